@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QSqlRecord;
+
+namespace Velmar {
+namespace DB {
+
+// Base of every object read from a collection database.
+class AbstractBase
+{
+public:
+    AbstractBase() = default;
+    // Reads the ID column; -1 when the record has none.
+    explicit AbstractBase(const QSqlRecord &record);
+    AbstractBase(const AbstractBase &) = default;
+    AbstractBase &operator=(const AbstractBase &) = default;
+    virtual ~AbstractBase();
+
+    virtual bool isValid() const = 0;
+    // Sets the id to -1.
+    virtual void reset();
+    // Resets (virtually), then reads the ID column; always returns 0.
+    virtual int fromRecord(const QSqlRecord &record);
+
+    qint64 id = 0;
+};
+
+} // namespace DB
+} // namespace Velmar

@@ -1,0 +1,244 @@
+#include "CollectionRegistry.h"
+
+#include "Collection.h"
+#include "Platform.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace Velmar {
+
+QString databaseFolder;
+
+namespace DB {
+
+QHash<QUuid, CollectionInfo> collectionRegistry;
+const QUuid globalCollectionUuid(QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"));
+
+namespace {
+
+const QString sqliteDriver = QStringLiteral("QSQLITE");
+const QString enumeratorConnection = QStringLiteral("collectionEnumerator");
+const QString probeConnection = QStringLiteral("tmpCheckAvailability");
+
+// Collection files are only ever read: opening read-only also keeps SQLite
+// from creating an empty file where a collection file has vanished.
+const QString readOnlyOption = QStringLiteral("QSQLITE_OPEN_READONLY");
+
+// Connection names decided so far, by database path.
+QHash<QString, QString> &connectionNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+QSqlDatabase addConnection(const QString &name, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(sqliteDriver, name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(readOnlyOption);
+    return db;
+}
+
+bool hasCollectionTable(const QSqlDatabase &db)
+{
+    const QStringList tables = db.tables();
+    for (const QString &table : tables) {
+        if (table.compare(QLatin1String("COLLECTION"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void registerCollectionsOfFile(QHash<QUuid, CollectionInfo> &registry, const QString &path)
+{
+    {
+        QSqlDatabase db = addConnection(enumeratorConnection, path);
+        if (db.open() && hasCollectionTable(db)) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral(
+                "SELECT DISTINCT C.* FROM COLLECTION AS C"
+                " WHERE C.UUID = ? COLLATE NOCASE"
+                " OR EXISTS (SELECT 1 FROM SETTING AS S WHERE S.COLLECTION_ID = C.ID"
+                " AND S.NAME = ? COLLATE NOCASE AND S.VALUE IN (1, '1'))"));
+            query.addBindValue(globalCollectionUuid.toString(QUuid::WithBraces).toUpper());
+            query.addBindValue(QStringLiteral("collection.enabled"));
+            if (query.exec()) {
+                while (query.next()) {
+                    const QSqlRecord record = query.record();
+                    const QUuid uuid(record.value(QStringLiteral("UUID")).toString());
+                    if (uuid.isNull() || registry.contains(uuid))
+                        continue;
+                    CollectionInfo info;
+                    info.uuid = uuid;
+                    info.dbId = record.value(QStringLiteral("ID")).toLongLong();
+                    info.order = record.value(QStringLiteral("ORDER")).toInt();
+                    info.databasePath = path;
+                    info.systemId = record.value(QStringLiteral("SYSTEMID")).toString();
+                    registry.insert(uuid, info);
+                }
+            }
+            query.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(enumeratorConnection);
+}
+
+} // namespace
+
+int enumerateCollections(QHash<QUuid, CollectionInfo> &registry, bool clearFirst)
+{
+    if (clearFirst)
+        registry.clear();
+
+    QString folder = QDir::toNativeSeparators(databaseFolder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    folder = QDir::toNativeSeparators(folder + QStringLiteral("Contents/Resources"));
+    const QDir resources(folder);
+    if (!resources.exists())
+        return 0;
+
+    const QFileInfoList files = resources.entryInfoList({QStringLiteral("*.db")},
+                                                        QDir::Files, QDir::Unsorted);
+    for (const QFileInfo &file : files)
+        registerCollectionsOfFile(registry, file.absoluteFilePath());
+    return 0;
+}
+
+QString connectionName(const QString &databasePath)
+{
+    QHash<QString, QString> &names = connectionNames();
+    const auto known = names.constFind(databasePath);
+    if (known != names.constEnd())
+        return known.value();
+
+    // The lower-cased path serves every spelling of one file; a different
+    // file whose path differs only in letter case gets a name of its own.
+    const QString lower = databasePath.toLower();
+    if (!QSqlDatabase::contains(lower))
+        return lower;
+    const QString existing = QSqlDatabase::database(lower, false).databaseName();
+    const QString name = existing == databasePath || Platform::isSameFile(existing, databasePath)
+        ? lower
+        : QStringLiteral("exact:") + databasePath;
+    names.insert(databasePath, name);
+    return name;
+}
+
+StoreResult openCollection(const QUuid &collection)
+{
+    if (collection.isNull())
+        return ResultNullCollection;
+    if (!collectionRegistry.contains(collection)) {
+        enumerateCollections(collectionRegistry, false);
+        if (!collectionRegistry.contains(collection))
+            return ResultCollectionNotRegistered;
+    }
+    const QString path = collectionRegistry.value(collection).databasePath;
+    const QString name = connectionName(path);
+    if (QSqlDatabase::contains(name))
+        return ResultOk;
+
+    {
+        QSqlDatabase probe = addConnection(probeConnection, path);
+        const bool available = probe.open();
+        probe.close();
+        probe = QSqlDatabase();
+        QSqlDatabase::removeDatabase(probeConnection);
+        if (!available)
+            return ResultDatabaseUnavailable;
+    }
+
+    QSqlDatabase db = addConnection(name, path);
+    db.open();
+    connectionNames().insert(path, name);
+    return ResultOk;
+}
+
+int ensureCollectionsEnumerated()
+{
+    if (collectionRegistry.isEmpty())
+        enumerateCollections(collectionRegistry, true);
+    return collectionRegistry.isEmpty() ? 2 : 1;
+}
+
+QList<QUuid> listCollections()
+{
+    if (collectionRegistry.isEmpty())
+        enumerateCollections(collectionRegistry, true);
+    QMap<int, QUuid> byOrder;
+    for (auto it = collectionRegistry.cbegin(); it != collectionRegistry.cend(); ++it) {
+        if (it.key() != globalCollectionUuid)
+            byOrder.insert(it.value().order, it.key());
+    }
+    return byOrder.values();
+}
+
+qint64 collectionDbId(const QUuid &collection)
+{
+    const auto it = collectionRegistry.constFind(collection);
+    return it == collectionRegistry.constEnd() ? -1 : it.value().dbId;
+}
+
+QUuid collectionUuidByDbId(const qint64 &dbId)
+{
+    for (auto it = collectionRegistry.cbegin(); it != collectionRegistry.cend(); ++it) {
+        if (it.value().dbId == dbId)
+            return it.key();
+    }
+    return QUuid();
+}
+
+int collectionUuidBySystemId(const QString &systemId, QUuid &out)
+{
+    for (auto it = collectionRegistry.cbegin(); it != collectionRegistry.cend(); ++it) {
+        if (it.value().systemId.compare(systemId, Qt::CaseInsensitive) == 0) {
+            out = it.key();
+            return 0;
+        }
+    }
+    return -1;
+}
+
+StoreResult getCollection(const QUuid &collection, QSharedPointer<Collection> &out)
+{
+    out.reset();
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+
+    QSqlQuery query(collectionDatabase(collection));
+    query.prepare(QStringLiteral("SELECT * FROM COLLECTION WHERE UUID = ? COLLATE NOCASE"));
+    query.addBindValue(collection.toString(QUuid::WithBraces));
+    if (!query.exec() || !query.next())
+        return ResultQueryFailed;
+
+    QSharedPointer<Collection> read(new Collection(query.record()));
+    if (read->isValid())
+        out = read;
+    return ResultOk;
+}
+
+QString debugSql(QString sql)
+{
+    qDebug().noquote() << sql;
+    return sql;
+}
+
+QSqlDatabase collectionDatabase(const QUuid &collection)
+{
+    const auto it = collectionRegistry.constFind(collection);
+    if (it == collectionRegistry.constEnd())
+        return QSqlDatabase();
+    return QSqlDatabase::database(connectionName(it.value().databasePath));
+}
+
+} // namespace DB
+} // namespace Velmar

@@ -1,0 +1,80 @@
+#include "Engine.h"
+
+#include "Platform.h"
+#include "db/NameOrders.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+
+#include <libxml/xmlversion.h>
+
+namespace Velmar {
+
+QString settingsApplicationName = QStringLiteral("Chromary");
+
+namespace {
+QString storedModulePath;
+}
+
+void setHostApplicationName(const QString &host)
+{
+    settingsApplicationName = QStringLiteral("Chromary");
+    if (!host.isEmpty())
+        settingsApplicationName += QLatin1Char('.') + host;
+}
+
+QString commonAppDataFolder()
+{
+    return Platform::allUsersDataFolder();
+}
+
+QString defaultDatabaseFolder()
+{
+    return QStringLiteral("%1%2Delvo Prane%2Chromary%2SQLite")
+        .arg(commonAppDataFolder(), QString(QDir::separator()));
+}
+
+QString platformKeySuffix()
+{
+    // Collection files carry their platform keys for this suffix.
+    return QStringLiteral(".windows");
+}
+
+DB::StoreResult initializeEngine(const QString &modulePath, const QString &folder)
+{
+    storedModulePath = modulePath;
+    databaseFolder = folder;
+
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return DB::ResultQueryFailed;
+
+    const int enumerated = DB::ensureCollectionsEnumerated();
+    if (enumerated < 0)
+        return static_cast<DB::StoreResult>(enumerated);
+    if (enumerated == 2)
+        return DB::ResultNoCollections;
+
+    const QList<QUuid> collections = DB::listCollections();
+    if (collections.isEmpty())
+        return DB::ResultNoCollections;
+
+    const qint64 pid = QCoreApplication::applicationPid();
+    if (pid != Settings::hostApplicationPid()) {
+        Settings::setLastUsedCollection(collections.first());
+        Settings::setHostApplicationPid(pid);
+    }
+
+    DB::loadNameOrders(Settings::lastUsedCollection());
+
+    xmlCheckVersion(20900);
+    return DB::ResultOk;
+}
+
+QString modulePath()
+{
+    return storedModulePath;
+}
+
+} // namespace Velmar

@@ -1,0 +1,34 @@
+#include "DatabaseFolder.h"
+
+#include "db/CollectionRegistry.h"
+
+#include <QDir>
+
+namespace Velmar {
+namespace Testing {
+
+DatabaseFolder::DatabaseFolder()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Contents/Resources"));
+    activate();
+}
+
+QString DatabaseFolder::resourcesPath() const
+{
+    return m_dir.path() + QStringLiteral("/Contents/Resources");
+}
+
+QString DatabaseFolder::filePath(const QString &fileName) const
+{
+    return resourcesPath() + QLatin1Char('/') + fileName;
+}
+
+void DatabaseFolder::activate() const
+{
+    Velmar::databaseFolder = m_dir.path();
+    Velmar::DB::enumerateCollections(Velmar::DB::collectionRegistry, true);
+    Velmar::DB::collectionRegistry.clear();
+}
+
+} // namespace Testing
+} // namespace Velmar
