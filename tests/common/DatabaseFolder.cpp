@@ -26,7 +26,6 @@ QString DatabaseFolder::filePath(const QString &fileName) const
 void DatabaseFolder::activate() const
 {
     Velmar::databaseFolder = m_dir.path();
-    Velmar::DB::enumerateCollections(Velmar::DB::collectionRegistry, true);
     Velmar::DB::collectionRegistry.clear();
 }
 

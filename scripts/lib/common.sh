@@ -1,0 +1,41 @@
+# Shared by the scripts: package installation and the build.
+
+VELMAR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Debian packages every build needs.
+VELMAR_PACKAGES=(qt6-base-dev libqt6sql6-sqlite libxml2-dev cmake ninja-build g++ pkg-config
+                 fonts-dejavu-core)
+
+# ensure_packages PKG...: installs with apt-get whatever is not installed yet.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# velmar_build DIR [CMAKE ARGS...]: configures and builds the project in DIR.
+velmar_build() {
+    local dir=$1
+    shift
+    cmake -S "$VELMAR_ROOT" -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+# A private runtime folder, as Qt expects one.
+velmar_runtime_dir() {
+    if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+        XDG_RUNTIME_DIR=$(mktemp -d /tmp/velmar-runtime.XXXXXX)
+        chmod 700 "$XDG_RUNTIME_DIR"
+        export XDG_RUNTIME_DIR
+    fi
+}
