@@ -6,9 +6,14 @@ namespace Velmar {
 namespace DB {
 
 AbstractBase::AbstractBase(const QSqlRecord &record)
+    : AbstractBase(Record::Source(record, Record::Layout(record)))
+{
+}
+
+AbstractBase::AbstractBase(const Record::Source &source)
 {
     // Still only the base here, so the base's own reset and reading run.
-    AbstractBase::fromRecord(record);
+    AbstractBase::fromSource(source);
 }
 
 AbstractBase::~AbstractBase() = default;
@@ -20,9 +25,14 @@ void AbstractBase::reset()
 
 int AbstractBase::fromRecord(const QSqlRecord &record)
 {
+    const Record::Layout layout(record);
+    return fromSource(Record::Source(record, layout));
+}
+
+int AbstractBase::fromSource(const Record::Source &source)
+{
     reset();
-    static const QString idColumn = QStringLiteral("ID");
-    Record::read(record, idColumn, id);
+    Record::read(source, Record::ID, id);
     return 0;
 }
 

@@ -6,18 +6,23 @@ namespace Velmar {
 namespace DB {
 
 Collection::Collection(const QSqlRecord &record)
-    : AbstractBase(record)
+    : Collection(Record::Source(record, Record::Layout(record)))
+{
+}
+
+Collection::Collection(const Record::Source &source)
+    : AbstractBase(source)
 {
     QString uuidText;
-    if (Record::read(record, QStringLiteral("UUID"), uuidText)) {
+    if (Record::read(source, Record::UUID, uuidText)) {
         const QUuid parsed(uuidText);
         if (!parsed.isNull())
             uuid = parsed;
     }
-    Record::read(record, QStringLiteral("SYSTEMID"), systemId);
-    Record::read(record, QStringLiteral("VERSION"), version);
-    Record::read(record, QStringLiteral("NAME"), m_name);
-    Record::read(record, QStringLiteral("ORDER"), order);
+    Record::read(source, Record::SYSTEMID, systemId);
+    Record::read(source, Record::VERSION, version);
+    Record::read(source, Record::NAME, m_name);
+    Record::read(source, Record::ORDER, order);
 }
 
 Collection::~Collection() = default;

@@ -13,6 +13,7 @@ class Collection : public AbstractBase
 {
 public:
     explicit Collection(const QSqlRecord &record);
+    explicit Collection(const Record::Source &source);
     Collection(const Collection &) = delete;
     Collection &operator=(const Collection &) = delete;
     ~Collection() override;

@@ -18,6 +18,12 @@ ColorEntry::ColorEntry(const QSqlRecord &record)
     ColorEntry::fromRecord(record);
 }
 
+ColorEntry::ColorEntry(const Record::Source &source)
+    : ColorEntry()
+{
+    ColorEntry::fromSource(source);
+}
+
 ColorEntry::~ColorEntry() = default;
 
 bool ColorEntry::isValid() const
@@ -45,33 +51,36 @@ void ColorEntry::reset()
     extras.clear();
 }
 
-int ColorEntry::fromRecord(const QSqlRecord &record)
+int ColorEntry::fromSource(const Record::Source &source)
 {
+    using namespace Record;
     reset();
-    AbstractBase::fromRecord(record);
-    if (!Record::read(record, QStringLiteral("COLLECTION_ID"), collectionId))
+    AbstractBase::fromSource(source);
+    if (!read(source, COLLECTION_ID, collectionId))
         qDebug() << "Oops.";
-    Record::read(record, QStringLiteral("PAGE_ID"), pageId);
-    Record::read(record, QStringLiteral("CODE"), m_code);
+    read(source, PAGE_ID, pageId);
+    read(source, CODE, m_code);
+    names.reserve(10);
+    extras.reserve(10);
     for (int n = 0; n < 10; ++n) {
-        Record::appendText(record, Record::nameColumn(n), names);
-        Record::appendText(record, Record::extraColumn(n), extras);
+        appendText(source, nameColumn(n), names);
+        appendText(source, extraColumn(n), extras);
     }
-    Record::read(record, QStringLiteral("SEGMENT"), segment);
-    Record::read(record, QStringLiteral("ROW_INDEX"), rowIndex);
-    Record::read(record, QStringLiteral("PAGE_ORDER"), pageOrder);
-    Record::read(record, QStringLiteral("RED"), red);
-    Record::read(record, QStringLiteral("GREEN"), green);
-    Record::read(record, QStringLiteral("BLUE"), blue);
-    Record::read(record, QStringLiteral("L"), L);
-    Record::read(record, QStringLiteral("A"), a);
-    Record::read(record, QStringLiteral("B"), b);
-    Record::readFlag(record, QStringLiteral("IS_MTO"), isMto);
-    Record::readFlag(record, QStringLiteral("NEUTRAL"), neutral);
-    Record::readFlag(record, QStringLiteral("WHITE"), white);
-    Record::readMood(record, QStringLiteral("MOOD"), mood);
-    Record::read(record, QStringLiteral("SCHEME_POS"), schemePos);
-    Record::read(record, QStringLiteral("NSCHEME_POS"), nschemePos);
+    read(source, SEGMENT, segment);
+    read(source, ROW_INDEX, rowIndex);
+    read(source, PAGE_ORDER, pageOrder);
+    read(source, RED, red);
+    read(source, GREEN, green);
+    read(source, BLUE, blue);
+    read(source, Record::L, this->L);
+    read(source, Record::A, a);
+    read(source, Record::B, b);
+    readFlag(source, IS_MTO, isMto);
+    readFlag(source, NEUTRAL, neutral);
+    readFlag(source, WHITE, white);
+    readMood(source, MOOD, mood);
+    read(source, SCHEME_POS, schemePos);
+    read(source, NSCHEME_POS, nschemePos);
     return 0;
 }
 

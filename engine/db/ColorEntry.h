@@ -15,6 +15,7 @@ class ColorEntry : public AbstractBase
 public:
     ColorEntry();
     explicit ColorEntry(const QSqlRecord &record);
+    explicit ColorEntry(const Record::Source &source);
     ColorEntry(const ColorEntry &) = default;
     ColorEntry &operator=(const ColorEntry &) = default;
     ~ColorEntry() override;
@@ -22,7 +23,7 @@ public:
     bool isValid() const override;
     // Every field back to its start value; the code is kept.
     void reset() override;
-    int fromRecord(const QSqlRecord &record) override;
+    int fromSource(const Record::Source &source) override;
 
     QString code() const { return m_code; }
     // Entry of names / extras, empty for a column outside the list.

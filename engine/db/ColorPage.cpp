@@ -8,16 +8,21 @@ namespace DB {
 ColorPage::ColorPage() = default;
 
 ColorPage::ColorPage(const QSqlRecord &record)
-    : AbstractBase(record)
+    : ColorPage(Record::Source(record, Record::Layout(record)))
 {
-    Record::read(record, QStringLiteral("PAGE_INDEX"), pageIndex);
-    Record::read(record, QStringLiteral("SEGMENT"), segment);
+}
+
+ColorPage::ColorPage(const Record::Source &source)
+    : AbstractBase(source)
+{
+    Record::read(source, Record::PAGE_INDEX, pageIndex);
+    Record::read(source, Record::SEGMENT, segment);
     for (int n = 0; n < 10; ++n) {
-        Record::appendText(record, Record::nameColumn(n), names);
-        Record::appendText(record, Record::extraColumn(n), extras);
+        Record::appendText(source, Record::nameColumn(n), names);
+        Record::appendText(source, Record::extraColumn(n), extras);
     }
-    Record::readFlag(record, QStringLiteral("EXTERIOR"), exterior);
-    Record::readMood(record, QStringLiteral("MOOD"), mood);
+    Record::readFlag(source, Record::EXTERIOR, exterior);
+    Record::readMood(source, Record::MOOD, mood);
 }
 
 ColorPage::~ColorPage() = default;

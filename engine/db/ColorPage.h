@@ -15,6 +15,7 @@ class ColorPage : public AbstractBase
 public:
     ColorPage();
     explicit ColorPage(const QSqlRecord &record);
+    explicit ColorPage(const Record::Source &source);
     ColorPage(const ColorPage &) = default;
     ColorPage &operator=(const ColorPage &) = default;
     ~ColorPage() override;

@@ -8,20 +8,25 @@ namespace DB {
 ColorTrendsetEntry::ColorTrendsetEntry() = default;
 
 ColorTrendsetEntry::ColorTrendsetEntry(const QSqlRecord &record)
-    : AbstractBase(record)
+    : ColorTrendsetEntry(Record::Source(record, Record::Layout(record)))
 {
-    Record::read(record, QStringLiteral("ROW_ID"), rowId);
-    Record::read(record, QStringLiteral("NAME_1"), m_name1);
-    Record::read(record, QStringLiteral("NAME_2"), m_name2);
+}
+
+ColorTrendsetEntry::ColorTrendsetEntry(const Record::Source &source)
+    : AbstractBase(source)
+{
+    Record::read(source, Record::ROW_ID, rowId);
+    Record::read(source, Record::NAME_1, m_name1);
+    Record::read(source, Record::NAME_2, m_name2);
     // The first channel set makes the colour valid, the others start at 0.
     int channel = 0;
-    if (Record::read(record, QStringLiteral("RED"), channel))
+    if (Record::read(source, Record::RED, channel))
         color.setRed(channel);
-    if (Record::read(record, QStringLiteral("GREEN"), channel))
+    if (Record::read(source, Record::GREEN, channel))
         color.setGreen(channel);
-    if (Record::read(record, QStringLiteral("BLUE"), channel))
+    if (Record::read(source, Record::BLUE, channel))
         color.setBlue(channel);
-    Record::read(record, QStringLiteral("ORDER"), order);
+    Record::read(source, Record::ORDER, order);
 }
 
 ColorTrendsetEntry::~ColorTrendsetEntry() = default;

@@ -14,6 +14,7 @@ class ColorTrendsetEntry : public AbstractBase
 public:
     ColorTrendsetEntry();
     explicit ColorTrendsetEntry(const QSqlRecord &record);
+    explicit ColorTrendsetEntry(const Record::Source &source);
     ColorTrendsetEntry(const ColorTrendsetEntry &) = default;
     ColorTrendsetEntry &operator=(const ColorTrendsetEntry &) = default;
     ~ColorTrendsetEntry() override;

@@ -8,11 +8,16 @@ namespace DB {
 ColorTrendsetGroup::ColorTrendsetGroup() = default;
 
 ColorTrendsetGroup::ColorTrendsetGroup(const QSqlRecord &record)
-    : AbstractBase(record)
+    : ColorTrendsetGroup(Record::Source(record, Record::Layout(record)))
 {
-    Record::read(record, QStringLiteral("NAME"), m_name);
-    Record::readFlag(record, QStringLiteral("DEFAULT_OPEN"), defaultOpen);
-    Record::read(record, QStringLiteral("ORDER"), order);
+}
+
+ColorTrendsetGroup::ColorTrendsetGroup(const Record::Source &source)
+    : AbstractBase(source)
+{
+    Record::read(source, Record::NAME, m_name);
+    Record::readFlag(source, Record::DEFAULT_OPEN, defaultOpen);
+    Record::read(source, Record::ORDER, order);
 }
 
 ColorTrendsetGroup::~ColorTrendsetGroup() = default;

@@ -15,6 +15,7 @@ class ColorTrendsetGroup : public AbstractBase
 public:
     ColorTrendsetGroup();
     explicit ColorTrendsetGroup(const QSqlRecord &record);
+    explicit ColorTrendsetGroup(const Record::Source &source);
     ColorTrendsetGroup(const ColorTrendsetGroup &) = default;
     ColorTrendsetGroup &operator=(const ColorTrendsetGroup &) = default;
     ~ColorTrendsetGroup() override;

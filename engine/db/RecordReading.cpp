@@ -1,6 +1,6 @@
 #include "RecordReading.h"
 
-#include <QVariant>
+#include <QHash>
 
 namespace Velmar {
 namespace DB {
@@ -8,64 +8,102 @@ namespace Record {
 
 namespace {
 
-template<typename T>
-bool readValue(const QSqlRecord &record, const QString &column, T &field)
+const char *const columnNames[ColumnCount] = {
+    "ID", "COLLECTION_ID", "PAGE_ID", "CODE",
+    "NAME0", "NAME1", "NAME2", "NAME3", "NAME4", "NAME5", "NAME6", "NAME7", "NAME8", "NAME9",
+    "EXTRA0", "EXTRA1", "EXTRA2", "EXTRA3", "EXTRA4", "EXTRA5", "EXTRA6", "EXTRA7", "EXTRA8", "EXTRA9",
+    "SEGMENT", "ROW_INDEX", "PAGE_ORDER", "RED", "GREEN", "BLUE", "L", "A", "B", "IS_MTO", "NEUTRAL",
+    "WHITE", "MOOD", "SCHEME_POS", "NSCHEME_POS", "PAGE_INDEX", "EXTERIOR", "UUID", "SYSTEMID", "VERSION",
+    "NAME", "ORDER", "IMAGE", "BASE_ALPHA", "ROW_ID", "NAME_1", "NAME_2", "DEFAULT_OPEN", "TEXTURE_ID",
+    "ALPHA",
+};
+
+const QHash<QString, int> &columnsByName()
 {
-    const int index = record.indexOf(column);
-    if (index < 0)
-        return false;
-    const QVariant value = record.value(index);
+    static const QHash<QString, int> columns = [] {
+        QHash<QString, int> hash;
+        for (int column = 0; column < ColumnCount; ++column)
+            hash.insert(QString::fromLatin1(columnNames[column]), column);
+        return hash;
+    }();
+    return columns;
+}
+
+template<typename T>
+bool readValue(const Source &source, Column column, T &field)
+{
+    const QVariant value = source.value(column);
     if (!value.isValid() || !value.canConvert<T>())
         return false;
     field = value.value<T>();
     return true;
 }
 
-QStringList numberedColumns(const QString &prefix)
-{
-    QStringList columns;
-    for (int n = 0; n < 10; ++n)
-        columns << prefix + QString::number(n);
-    return columns;
-}
-
 } // namespace
 
-bool read(const QSqlRecord &record, const QString &column, int &field)
+Layout::Layout(const QSqlRecord &record)
 {
-    return readValue(record, column, field);
+    m_indexes.fill(-1);
+    const QHash<QString, int> &columns = columnsByName();
+    for (int i = 0; i < record.count(); ++i) {
+        const auto it = columns.constFind(record.fieldName(i).toUpper());
+        if (it != columns.constEnd() && m_indexes[it.value()] < 0)
+            m_indexes[it.value()] = i;
+    }
 }
 
-bool read(const QSqlRecord &record, const QString &column, qint64 &field)
+Source::Source(const QSqlRecord &record, const Layout &layout)
+    : m_record(&record)
+    , m_layout(layout)
 {
-    return readValue(record, column, field);
 }
 
-bool read(const QSqlRecord &record, const QString &column, double &field)
+Source::Source(const QSqlQuery &query, const Layout &layout)
+    : m_query(&query)
+    , m_layout(layout)
 {
-    return readValue(record, column, field);
 }
 
-bool read(const QSqlRecord &record, const QString &column, QString &field)
+QVariant Source::value(Column column) const
 {
-    return readValue(record, column, field);
+    const int index = m_layout.index(column);
+    if (index < 0)
+        return QVariant();
+    return m_record ? m_record->value(index) : m_query->value(index);
 }
 
-bool readFlag(const QSqlRecord &record, const QString &column, bool &field)
+bool read(const Source &source, Column column, int &field)
+{
+    return readValue(source, column, field);
+}
+
+bool read(const Source &source, Column column, qint64 &field)
+{
+    return readValue(source, column, field);
+}
+
+bool read(const Source &source, Column column, double &field)
+{
+    return readValue(source, column, field);
+}
+
+bool read(const Source &source, Column column, QString &field)
+{
+    return readValue(source, column, field);
+}
+
+bool readFlag(const Source &source, Column column, bool &field)
 {
     int value = 0;
-    if (!readValue(record, column, value))
+    if (!readValue(source, column, value))
         return false;
     field = value != 0;
     return true;
 }
 
-bool readMood(const QSqlRecord &record, const QString &column, int &field)
+bool readMood(const Source &source, Column column, int &field)
 {
-    const int index = record.indexOf(column);
-    if (index < 0)
-        return false;
-    const QVariant value = record.value(index);
+    const QVariant value = source.value(column);
     if (!value.isValid() || !value.canConvert<int>())
         return false;
     bool ok = false;
@@ -76,23 +114,11 @@ bool readMood(const QSqlRecord &record, const QString &column, int &field)
     return true;
 }
 
-void appendText(const QSqlRecord &record, const QString &column, QStringList &list)
+void appendText(const Source &source, Column column, QStringList &list)
 {
     QString text;
-    read(record, column, text);
+    read(source, column, text);
     list.append(text);
-}
-
-const QString &nameColumn(int n)
-{
-    static const QStringList columns = numberedColumns(QStringLiteral("NAME"));
-    return columns.at(n);
-}
-
-const QString &extraColumn(int n)
-{
-    static const QStringList columns = numberedColumns(QStringLiteral("EXTRA"));
-    return columns.at(n);
 }
 
 } // namespace Record

@@ -12,18 +12,20 @@ namespace DB {
 Texture::Texture() = default;
 
 Texture::Texture(const QSqlRecord &record)
-    : AbstractBase(record)
+    : Texture(Record::Source(record, Record::Layout(record)))
 {
-    if (!Record::read(record, QStringLiteral("COLLECTION_ID"), collectionId))
+}
+
+Texture::Texture(const Record::Source &source)
+    : AbstractBase(source)
+{
+    if (!Record::read(source, Record::COLLECTION_ID, collectionId))
         qDebug() << "Oops.";
-    Record::read(record, QStringLiteral("NAME"), m_name);
-    Record::read(record, QStringLiteral("BASE_ALPHA"), baseAlpha);
-    const int imageIndex = record.indexOf(QStringLiteral("IMAGE"));
-    if (imageIndex >= 0) {
-        const QVariant data = record.value(imageIndex);
-        if (data.isValid() && data.canConvert<QByteArray>())
-            image = QImage::fromData(data.toByteArray());
-    }
+    Record::read(source, Record::NAME, m_name);
+    Record::read(source, Record::BASE_ALPHA, baseAlpha);
+    const QVariant data = source.value(Record::IMAGE);
+    if (data.isValid() && data.canConvert<QByteArray>())
+        image = QImage::fromData(data.toByteArray());
 }
 
 Texture::~Texture() = default;

@@ -14,6 +14,7 @@ class Texture : public AbstractBase
 public:
     Texture();
     explicit Texture(const QSqlRecord &record);
+    explicit Texture(const Record::Source &source);
     Texture(const Texture &) = default;
     Texture &operator=(const Texture &) = default;
     ~Texture() override;

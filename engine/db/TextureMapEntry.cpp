@@ -7,10 +7,12 @@ namespace DB {
 
 TextureMapEntry::TextureMapEntry(const QSqlRecord &record)
 {
-    Record::read(record, QStringLiteral("TEXTURE_ID"), textureId);
-    Record::read(record, QStringLiteral("PAGE_ID"), pageId);
-    Record::read(record, QStringLiteral("ALPHA"), alpha);
-    Record::read(record, QStringLiteral("NAME"), m_name);
+    const Record::Layout layout(record);
+    const Record::Source source(record, layout);
+    Record::read(source, Record::TEXTURE_ID, textureId);
+    Record::read(source, Record::PAGE_ID, pageId);
+    Record::read(source, Record::ALPHA, alpha);
+    Record::read(source, Record::NAME, m_name);
 }
 
 } // namespace DB
