@@ -22,11 +22,11 @@ enum Direction {
 
 // Tab pages as bits, so a collection can allow any combination.
 enum TabBarPage {
-    NoTabPage = 0,
-    ColorSchemesPage = 1,
-    ProductsPage = 2,
-    ColorTrendsetPage = 4,
-    TexturesPage = 8
+    NoTabBarPage = 0,
+    PageOfColorSchemes = 1,
+    PageOfProducts = 2,
+    PageOfColorTrendset = 4,
+    PageOfTextures = 8
 };
 
 enum SchemeKind {

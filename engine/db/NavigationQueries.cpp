@@ -1,0 +1,220 @@
+#include "NavigationQueries.h"
+
+#include "NameOrders.h"
+#include "StoreSql.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace Velmar {
+namespace DB {
+
+namespace {
+
+QString filterSql(int mood, bool exterior)
+{
+    QString sql = mood == AllMoods ? QStringLiteral(" AND P.MOOD != 5 AND P.MOOD != 6 ")
+                                   : QStringLiteral(" AND P.MOOD = %1 ").arg(mood);
+    if (exterior)
+        sql += QStringLiteral(" AND P.EXTERIOR = 1 ");
+    return sql;
+}
+
+QString navigationHead(const QUuid &collection, const QString &selected)
+{
+    return QStringLiteral(" SELECT %1 FROM PAGE P LEFT JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID"
+                          " WHERE CMAP.COLLECTION_ID = %2 ")
+        .arg(selected)
+        .arg(collectionDbId(collection));
+}
+
+// Runs the query with the first operator, then with the second; true with
+// the query on its row when either found one.
+bool tryBothWays(QSqlQuery &query, const QString &sql, const char *first, const char *second, int value)
+{
+    query.setForwardOnly(true);
+    if (query.exec(sql.arg(QLatin1String(first)).arg(value)) && query.next())
+        return true;
+    query.clear();
+    query.setForwardOnly(true);
+    return query.exec(sql.arg(QLatin1String(second)).arg(value)) && query.next();
+}
+
+bool isColumn(qint64 value)
+{
+    return value >= 0 && value <= 9;
+}
+
+// The page just found, with its rows, into out.
+void takePage(const QUuid &collection, QSqlQuery &query, ColorPage &out)
+{
+    ColorPage page(query.record());
+    query.finish();
+    StoreSql::readPageRows(collectionDatabase(collection), collectionDbId(collection), page);
+    out = page;
+}
+
+} // namespace
+
+QString segmentNavigationSql(const QUuid &collection, const QString &selected, int mood, bool exterior)
+{
+    return navigationHead(collection, selected) + QStringLiteral("AND P.SEGMENT %1 %2 ")
+        + filterSql(mood, exterior) + QStringLiteral(" ORDER BY P.SEGMENT ASC, P.PAGE_INDEX ASC LIMIT 1 ");
+}
+
+QString pageNavigationSql(const QUuid &collection, const QString &selected, bool backward, int mood,
+                          bool exterior)
+{
+    return navigationHead(collection, selected) + QStringLiteral(" AND P.PAGE_INDEX %1 %2 ")
+        + filterSql(mood, exterior)
+        + (backward ? QStringLiteral(" ORDER BY P.PAGE_INDEX DESC LIMIT 1 ")
+                    : QStringLiteral(" ORDER BY P.PAGE_INDEX ASC LIMIT 1 "));
+}
+
+StoreResult findSegment(const QUuid &collection, int segment, int mood, bool exterior, int &foundSegment)
+{
+    foundSegment = segment;
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(collection));
+    if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("SEGMENT"), mood, exterior),
+                     ">=", "<", segment))
+        return ResultNotFound;
+    foundSegment = query.value(0).toInt();
+    return ResultOk;
+}
+
+StoreResult findFirstPageIndexOfSegment(const QUuid &collection, int segment, int mood, bool exterior,
+                                        int &pageIndex)
+{
+    pageIndex = -1;
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(collection));
+    if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("PAGE_INDEX"), mood, exterior),
+                     ">=", "<", segment))
+        return ResultNotFound;
+    pageIndex = query.value(0).toInt();
+    return ResultOk;
+}
+
+StoreResult getFirstPageOfSegment(const QUuid &collection, int segment, int mood, bool exterior,
+                                  ColorPage &out)
+{
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(collection));
+    if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("*"), mood, exterior),
+                     ">=", "<", segment))
+        return ResultNotFound;
+    takePage(collection, query, out);
+    return ResultOk;
+}
+
+StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction direction, int mood,
+                            bool exterior, ColorPage &out)
+{
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    const bool backward = direction == Backward;
+    QSqlQuery query(collectionDatabase(collection));
+    if (!tryBothWays(query, pageNavigationSql(collection, QStringLiteral("*"), backward, mood, exterior),
+                     backward ? "<" : ">", backward ? ">" : "<", pageIndex))
+        return ResultNotFound;
+    takePage(collection, query, out);
+    return ResultOk;
+}
+
+StoreResult searchPhrase(const QUuid &collection, const QString &phrase, int &pageIndex, int &rowIndex,
+                         int &segment, int &mood, bool &exterior)
+{
+    pageIndex = -1;
+    rowIndex = -1;
+    segment = -1;
+    mood = 0;
+    exterior = false;
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+
+    QStringList pageColumns;
+    for (qint64 column : qAsConst(pageNameSearchOrderList)) {
+        if (isColumn(column))
+            pageColumns << QStringLiteral("UPPER(P.NAME%1)").arg(column);
+    }
+    QStringList allColumns = pageColumns;
+    for (qint64 column : qAsConst(rowNameSearchOrderList)) {
+        if (isColumn(column))
+            allColumns << QStringLiteral("UPPER(R.NAME%1)").arg(column);
+    }
+    allColumns << QStringLiteral("UPPER(R.CODE)");
+
+    const QString isPage = pageColumns.isEmpty()
+        ? QStringLiteral("0 AS IS_PAGE")
+        : QStringLiteral("(:PHRASE IN (%1)) AS IS_PAGE").arg(pageColumns.join(QLatin1Char(',')));
+    QSqlQuery query(collectionDatabase(collection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT P.SEGMENT AS PAGE_SEGMENT, P.PAGE_INDEX, R.ROW_INDEX,"
+                                 " P.MOOD AS PAGE_MOOD, P.EXTERIOR AS PAGE_EXTERIOR, %1")
+                      .arg(isPage)
+                  + StoreSql::collectionRows(collectionDbId(collection))
+                  + QStringLiteral("AND :PHRASE IN (%1) LIMIT 1").arg(allColumns.join(QLatin1Char(','))));
+    query.bindValue(QStringLiteral(":PHRASE"), phrase.toUpper());
+    if (!query.exec())
+        return ResultQueryFailed;
+    if (!query.next())
+        return ResultNotFound;
+
+    const QSqlRecord record = query.record();
+    pageIndex = record.value(QStringLiteral("PAGE_INDEX")).toInt();
+    segment = record.value(QStringLiteral("PAGE_SEGMENT")).toInt();
+    const int pageMood = record.value(QStringLiteral("PAGE_MOOD")).toInt();
+    mood = pageMood >= 1 && pageMood <= 6 ? pageMood : 0;
+    exterior = record.value(QStringLiteral("PAGE_EXTERIOR")).toInt() != 0;
+    if (record.value(QStringLiteral("IS_PAGE")).toInt() == 0)
+        rowIndex = record.value(QStringLiteral("ROW_INDEX")).toInt();
+    return ResultOk;
+}
+
+StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+
+    const qint64 dbId = collectionDbId(collection);
+    QStringList parts;
+    for (qint64 column : qAsConst(pageNameSearchOrderList)) {
+        if (isColumn(column))
+            parts << QStringLiteral("SELECT DISTINCT P.NAME%1 AS ENTRY").arg(column) + StoreSql::collectionPages(dbId);
+    }
+    for (qint64 column : qAsConst(rowNameSearchOrderList)) {
+        if (isColumn(column))
+            parts << QStringLiteral("SELECT DISTINCT R.NAME%1 AS ENTRY").arg(column) + StoreSql::collectionRows(dbId);
+    }
+    parts << QStringLiteral("SELECT DISTINCT R.CODE AS ENTRY") + StoreSql::collectionRows(dbId);
+
+    QSqlQuery query(collectionDatabase(collection));
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT DISTINCT ENTRY FROM (%1) WHERE ENTRY IS NOT NULL"
+                                  " AND LENGTH(TRIM(ENTRY)) > 0")
+                       .arg(parts.join(QStringLiteral(" UNION "))))) {
+        while (query.next())
+            out.append(query.value(0).toString());
+    }
+    std::sort(out.begin(), out.end(), [](const QString &left, const QString &right) {
+        return left.compare(right, Qt::CaseInsensitive) < 0;
+    });
+    return out.isEmpty() ? ResultQueryFailed : ResultOk;
+}
+
+} // namespace DB
+} // namespace Velmar
