@@ -10,13 +10,21 @@
 
 #include <libxml/xmlversion.h>
 
+// Qt's resource macro cannot be used inside a namespace.
+static void registerIcons()
+{
+    Q_INIT_RESOURCE(velmar_icons);
+}
+
 namespace Velmar {
 
 QString settingsApplicationName = QStringLiteral("Chromary");
 
 namespace {
+
 QString storedModulePath;
-}
+
+} // namespace
 
 void setHostApplicationName(const QString &host)
 {
@@ -44,6 +52,8 @@ QString platformKeySuffix()
 
 DB::StoreResult initializeEngine(const QString &modulePath, const QString &folder)
 {
+    // The icons are linked in from a static library: register them by hand.
+    registerIcons();
     storedModulePath = modulePath;
     databaseFolder = folder;
 
