@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+// The texts, images and colours that each collection brings along. All of
+// them are read from the collection's database on every call.
+namespace Velmar {
+
+// The collection's text for the key, or the key itself when there is none.
+QString localized(const QUuid &collection, const QString &key);
+
+// The collection's theme image. A missing or undecodable item gives a
+// placeholder of fallbackSize (white, red outline one pixel inside the
+// edge), or a null image when fallbackSize is empty.
+QImage themeImage(const QUuid &collection, const QString &key, const QSize &fallbackSize);
+QImage globalThemeImage(const QString &key, const QSize &fallbackSize);
+
+// The collection's theme colour, stored as "r,g,b" or "r,g,b,a" (each
+// 0..255, alpha 255 when left out). Anything else gives defaultColor.
+QColor themeColor(const QUuid &collection, const QString &key, const QColor &defaultColor);
+QColor globalThemeColor(const QString &key, const QColor &defaultColor);
+
+} // namespace Velmar
