@@ -1,8 +1,8 @@
 #include "SettingQueries.h"
 
 #include "CollectionRegistry.h"
+#include "StoreSql.h"
 
-#include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,14 +15,18 @@ QVariant getSetting(const QUuid &collection, const QString &name, const QVariant
         return defaultValue;
     QSqlQuery query(collectionDatabase(collection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT VALUE FROM SETTING WHERE COLLECTION_ID = ?"
-                                 " AND NAME = ? COLLATE NOCASE AND VALUE_INDEX = 0"));
+    // A failed prepare must be reported as itself, not as the binding error
+    // that running the unprepared query would give.
+    if (!query.prepare(QStringLiteral("SELECT VALUE FROM SETTING WHERE COLLECTION_ID = ?"
+                                      " AND NAME = ? COLLATE NOCASE AND VALUE_INDEX = 0"))) {
+        StoreSql::debugError(query.lastError());
+        return defaultValue;
+    }
     query.addBindValue(collectionDbId(collection));
     query.addBindValue(name);
     if (query.exec() && query.next())
         return query.value(0);
-    if (query.lastError().type() != QSqlError::NoError)
-        qDebug().noquote() << query.lastError().nativeErrorCode() + QStringLiteral(" : ") + query.lastError().text();
+    StoreSql::debugError(query.lastError());
     return defaultValue;
 }
 
@@ -33,8 +37,9 @@ QList<QVariant> getSettingList(const QUuid &collection, const QString &name)
         return values;
     QSqlQuery query(collectionDatabase(collection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT VALUE FROM SETTING WHERE COLLECTION_ID = ?"
-                                 " AND NAME = ? COLLATE NOCASE ORDER BY VALUE_INDEX ASC"));
+    if (!query.prepare(QStringLiteral("SELECT VALUE FROM SETTING WHERE COLLECTION_ID = ?"
+                                      " AND NAME = ? COLLATE NOCASE ORDER BY VALUE_INDEX ASC")))
+        return values;
     query.addBindValue(collectionDbId(collection));
     query.addBindValue(name);
     if (!query.exec())

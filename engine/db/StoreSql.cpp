@@ -2,6 +2,7 @@
 
 #include "RecordReading.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -60,6 +61,12 @@ void readCollectionPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page
              QStringLiteral("SELECT *") + collectionRows(dbId)
                  + QStringLiteral("AND R.PAGE_ID = %1").arg(page.id),
              page);
+}
+
+void debugError(const QSqlError &error)
+{
+    if (error.type() != QSqlError::NoError)
+        qDebug().noquote() << error.nativeErrorCode() + QStringLiteral(" : ") + error.text();
 }
 
 } // namespace StoreSql

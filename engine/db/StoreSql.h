@@ -3,6 +3,7 @@
 #include "ColorPage.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // SQL pieces shared by the store's page and row queries. Numbers are
@@ -22,6 +23,10 @@ QString collectionRows(qint64 dbId);
 void readPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page);
 // The same from the collection's rows (the collection id from the page map).
 void readCollectionPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page);
+
+// Writes a failed query's error number, " : " and text to the debug
+// output, when there is an error.
+void debugError(const QSqlError &error);
 
 } // namespace StoreSql
 } // namespace DB

@@ -1,5 +1,7 @@
 #include "ThemeQueries.h"
 
+#include "StoreSql.h"
+
 #include <QDebug>
 #include <QMetaType>
 #include <QSqlError>
@@ -10,13 +12,6 @@ namespace Velmar {
 namespace DB {
 
 namespace {
-
-void reportQueryError(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    if (error.type() != QSqlError::NoError)
-        qDebug().noquote() << error.nativeErrorCode() + QStringLiteral(" : ") + error.text();
-}
 
 // Runs a one-value select on the collection's connection with its database
 // id and the key bound. False when preparing or running fails.
@@ -52,7 +47,7 @@ StoreResult getThemeItem(const QUuid &collection, const QString &key, QByteArray
             return ResultOk;
         }
     }
-    reportQueryError(query);
+    StoreSql::debugError(query.lastError());
     return ResultQueryFailed;
 }
 
@@ -73,7 +68,7 @@ QString getLocaleString(const QUuid &collection, const QString &key)
             return value.toString();
         return key;
     }
-    reportQueryError(query);
+    StoreSql::debugError(query.lastError());
     return key;
 }
 
