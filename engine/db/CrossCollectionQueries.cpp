@@ -1,0 +1,131 @@
+#include "CrossCollectionQueries.h"
+
+#include "NameOrders.h"
+#include "RecordReading.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+namespace Velmar {
+namespace DB {
+
+namespace {
+
+// The global file's connection, only when some call has opened it already:
+// a dropped chip must not cost the opening of a file.
+bool existingGlobalConnection(QSqlDatabase &db)
+{
+    const auto global = collectionRegistry.constFind(globalCollectionUuid);
+    if (global == collectionRegistry.constEnd())
+        return false;
+    const QString name = connectionName(global.value().databasePath);
+    if (!QSqlDatabase::contains(name))
+        return false;
+    db = QSqlDatabase::database(name);
+    return true;
+}
+
+// The first row of an enabled collection that meets the condition. The
+// collections are joined only to rank the matches: the one with the lowest
+// COLLECTION order wins, so the answer does not depend on how SQLite walks
+// the tables.
+StoreResult findRowInEnabledCollections(const QString &condition, const QVariant &code,
+                                        ColorEntry &out)
+{
+    out.reset();
+    QSqlDatabase db;
+    if (!existingGlobalConnection(db))
+        return ResultQueryFailed;
+
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // ROW's columns come first so that its ID wins; COLLECTION_ID comes from the map.
+    if (!query.prepare(QStringLiteral("SELECT R.*, P.*, CMAP.* FROM \"ROW\" R"
+                                      " JOIN PAGE P ON R.PAGE_ID = P.ID"
+                                      " JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID"
+                                      " JOIN COLLECTION C ON C.ID = CMAP.COLLECTION_ID"
+                                      " WHERE CMAP.COLLECTION_ID IN (SELECT C.ID FROM COLLECTION C"
+                                      " JOIN SETTING S ON S.COLLECTION_ID = C.ID"
+                                      " WHERE S.NAME = 'collection.enabled' COLLATE NOCASE"
+                                      " AND S.VALUE != 0)"
+                                      " AND %1 ORDER BY C.\"ORDER\"")
+                           .arg(condition)))
+        return ResultQueryFailed;
+    if (code.isValid())
+        query.bindValue(QStringLiteral(":CODE"), code);
+    if (!query.exec() || !query.next())
+        return ResultQueryFailed;
+    out.fromRecord(query.record());
+    return ResultOk;
+}
+
+} // namespace
+
+StoreResult getCapsureCollectionIds(QVector<qint64> &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(globalCollectionUuid);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(globalCollectionUuid));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM CAPSURE_COLLECTION_IDS_BY_PRIORITY")))
+        return ResultQueryFailed;
+    while (query.next())
+        out.append(query.value(0).toLongLong());
+    return ResultOk;
+}
+
+StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(globalCollectionUuid);
+    if (opened != ResultOk)
+        return opened;
+
+    QStringList columns;
+    for (qint64 column : qAsConst(rowNameSearchOrderList)) {
+        if (column >= 0 && column <= 9)
+            columns << QStringLiteral("UPPER(R.NAME%1)").arg(column);
+    }
+    columns << QStringLiteral("UPPER(R.CODE)");
+
+    QSqlQuery query(collectionDatabase(globalCollectionUuid));
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT R.*, CMAP.COLLECTION_ID FROM \"ROW\" R"
+                                      " JOIN PAGE P ON R.PAGE_ID = P.ID"
+                                      " JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID"
+                                      " JOIN CAPSURE_COLLECTION_IDS_BY_PRIORITY T1"
+                                      " ON CMAP.COLLECTION_ID = T1.COLLECTION_ID"
+                                      " WHERE UPPER(:COLOR_NAME) IN (%1)"
+                                      " ORDER BY T1.PRIORITY ASC")
+                           .arg(columns.join(QStringLiteral(", ")))))
+        return ResultQueryFailed;
+    query.bindValue(QStringLiteral(":COLOR_NAME"), colorName);
+    if (!query.exec())
+        return ResultQueryFailed;
+    const Record::Layout layout(query.record());
+    const Record::Source source(query, layout);
+    while (query.next())
+        out.append(ColorEntry(source));
+    return ResultOk;
+}
+
+StoreResult findRowByRgbInEnabledCollections(const QColor &color, ColorEntry &out)
+{
+    return findRowInEnabledCollections(QStringLiteral("R.RED = %1 AND R.GREEN = %2 AND R.BLUE = %3")
+                                           .arg(color.red())
+                                           .arg(color.green())
+                                           .arg(color.blue()),
+                                       QVariant(), out);
+}
+
+StoreResult findRowByCodeInEnabledCollections(const QString &code, ColorEntry &out)
+{
+    return findRowInEnabledCollections(QStringLiteral("R.CODE = :CODE COLLATE NOCASE"), code, out);
+}
+
+} // namespace DB
+} // namespace Velmar
