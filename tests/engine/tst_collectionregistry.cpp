@@ -1,6 +1,8 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
 #include "FileDamage.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -21,6 +23,9 @@ using Velmar::DB::CollectionInfo;
 using Velmar::DB::collectionRegistry;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::execOnFile;
+using Velmar::Testing::MessageLog;
+using Velmar::Testing::writeEnabledCollection;
 
 // Ways a "*.db" file can be unusable.
 enum class BadFile {
@@ -70,40 +75,6 @@ QString describe(const QUuid &uuid, qint64 dbId, int order, const QString &path,
                  const QString &systemId)
 {
     return describe(CollectionInfo {uuid, dbId, order, absolutePath(path), systemId});
-}
-
-// A file holding one enabled collection; the builder's error, empty on success.
-QString writeEnabledCollection(const QString &path, qint64 id, const QUuid &uuid,
-                               const QString &name, int order = 1,
-                               const QString &systemId = QString())
-{
-    CollectionFileBuilder file(path);
-    file.addCollection(id, uuid, name, order, systemId);
-    file.enableCollection(id);
-    return file.finish() ? QString() : file.lastError();
-}
-
-// Changes a collection file behind the engine's back, on a connection of its own.
-QString execOnFile(const QString &path, const QStringList &statements)
-{
-    const QString connection = QStringLiteral("tst_collectionregistry.edit");
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            error = db.lastError().text();
-        for (const QString &sql : statements) {
-            if (!error.isEmpty())
-                break;
-            QSqlQuery query(db);
-            if (!query.exec(sql))
-                error = query.lastError().text() + QStringLiteral(" in ") + sql;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return error;
 }
 
 // Page size and the COLLECTION table's root page of a file, for aimed damage.
@@ -237,32 +208,6 @@ QString writeBadFile(BadFile kind, const QString &path)
     }
     return damaged ? QString() : QStringLiteral("could not damage ") + path;
 }
-
-// Collects every message written while it lives: a scan must pass bad
-// files over without a word, and Qt SQL warns about misused connections.
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); }
-    MessageCapture(const MessageCapture &) = delete;
-    MessageCapture &operator=(const MessageCapture &) = delete;
-
-    QStringList messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_messages.append(message);
-    }
-
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Connections whose file is the given path, whatever their names.
 QStringList connectionsTo(const QString &path)
@@ -621,11 +566,12 @@ void tst_CollectionRegistry::enumerate_badFiles()
              QString());
 
     {
-        MessageCapture capture;
+        // Messages of every type: Qt SQL warns about misused connections.
+        MessageLog capture;
         QCOMPARE(Velmar::DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(capture.messages().isEmpty(),
+        QVERIFY2(capture.lines().isEmpty(),
                  qPrintable(QStringLiteral("the scan wrote: ")
-                            + capture.messages().join(QStringLiteral(" | "))));
+                            + capture.lines().join(QStringLiteral(" | "))));
     }
     QCOMPARE(registeredUuids(), alphaUuid.toString());
     QVERIFY2(!QSqlDatabase::contains(enumeratorConnection), "the scanner's connection stayed");
@@ -720,11 +666,12 @@ void tst_CollectionRegistry::enumerate_reducedCollectionTable()
              QString());
 
     {
-        MessageCapture capture;
+        // Messages of every type: Qt SQL warns about misused connections.
+        MessageLog capture;
         QCOMPARE(Velmar::DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(capture.messages().isEmpty(),
+        QVERIFY2(capture.lines().isEmpty(),
                  qPrintable(QStringLiteral("the scan wrote: ")
-                            + capture.messages().join(QStringLiteral(" | "))));
+                            + capture.lines().join(QStringLiteral(" | "))));
     }
     QVERIFY2(collectionRegistry.contains(betaUuid), "the good file beside was not registered");
     QCOMPARE(collectionRegistry.size(), registered ? 2 : 1);
@@ -1123,12 +1070,12 @@ void tst_CollectionRegistry::getCollection_failures()
         QVERIFY(QFile::remove(path));
 
     QSharedPointer<Velmar::DB::Collection> out(new Velmar::DB::Collection(QSqlRecord()));
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(int(Velmar::DB::getCollection(collection, out)), result);
     QVERIFY2(out.isNull(), "out still shares an object after a failure");
-    QVERIFY2(capture.messages().isEmpty(),
+    QVERIFY2(capture.lines().isEmpty(),
              qPrintable(QStringLiteral("getCollection wrote: ")
-                        + capture.messages().join(QStringLiteral(" | "))));
+                        + capture.lines().join(QStringLiteral(" | "))));
 }
 
 void tst_CollectionRegistry::ensureCollectionsEnumerated_data()

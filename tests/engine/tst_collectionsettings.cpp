@@ -1,5 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "Enums.h"
 #include "db/CollectionRegistry.h"
 #include "db/SettingQueries.h"
@@ -20,6 +22,8 @@
 using Velmar::CollectionSettings;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 namespace {
@@ -38,25 +42,6 @@ const QString defaultHelpLink = QStringLiteral("file:///%APP%/Contents/Resources
 
 // The debug line of a failed SETTING query: the error's number, " : ", its text.
 const QRegularExpression queryErrorLine(QStringLiteral("^-?\\d+ : \\S"));
-
-// Counts debug lines while alive; for the cases that must stay silent.
-class DebugCounter
-{
-public:
-    DebugCounter() { s_count = 0; m_previous = qInstallMessageHandler(&DebugCounter::handle); }
-    ~DebugCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtDebugMsg)
-            ++s_count;
-    }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int DebugCounter::s_count = 0;
 
 template<typename T>
 QString listText(const QVector<T> &values)
@@ -207,9 +192,8 @@ private slots:
 
 private:
     // A file with the global collection and two enabled collections (own and
-    // other); the case adds its rows and calls finish().
+    // other); the case adds its rows and calls finishFixture().
     std::unique_ptr<CollectionFileBuilder> newFile();
-    bool finish(CollectionFileBuilder &file);
     void addRows(CollectionFileBuilder &file, const QVariantList &rows);
     // Changes the finished file through a connection of the test's own.
     bool editFile(const QString &sql, const QVariantList &bindValues = QVariantList());
@@ -257,14 +241,6 @@ std::unique_ptr<CollectionFileBuilder> TestCollectionSettings::newFile()
     file->addCollection(otherId, m_otherUuid, QStringLiteral("Other"), 2);
     file->enableCollection(otherId);
     return file;
-}
-
-bool TestCollectionSettings::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
 }
 
 void TestCollectionSettings::addRows(CollectionFileBuilder &file, const QVariantList &rows)
@@ -352,7 +328,7 @@ void TestCollectionSettings::checkSingleSetting()
         file->addSetting(ownId, key, stored, valueIndex);
     // The same setting of the other collection must never be read instead.
     file->addSetting(otherId, key, QStringLiteral("wrong collection"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QString>([&] { return read(getter, m_uuid); }, expected);
 }
@@ -398,12 +374,12 @@ void TestCollectionSettings::getSetting()
 
     auto file = newFile();
     addRows(*file, rows);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
-    DebugCounter debugLines;
+    MessageLog messages;
     const QVariant value = DB::getSetting(m_uuid, name, QStringLiteral("default"));
     QCOMPARE(variantText(value), variantText(expected));
-    QVERIFY2(debugLines.count() == 0, "a query that ran without error wrote a debug line");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a query that ran without error wrote a debug line");
 }
 
 void TestCollectionSettings::getSettingList_data()
@@ -443,7 +419,7 @@ void TestCollectionSettings::getSettingList()
 
     auto file = newFile();
     addRows(*file, rows);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QStringList got;
     for (const QVariant &value : DB::getSettingList(m_uuid, name))
@@ -479,7 +455,7 @@ void TestCollectionSettings::failingSettingQuery()
                             {fields.at(0), fields.at(1), fields.at(2)}),
                  qPrintable(file->lastError()));
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::openCollection(m_uuid), DB::ResultOk);
     CollectionSettings::setCurrentCollection(m_uuid);
 
@@ -496,11 +472,11 @@ void TestCollectionSettings::failingSettingQuery()
     QTest::ignoreMessage(QtDebugMsg, queryErrorLine);
     QCOMPARE(CollectionSettings::tooltipShowRowName(m_uuid), false);
 
-    DebugCounter debugLines;
+    MessageLog messages;
     QVERIFY2(DB::getSettingList(m_uuid, QStringLiteral("tab.bar.page")).isEmpty(),
              "a failing list query gave entries");
     QCOMPARE(CollectionSettings::tabBarPages(m_uuid), QVector<int>({Velmar::PageOfColorSchemes}));
-    QVERIFY2(debugLines.count() == 0, "a failing list query wrote to the debug output");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a failing list query wrote to the debug output");
 }
 
 // ---------------------------------------------------------------------------
@@ -746,7 +722,7 @@ void TestCollectionSettings::fallbackNames()
         file->addSetting(ownId, key, primary);
     if (fallback.isValid())
         file->addSetting(ownId, fallbackKey, fallback);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QString>([&] { return read(getter, m_uuid); }, boolText(expected));
 }
@@ -783,7 +759,7 @@ void TestCollectionSettings::cachedFlagHidesFallback()
     if (page.isValid())
         file->addSetting(ownId, QStringLiteral("color.tooltip.show.page.name"), page);
     file->addSetting(ownId, QStringLiteral("color.tooltip.show.card.name"), 1);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     if (current)
         CollectionSettings::setCurrentCollection(m_uuid);
 
@@ -846,7 +822,7 @@ void TestCollectionSettings::availableTabBarPages()
     file->addSetting(otherId, QStringLiteral("has.product.groups.page"), 1);
     file->addSetting(otherId, QStringLiteral("has.color.trendset.page"), 1);
     file->addSetting(otherId, QStringLiteral("has.textures.page"), 1);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<int>([&] { return CollectionSettings::availableTabBarPages(m_uuid); }, expected);
 }
@@ -884,7 +860,7 @@ void TestCollectionSettings::tabBarPages()
     auto file = newFile();
     file->addSettingList(ownId, QStringLiteral("tab.bar.page"), entries);
     file->addSettingList(otherId, QStringLiteral("tab.bar.page"), {QStringLiteral("PageOfColorTrendset")});
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QVector<int>>([&] { return CollectionSettings::tabBarPages(m_uuid); }, expected);
 }
@@ -924,7 +900,7 @@ void TestCollectionSettings::schemes()
     auto file = newFile();
     file->addSettingList(ownId, QStringLiteral("schemes"), entries);
     file->addSettingList(otherId, QStringLiteral("schemes"), {QStringLiteral("tonal neutral")});
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QVector<int>>([&] { return CollectionSettings::schemes(m_uuid); }, expected);
 }
@@ -959,7 +935,7 @@ void TestCollectionSettings::colorTrendsetChipSize()
         file->addSetting(ownId, QStringLiteral("widget.color.trendset.chip.height"), height);
     file->addSetting(otherId, QStringLiteral("widget.color.trendset.chip.width"), 99);
     file->addSetting(otherId, QStringLiteral("widget.color.trendset.chip.height"), 99);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QSize>([&] { return CollectionSettings::colorTrendsetChipSize(m_uuid); }, expected);
 }
@@ -999,7 +975,7 @@ void TestCollectionSettings::textureSize()
     if (global.isValid())
         file->addSetting(globalId, QStringLiteral("texture.size"), global);
     file->addSetting(otherId, QStringLiteral("texture.size"), QStringLiteral("99,99"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QSize>([&] { return CollectionSettings::textureSize(m_uuid, callerTextureSize); }, expected);
 }
@@ -1033,7 +1009,7 @@ void TestCollectionSettings::cie2000DeltaIntervals()
     // Only the single value counts.
     file->addSetting(ownId, QStringLiteral("cie2000.delta.intervals"), QStringLiteral("7"), 1);
     file->addSetting(otherId, QStringLiteral("cie2000.delta.intervals"), QStringLiteral("9"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<QVector<double>>([&] { return CollectionSettings::cie2000DeltaIntervals(m_uuid); }, expected);
 }
@@ -1066,7 +1042,7 @@ void TestCollectionSettings::hasPageWithExteriorMood()
         page.mood = 2;
         file->addPage(pageOwner, page);
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     compareThreeWays<bool>([&] { return CollectionSettings::hasPageWithExteriorMood(m_uuid, mood); }, expected);
 }
@@ -1092,7 +1068,7 @@ void TestCollectionSettings::exteriorMoodAnswerCached()
     page.exterior = exterior;
     page.mood = 2;
     file->addPage(ownId, page);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     if (current)
         CollectionSettings::setCurrentCollection(m_uuid);
 
@@ -1206,7 +1182,7 @@ void TestCollectionSettings::cache()
         file->addSetting(ownId, key, before);
     for (auto it = others.cbegin(); it != others.cend(); ++it)
         file->addSetting(ownId, it.key(), it.value());
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     if (current)
         CollectionSettings::setCurrentCollection(m_uuid);
 
@@ -1226,7 +1202,7 @@ void TestCollectionSettings::readingAnotherCollectionEmptiesCache()
     file->addSetting(ownId, QStringLiteral("card.type"), QStringLiteral("normal"));
     file->addSetting(otherId, QStringLiteral("color.tooltip.show.row.name"), 1);
     file->addSetting(otherId, QStringLiteral("card.type"), QStringLiteral("sintara"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     CollectionSettings::setCurrentCollection(m_uuid);
 
     QCOMPARE(CollectionSettings::tooltipShowRowName(m_uuid), false);
@@ -1254,7 +1230,7 @@ void TestCollectionSettings::switchingCollectionMovesCache()
     auto file = newFile();
     file->addSetting(ownId, QStringLiteral("card.type"), QStringLiteral("normal"));
     file->addSetting(otherId, QStringLiteral("card.type"), QStringLiteral("sintara"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     CollectionSettings::setCurrentCollection(m_uuid);
     QCOMPARE(CollectionSettings::cardType(m_uuid), Velmar::CardTypeNormal);
@@ -1275,7 +1251,7 @@ void TestCollectionSettings::sameCollectionAgainKeepsCache()
 {
     auto file = newFile();
     file->addSetting(ownId, QStringLiteral("num.of.segments"), 24);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     CollectionSettings::setCurrentCollection(m_uuid);
     QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 24);
@@ -1303,7 +1279,7 @@ void TestCollectionSettings::unopenableCollection()
     // The global collection allows textures; the collection's own missing
     // value must still keep them off.
     file->addSetting(globalId, QStringLiteral("has.textures.page"), 1);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QUuid collection;
     if (kind == QLatin1String("gone")) {
@@ -1316,7 +1292,7 @@ void TestCollectionSettings::unopenableCollection()
             gone.enableCollection(3);
             gone.addSetting(3, QStringLiteral("num.of.segments"), 24);
             gone.addSetting(3, QStringLiteral("help.link"), QStringLiteral("https://example.com/gone"));
-            QVERIFY(finish(gone));
+            QVERIFY(finishFixture(gone));
         }
         QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
         QVERIFY2(DB::collectionRegistry.contains(collection), "the collection was not registered");
@@ -1363,7 +1339,7 @@ void TestCollectionSettings::unopenableCollection()
     };
     QCOMPARE(defaults.size(), getters().size());
 
-    DebugCounter debugLines;
+    MessageLog messages;
     for (const auto &entry : defaults) {
         const QString got = read(entry.first, collection);
         QVERIFY2(got == entry.second, qPrintable(QStringLiteral("%1 gave \"%2\", expected \"%3\"")
@@ -1372,7 +1348,7 @@ void TestCollectionSettings::unopenableCollection()
     QCOMPARE(variantText(DB::getSetting(collection, QStringLiteral("num.of.segments"), 5)), variantText(5));
     QVERIFY2(DB::getSettingList(collection, QStringLiteral("num.of.segments")).isEmpty(),
              "a list read of an unopenable collection gave entries");
-    QVERIFY2(debugLines.count() == 0, "an unopenable collection was reported");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "an unopenable collection was reported");
 }
 
 QTEST_MAIN(TestCollectionSettings)

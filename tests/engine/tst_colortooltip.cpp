@@ -1,5 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "settings/CollectionSettings.h"
@@ -12,6 +14,8 @@
 using Velmar::CollectionSettings;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 namespace {
@@ -29,25 +33,6 @@ const QString extraFlag = QStringLiteral("color.tooltip.show.row.auxiliary.info"
 const QString pageIndexFlag = QStringLiteral("color.tooltip.show.page.index");
 const QString rowIndexFlag = QStringLiteral("color.tooltip.show.row.row.index");
 const QStringList everyFlag {collectionFlag, pageNameFlag, codeFlag, rowNameFlag, extraFlag, pageIndexFlag, rowIndexFlag};
-
-// Counts debug lines while alive; for the cases that must stay silent.
-class DebugCounter
-{
-public:
-    DebugCounter() { s_count = 0; m_previous = qInstallMessageHandler(&DebugCounter::handle); }
-    ~DebugCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtDebugMsg)
-            ++s_count;
-    }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int DebugCounter::s_count = 0;
 
 QString markup(const QStringList &lines)
 {
@@ -128,8 +113,6 @@ private slots:
     void chipOfAnotherCollection();
 
 private:
-    bool finish(CollectionFileBuilder &file);
-
     std::unique_ptr<DatabaseFolder> m_folder;
     QUuid m_uuid;
     QUuid m_otherUuid;
@@ -150,14 +133,6 @@ void TestColorTooltip::cleanup()
 {
     CollectionSettings::setCurrentCollection(QUuid());
     m_folder.reset();
-}
-
-bool TestColorTooltip::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
 }
 
 // Fixed material: page names "Card A" (NAME0), "" (NAME1), "Karte A" (NAME2)
@@ -245,7 +220,7 @@ void TestColorTooltip::tooltip()
     file.enableCollection(otherId);
     for (const QString &flag : everyFlag)
         file.addSetting(otherId, flag, 1);
-    QVERIFY(finish(file));
+    QVERIFY(finishFixture(file));
     QCOMPARE(DB::loadNameOrders(m_uuid), DB::ResultOk);
 
     // Once read live, once through the cache of the current collection.
@@ -282,7 +257,7 @@ void TestColorTooltip::noRow()
         Material material;
         material.flags = everyFlag;
         addMaterial(file, m_uuid, material);
-        QVERIFY(finish(file));
+        QVERIFY(finishFixture(file));
     }
     QUuid collection = m_uuid;
     qint64 row = rowId;
@@ -299,10 +274,10 @@ void TestColorTooltip::noRow()
     }
     QCOMPARE(DB::loadNameOrders(m_uuid), kind == QLatin1String("gone") ? DB::ResultDatabaseUnavailable : DB::ResultOk);
 
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(CollectionSettings::colorTooltip(collection, row, true), QString());
     QCOMPARE(CollectionSettings::colorTooltip(collection, row, false), QString());
-    QVERIFY2(debugLines.count() == 0, "a missing row was reported");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a missing row was reported");
 }
 
 // A page that cannot be read drops only the page name and page index lines.
@@ -333,7 +308,7 @@ void TestColorTooltip::unreadablePage()
                                   QStringLiteral("Foreign card")};
         file.addPage(otherId, page);
     }
-    QVERIFY(finish(file));
+    QVERIFY(finishFixture(file));
     QCOMPARE(DB::loadNameOrders(m_uuid), DB::ResultOk);
 
     const QStringList lines {QStringLiteral("Classic"), QStringLiteral("A-100"), QStringLiteral("Ambre"),
@@ -364,7 +339,7 @@ void TestColorTooltip::chipOfAnotherCollection()
         material.rowNameOrder = QVariantList {1};
         material.rowExtraOrder = QVariantList {1};
         addMaterial(alpha, m_uuid, material);
-        QVERIFY(finish(alpha));
+        QVERIFY(finishFixture(alpha));
     }
     {
         CollectionFileBuilder beta(m_folder->filePath(QStringLiteral("beta.db")));
@@ -383,7 +358,7 @@ void TestColorTooltip::chipOfAnotherCollection()
         material.rowNameOrder = QVariantList {0};
         material.rowExtraOrder = QVariantList {0};
         addMaterial(beta, m_otherUuid, material);
-        QVERIFY(finish(beta));
+        QVERIFY(finishFixture(beta));
     }
 
     // The selected collection, as a collection change leaves it.

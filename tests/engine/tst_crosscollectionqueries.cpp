@@ -1,9 +1,10 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::finishFixtureWithChange;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 Q_DECLARE_METATYPE(DB::StoreResult)
@@ -33,30 +37,6 @@ const qint64 idE = 5;
 
 const QString capsureEnabled = QStringLiteral("capsure.enabled");
 const QString capsurePriority = QStringLiteral("capsure.priority");
-
-// Counts debug lines while alive: these queries never write any.
-class DebugCounter
-{
-public:
-    DebugCounter()
-    {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&DebugCounter::handle);
-    }
-    ~DebugCounter() { qInstallMessageHandler(m_previous); }
-    DebugCounter(const DebugCounter &) = delete;
-    DebugCounter &operator=(const DebugCounter &) = delete;
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtDebugMsg)
-            ++s_count;
-    }
-    static inline int s_count = 0;
-    QtMessageHandler m_previous;
-};
 
 qint64 addPage(CollectionFileBuilder &file, qint64 id, const QList<qint64> &collections)
 {
@@ -124,10 +104,9 @@ private:
     // priority 0, in a file of its own, with rows that would match if the
     // look-ups ran on the wrong file: AB12 in (10, 20, 30) named Sky Blue,
     // and E5 in (70, 70, 70). The case adds
-    // to the global file and calls finish().
+    // to the global file and calls finishFixture().
     std::unique_ptr<CollectionFileBuilder> newGlobalFile(bool withGlobalCollection = true);
     bool writeOtherFile();
-    bool finish(CollectionFileBuilder &file);
 
     std::unique_ptr<DatabaseFolder> m_folder;
     QVector<qint64> m_savedSearchOrder;
@@ -172,15 +151,7 @@ bool TestCrossCollectionQueries::writeOtherFile()
     addPage(file, 90, {idE});
     addRow(file, 900, 90, QStringLiteral("AB12"), QColor(10, 20, 30), {QString(), QStringLiteral("Sky Blue")});
     addRow(file, 901, 90, QStringLiteral("E5"), QColor(70, 70, 70));
-    return finish(file);
-}
-
-bool TestCrossCollectionQueries::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
+    return finishFixture(file);
 }
 
 // "capsure.enabled" and "capsure.priority" of A, B and C; an invalid value
@@ -221,7 +192,7 @@ void TestCrossCollectionQueries::capsureCollectionIds()
         if (priority.at(i).isValid())
             file->addSetting(ids[i], capsurePriority, priority.at(i));
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<qint64> out {42};
     QCOMPARE(DB::getCapsureCollectionIds(out), DB::ResultOk);
@@ -275,7 +246,7 @@ void TestCrossCollectionQueries::capsureMatches()
            {QStringLiteral("Hidden Name"), QStringLiteral("Sky Blue")});
     addRow(*file, 102, 11, QStringLiteral("Q-1"), QColor(), {QString(), QStringLiteral("O'Brien \"Red\"")});
     addRow(*file, 103, 12, QStringLiteral("SB-3"), QColor(), {QString(), QStringLiteral("Sky Blue")});
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::rowNameSearchOrderList = searchOrder;
     QVector<DB::ColorEntry> out {DB::ColorEntry()};
@@ -324,15 +295,10 @@ void TestCrossCollectionQueries::capsureFailures()
     file->addSetting(idA, capsurePriority, 1);
     addPage(*file, 10, {idA});
     addRow(*file, 100, 10, QStringLiteral("SB-1"));
-    if (change.startsWith(QLatin1String("DROP")))
-        QVERIFY(file->exec(change));
-    QVERIFY(finish(*file));
-    if (change == QLatin1String("remove file")) {
-        QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(QFile::remove(file->filePath()), "fixture file not removed");
-    }
+    const QString fixtureError = finishFixtureWithChange(*file, change);
+    QVERIFY2(fixtureError.isEmpty(), qPrintable(fixtureError));
 
-    DebugCounter debugLines;
+    MessageLog messages;
     int left = -1;
     if (matches) {
         QVector<DB::ColorEntry> out {DB::ColorEntry()};
@@ -344,7 +310,7 @@ void TestCrossCollectionQueries::capsureFailures()
         left = out.size();
     }
     QVERIFY2(left == 0, qPrintable(QStringLiteral("%1 items left in out").arg(left)));
-    QVERIFY2(debugLines.count() == 0, "a failure wrote to the debug output");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a failure wrote to the debug output");
 }
 
 // Rows of the global file: AB12 in A, C0 in C (disabled), D0 in D (no
@@ -385,14 +351,14 @@ void TestCrossCollectionQueries::findByCode()
     addRow(*file, 203, 23, QStringLiteral("B2"));
     addPage(*file, 24, {0});
     addRow(*file, 204, 24, QStringLiteral("G0"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::openCollection(uuidE), DB::ResultOk);
     QCOMPARE(DB::openCollection(uuidA), DB::ResultOk);
 
     DB::ColorEntry out;
     out.id = 4242;
     out.collectionId = 4242;
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(DB::findRowByCodeInEnabledCollections(code, out),
              expectedRow < 0 ? DB::ResultQueryFailed : DB::ResultOk);
     QCOMPARE(out.id, expectedRow);
@@ -402,7 +368,7 @@ void TestCrossCollectionQueries::findByCode()
         QCOMPARE(out.pageId, qint64(20));
         QCOMPARE(out.red, 10);
     }
-    QCOMPARE(debugLines.count(), 0);
+    QCOMPARE(messages.count(QtDebugMsg), 0);
 }
 
 void TestCrossCollectionQueries::findByRgb_data()
@@ -438,7 +404,7 @@ void TestCrossCollectionQueries::findByRgb()
     addRow(*file, 202, 22, QStringLiteral("D0"), QColor(50, 50, 50));
     addPage(*file, 23, {idB});
     addRow(*file, 203, 23, QStringLiteral("B2"), QColor(60, 60, 60));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::openCollection(uuidE), DB::ResultOk);
     QCOMPARE(DB::openCollection(uuidA), DB::ResultOk);
 
@@ -456,7 +422,7 @@ void TestCrossCollectionQueries::lookupsWaitForGlobalFile()
     auto file = newGlobalFile();
     addPage(*file, 20, {idA});
     addRow(*file, 200, 20, QStringLiteral("AB12"), QColor(10, 20, 30));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
 
     DB::ColorEntry out;
@@ -482,7 +448,7 @@ void TestCrossCollectionQueries::lookupsWithoutGlobalCollection()
     auto file = newGlobalFile(false);
     addPage(*file, 20, {idA});
     addRow(*file, 200, 20, QStringLiteral("AB12"), QColor(10, 20, 30));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::openCollection(uuidA), DB::ResultOk);
 
     DB::ColorEntry out;
@@ -533,7 +499,7 @@ void TestCrossCollectionQueries::lowestOrderWins()
         addPage(file, 31, {idB});
         addRow(file, 301, 31, QStringLiteral("LOW1"), color);
     }
-    QVERIFY(finish(file));
+    QVERIFY(finishFixture(file));
     QCOMPARE(DB::openCollection(DB::globalCollectionUuid), DB::ResultOk);
 
     DB::ColorEntry out;
@@ -552,18 +518,18 @@ void TestCrossCollectionQueries::lookupQueryFails()
     addPage(*file, 20, {idA});
     addRow(*file, 200, 20, QStringLiteral("AB12"), QColor(10, 20, 30));
     QVERIFY(file->exec(QStringLiteral("DROP TABLE COLLECTION_PAGE_MAP")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::openCollection(DB::globalCollectionUuid), DB::ResultOk);
 
     DB::ColorEntry out;
     out.id = 4242;
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(DB::findRowByCodeInEnabledCollections(QStringLiteral("AB12"), out), DB::ResultQueryFailed);
     QCOMPARE(out.id, qint64(-1));
     out.id = 4242;
     QCOMPARE(DB::findRowByRgbInEnabledCollections(QColor(10, 20, 30), out), DB::ResultQueryFailed);
     QCOMPARE(out.id, qint64(-1));
-    QCOMPARE(debugLines.count(), 0);
+    QCOMPARE(messages.count(QtDebugMsg), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCrossCollectionQueries)

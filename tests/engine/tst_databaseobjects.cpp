@@ -1,5 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "Enums.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/AbstractBase.h"
 #include "db/Collection.h"
 #include "db/ColorEntry.h"
@@ -10,7 +12,6 @@
 #include "db/Texture.h"
 #include "db/TextureMapEntry.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QSqlDatabase>
@@ -28,6 +29,8 @@ Q_DECLARE_METATYPE(QSqlRecord)
 
 using namespace Velmar;
 using namespace Velmar::DB;
+using Velmar::Testing::encodeImage;
+using Velmar::Testing::MessageLog;
 
 namespace {
 
@@ -210,11 +213,7 @@ QByteArray encodedImage(const char *format)
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(QColor(200, 100, 50));
     image.setPixel(1, 0, qRgb(10, 20, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodeImage(image, format);
 }
 
 // The first row of one query on a finished fixture file; an empty record
@@ -242,32 +241,6 @@ QSqlRecord firstRow(const QString &filePath, const QString &sql, QString *error)
     QSqlDatabase::removeDatabase(connection);
     return row;
 }
-
-// Counts "Oops." lines on the debug output while alive.
-class OopsCounter
-{
-public:
-    OopsCounter()
-        : m_previous(qInstallMessageHandler(&OopsCounter::handle))
-    {
-        s_count = 0;
-    }
-    ~OopsCounter() { qInstallMessageHandler(m_previous); }
-    OopsCounter(const OopsCounter &) = delete;
-    OopsCounter &operator=(const OopsCounter &) = delete;
-
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtDebugMsg && message == QLatin1String("Oops."))
-            ++s_count;
-    }
-
-    static inline int s_count = 0;
-    QtMessageHandler m_previous;
-};
 
 const QUuid sampleUuid(QStringLiteral("{3f2504e0-4f89-11d3-9a0c-0305e82c3301}"));
 
@@ -774,9 +747,9 @@ void TestDatabaseObjects::missingCollectionId()
         QTest::ignoreMessage(QtDebugMsg, "Oops.");
         object = makeFromRecord(kind, record);
     } else {
-        OopsCounter counter;
+        MessageLog messages;
         object = makeFromRecord(kind, record);
-        unexpectedOops = counter.count();
+        unexpectedOops = int(messages.debugLines().count(QStringLiteral("Oops.")));
     }
     QCOMPARE(unexpectedOops, 0);
     QVERIFY(object);

@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
 #include "SettingsSandbox.h"
 
 #include "Engine.h"
@@ -11,9 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -21,7 +19,9 @@
 using Velmar::DB::collectionRegistry;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::execOnFile;
 using Velmar::Testing::SettingsSandbox;
+using Velmar::Testing::writeEnabledCollection;
 using OrderList = QVector<qint64>;
 
 // The host process id stored in the settings before start-up.
@@ -55,33 +55,6 @@ QString writeTwoCollections(const QString &path)
     file.enableCollection(4);
     file.addSettingList(4, pageDisplayKey, {1, 2});
     return file.finish() ? QString() : file.lastError();
-}
-
-QString writeEnabledCollection(const QString &path, qint64 id, const QUuid &uuid)
-{
-    CollectionFileBuilder file(path);
-    file.addCollection(id, uuid, QStringLiteral("Collection %1").arg(id), 1);
-    file.enableCollection(id);
-    return file.finish() ? QString() : file.lastError();
-}
-
-QString execOnFile(const QString &path, const QString &sql)
-{
-    const QString connection = QStringLiteral("tst_enginestartup.edit");
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        if (!db.open())
-            error = db.lastError().text();
-        else if (!query.exec(sql))
-            error = query.lastError().text();
-        query = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return error;
 }
 
 void fillNameOrders(const OrderList &values)
@@ -239,8 +212,11 @@ void tst_EngineStartup::initializeEngine_storesPaths()
     QFETCH(int, result);
 
     DatabaseFolder folder;
-    if (withCollection)
-        QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("c.db")), 1, alphaUuid), QString());
+    if (withCollection) {
+        QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("c.db")), 1, alphaUuid,
+                                        QStringLiteral("Collection 1")),
+                 QString());
+    }
     Velmar::databaseFolder = QStringLiteral("/nowhere");
 
     QCOMPARE(int(Velmar::initializeEngine(modulePathOfHost, folder.path())), result);
@@ -348,7 +324,9 @@ void tst_EngineStartup::initializeEngine_noCollectionToOffer()
     QCOMPARE(Velmar::Settings::hostApplicationPid(), qint64(0));
 
     // A collection file appears before the bridge tries again.
-    QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("later.db")), 2, alphaUuid), QString());
+    QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("later.db")), 2, alphaUuid,
+                                    QStringLiteral("Collection 2")),
+             QString());
     QCOMPARE(Velmar::initializeEngine(modulePathOfHost, folder.path()),
              scansAgain ? Velmar::DB::ResultOk : Velmar::DB::ResultNoCollections);
     QCOMPARE(collectionRegistry.contains(alphaUuid), scansAgain);
@@ -480,7 +458,7 @@ void tst_EngineStartup::loadNameOrders_failures()
     if (change == QLatin1String("remove file"))
         QVERIFY(QFile::remove(path));
     else if (change == QLatin1String("drop SETTING"))
-        QCOMPARE(execOnFile(path, QStringLiteral("DROP TABLE SETTING")), QString());
+        QCOMPARE(execOnFile(path, {QStringLiteral("DROP TABLE SETTING")}), QString());
     fillNameOrders({1});
 
     QCOMPARE(int(Velmar::DB::loadNameOrders(collection)), result);

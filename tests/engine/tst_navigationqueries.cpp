@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
 
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
@@ -11,6 +12,8 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::makePage;
 namespace DB = Velmar::DB;
 using Page = CollectionFileBuilder::Page;
 using Row = CollectionFileBuilder::Row;
@@ -30,18 +33,6 @@ const qint64 goneId = 9;
 
 const QString pageSearchKey = QStringLiteral("page.name.search.order");
 const QString rowSearchKey = QStringLiteral("row.name.search.order");
-
-Page makePage(int pageIndex, int segment, int mood, bool exterior = false,
-              const QStringList &names = QStringList())
-{
-    Page page;
-    page.pageIndex = pageIndex;
-    page.segment = segment;
-    page.mood = mood;
-    page.exterior = exterior;
-    page.names = names;
-    return page;
-}
 
 Row makeRow(qint64 pageId, int rowIndex, const QString &code, const QStringList &names = QStringList())
 {
@@ -166,9 +157,8 @@ private slots:
 
 private:
     // A file with two enabled collections, ours and another one; the case
-    // adds its pages and rows and calls finish().
+    // adds its pages and rows and calls finishFixture().
     std::unique_ptr<CollectionFileBuilder> newFile();
-    bool finish(CollectionFileBuilder &file);
     // Our collection's search pages and rows, with page names searched in
     // NAME1 and row names in NAME0 and NAME2.
     bool writeSearchFile();
@@ -200,14 +190,6 @@ std::unique_ptr<CollectionFileBuilder> TestNavigationQueries::newFile()
     file->addCollection(otherId, otherUuid, QStringLiteral("Other"), 2);
     file->enableCollection(otherId);
     return file;
-}
-
-bool TestNavigationQueries::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
 }
 
 QList<int> TestNavigationQueries::roll(int start, Velmar::Direction direction, int mood, bool exterior)
@@ -268,7 +250,7 @@ void TestNavigationQueries::findSegment()
     file->addPage(ownId, makePage(35, 11, 5, true));
     file->addPage(otherId, makePage(40, 6, 1));
     file->addPage(otherId, makePage(41, 1, 1));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     int found = -99;
     QCOMPARE(DB::findSegment(ownUuid, segment, mood, exterior, found), expectedResult);
@@ -319,7 +301,7 @@ void TestNavigationQueries::findFirstPageIndexOfSegment()
     addPageWithRow(*file, ownId, makePage(31, 8, 2));
     addPageWithRow(*file, ownId, makePage(30, 8, 2, true));
     addPageWithRow(*file, otherId, makePage(20, 5, 1));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     int pageIndex = -99;
     QCOMPARE(DB::findFirstPageIndexOfSegment(ownUuid, segment, mood, exterior, pageIndex), expectedResult);
@@ -352,7 +334,7 @@ void TestNavigationQueries::getFirstPageOfSegment()
     addPageWithRow(*file, ownId, makePage(31, 8, 2));
     addPageWithRow(*file, ownId, makePage(30, 8, 2, true));
     addPageWithRow(*file, otherId, makePage(20, 5, 1));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     out.pageIndex = -99;
@@ -416,7 +398,7 @@ void TestNavigationQueries::getAdjacentPage()
         addPageWithRow(*file, ownId, makePage(page[0], 1, page[1]));
     for (int index : {2, 10, 13})
         addPageWithRow(*file, otherId, makePage(index, 1, 1));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     out.pageIndex = -99;
@@ -459,7 +441,7 @@ void TestNavigationQueries::moodFilter()
                             {5, 6, 1}, {6, 4, 1}, {7, 5, 1}, {8, 6, 0}};
     for (const auto &page : pages)
         addPageWithRow(*file, ownId, makePage(page[0], page[0], page[1], page[2] != 0));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QCOMPARE(roll(0, Velmar::Forward, mood, exterior), expected);
     QList<int> reversed(expected.crbegin(), expected.crend());
@@ -497,7 +479,7 @@ void TestNavigationQueries::pageRowsLabelledWithAskedCollection()
     file->addRow(makeRow(shared, 3, QStringLiteral("S-3")));
     file->addRow(makeRow(shared, 1, QStringLiteral("S-1")));
     file->addRow(makeRow(shared, 2, QStringLiteral("S-2")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     const QString expected = QStringLiteral("index=4 segment=3 mood=2 exterior=1 rows={1/%1/S-1 2/%1/S-2 3/%1/S-3}")
                                  .arg(label);
@@ -539,7 +521,7 @@ bool TestNavigationQueries::writeSearchFile()
     const qint64 abroad = file->addPage(otherId, makePage(11, 2, 1, false,
                                                           {QString(), QStringLiteral("Elsewhere")}));
     file->addRow(makeRow(abroad, 1, QStringLiteral("OT-1"), {QStringLiteral("Far")}));
-    return finish(*file);
+    return finishFixture(*file);
 }
 
 void TestNavigationQueries::searchPhrase_data()
@@ -623,7 +605,7 @@ void TestNavigationQueries::searchPhrase_listValues()
     file->addRow(makeRow(pageId, 2, QStringLiteral("AB-12"),
                          {QStringLiteral("Sea Mist"), QString(), QStringLiteral("Nebel")}));
     file->addRow(makeRow(pageId, 3, QStringLiteral("AB-13"), {QStringLiteral("Sea Mist")}));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     QCOMPARE(DB::loadNameOrders(ownUuid), DB::ResultOk);
 
     QCOMPARE(search(ownUuid, QStringLiteral("Harbour")).text(), expectedSearch(DB::ResultOk, 4, -1, 3, 2));
@@ -643,7 +625,7 @@ void TestNavigationQueries::searchPhrase_failingQuery()
     file->addRow(makeRow(pageId, 2, QStringLiteral("AB-12"), {QStringLiteral("Sea Mist")}));
     QVERIFY2(file->exec(QStringLiteral("ALTER TABLE \"ROW\" RENAME COLUMN NAME3 TO OLD_NAME3")),
              qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::rowNameSearchOrderList = {0, 3};
     QCOMPARE(search(ownUuid, QStringLiteral("Sea Mist")).text(), expectedSearch(DB::ResultQueryFailed));
@@ -679,7 +661,7 @@ void TestNavigationQueries::getCompletionWords_entries()
     QVERIFY(file->exec(QStringLiteral("UPDATE PAGE SET NAME1 = '' WHERE ID = %1").arg(blankPage)));
     const qint64 abroad = file->addPage(otherId, makePage(5, 1, 1, false, {QString(), QStringLiteral("Abroad")}));
     file->addRow(makeRow(abroad, 1, QStringLiteral("F1"), {QStringLiteral("Foreign")}));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     DB::pageNameSearchOrderList = {1};
     DB::rowNameSearchOrderList = {0};
 
@@ -719,7 +701,7 @@ void TestNavigationQueries::getCompletionWords_order()
         file->addRow(makeRow(pageId, i + 1, QString(), {names.at(i)}));
     // Codes are always listed: keep them out of the way.
     QVERIFY(file->exec(QStringLiteral("UPDATE \"ROW\" SET CODE = ''")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     DB::rowNameSearchOrderList = {0};
 
     QStringList words;
@@ -742,7 +724,7 @@ void TestNavigationQueries::getCompletionWords_empty()
     auto file = newFile();
     const qint64 abroad = file->addPage(otherId, makePage(1, 1, 1, false, {QStringLiteral("Abroad")}));
     file->addRow(makeRow(abroad, 1, QStringLiteral("F1"), {QStringLiteral("Foreign")}));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     DB::pageNameSearchOrderList = {0};
     DB::rowNameSearchOrderList = {0};
 
@@ -784,7 +766,7 @@ void TestNavigationQueries::openFailure()
         gone.enableCollection(goneId);
         const qint64 pageId = gone.addPage(goneId, makePage(1, 1, 1, false, {QStringLiteral("Gone")}));
         gone.addRow(makeRow(pageId, 1, QStringLiteral("G-1"), {QStringLiteral("Gone")}));
-        QVERIFY(finish(gone));
+        QVERIFY(finishFixture(gone));
     }
     // Registered while the file was there; never opened before it went.
     DB::enumerateCollections(DB::collectionRegistry, false);

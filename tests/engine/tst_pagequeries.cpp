@@ -1,5 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 
 #include "db/PageQueries.h"
 
@@ -13,6 +15,9 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::makePage;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 using Page = CollectionFileBuilder::Page;
 using Row = CollectionFileBuilder::Row;
@@ -29,35 +34,6 @@ const QUuid goneUuid(QStringLiteral("{7C2E3A4D-9F5B-4C83-BD4E-2A3B4C5D6E7F}"));
 const qint64 ownId = 7;
 const qint64 otherId = 8;
 const qint64 goneId = 9;
-
-// Records the debug lines written while alive and hands every message on,
-// so that QTest::ignoreMessage still sees them.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&DebugLines::handle);
-    }
-    ~DebugLines() { qInstallMessageHandler(s_previous); }
-    DebugLines(const DebugLines &) = delete;
-    DebugLines &operator=(const DebugLines &) = delete;
-
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtDebugMsg)
-            s_lines.append(message);
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 QStringList tenTexts(const QStringList &texts)
 {
@@ -142,18 +118,6 @@ QString labText(QVector<DB::RowLab> rows)
     for (const DB::RowLab &row : rows)
         parts << QStringLiteral("%1:%2,%3,%4").arg(row.rowId).arg(row.lab.L).arg(row.lab.a).arg(row.lab.b);
     return parts.join(QLatin1Char(' '));
-}
-
-Page makePage(int pageIndex, int segment, int mood = 1, bool exterior = false,
-              const QStringList &names = QStringList())
-{
-    Page page;
-    page.pageIndex = pageIndex;
-    page.segment = segment;
-    page.mood = mood;
-    page.exterior = exterior;
-    page.names = names;
-    return page;
 }
 
 Row makeRow(qint64 pageId, int rowIndex, const QString &code)
@@ -250,9 +214,8 @@ private slots:
 
 private:
     // A file with two enabled collections, ours and another one; the case
-    // adds its pages and rows and calls finish().
+    // adds its pages and rows and calls finishFixture().
     std::unique_ptr<CollectionFileBuilder> newFile();
-    bool finish(CollectionFileBuilder &file);
 
     std::unique_ptr<DatabaseFolder> m_folder;
 };
@@ -278,14 +241,6 @@ std::unique_ptr<CollectionFileBuilder> TestPageQueries::newFile()
     return file;
 }
 
-bool TestPageQueries::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
-}
-
 void TestPageQueries::getRowById_readsEveryField()
 {
     auto file = newFile();
@@ -293,7 +248,7 @@ void TestPageQueries::getRowById_readsEveryField()
     file->addRow(makeRow(pageId, 1, QStringLiteral("K-100")));
     const Row sample = sampleRow(pageId);
     const qint64 rowId = file->addRow(sample);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultOk);
@@ -305,7 +260,7 @@ void TestPageQueries::getRowById_unknownIdResetsOut()
     auto file = newFile();
     const qint64 pageId = file->addPage(ownId, makePage(1, 1));
     const qint64 rowId = file->addRow(sampleRow(pageId));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultOk);
@@ -322,7 +277,7 @@ void TestPageQueries::getRowById_rowOfAnotherCollection()
     const qint64 otherPage = file->addPage(otherId, makePage(1, 1));
     const Row row = makeRow(otherPage, 3, QStringLiteral("O-3"));
     const qint64 rowId = file->addRow(row);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultOk);
@@ -362,7 +317,7 @@ void TestPageQueries::findRowByRgbNear()
     foreign.green = 20;
     foreign.blue = 30;
     file->addRow(foreign);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultOk);
@@ -404,7 +359,7 @@ void TestPageQueries::getRowByIndex()
     file->addRow(makeRow(ownPage, 5, QStringLiteral("K-55")));
     const qint64 otherPage = file->addPage(otherId, makePage(6, 1));
     file->addRow(makeRow(otherPage, 4, QStringLiteral("O-64")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultOk);
@@ -425,7 +380,7 @@ void TestPageQueries::rowQueries_failingQuery()
     const qint64 pageId = file->addPage(ownId, makePage(1, 1));
     const qint64 rowId = file->addRow(makeRow(pageId, 1, QStringLiteral("K-1")));
     QVERIFY2(file->exec(QStringLiteral("DROP TABLE \"ROW\"")), qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorEntry out;
     QCOMPARE(DB::getRowById(ownUuid, rowId, out), DB::ResultQueryFailed);
@@ -462,7 +417,7 @@ void TestPageQueries::getAllRowsLab_valuesAndIds()
     row = makeRow(otherPage, 1, QStringLiteral("F"));
     row.L = 77;
     file->addRow(row);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<DB::RowLab> out(1);
     QCOMPARE(DB::getAllRowsLab(ownUuid, out), DB::ResultOk);
@@ -478,7 +433,7 @@ void TestPageQueries::getAllRowsLab_failingQuery()
     // Only the CIELAB query names the L column.
     QVERIFY2(file->exec(QStringLiteral("ALTER TABLE \"ROW\" RENAME COLUMN L TO LIGHTNESS")),
              qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<DB::RowLab> out(2);
     QCOMPARE(DB::getAllRowsLab(ownUuid, out), DB::ResultOk);
@@ -510,7 +465,7 @@ void TestPageQueries::hasExteriorPages()
     file->addPage(ownId, makePage(2, 1, 3, false));
     file->addPage(ownId, makePage(3, 1, 5, true));
     file->addPage(otherId, makePage(4, 1, 4, true));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QCOMPARE(DB::hasExteriorPages(ownUuid, mood), expected);
 }
@@ -521,7 +476,7 @@ void TestPageQueries::hasExteriorPages_failingQuery()
     file->addPage(ownId, makePage(1, 4, 2, true));
     QVERIFY2(file->exec(QStringLiteral("ALTER TABLE PAGE RENAME COLUMN EXTERIOR TO OUTSIDE")),
              qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QCOMPARE(DB::hasExteriorPages(ownUuid, 2), false);
     QVector<int> segments;
@@ -537,7 +492,7 @@ void TestPageQueries::getSegments_distinctAscending()
     file->addPage(ownId, makePage(3, 5));
     file->addPage(ownId, makePage(4, 12));
     file->addPage(otherId, makePage(5, 3));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<int> out {99};
     QCOMPARE(DB::getSegments(ownUuid, out), DB::ResultOk);
@@ -548,7 +503,7 @@ void TestPageQueries::getSegments_noPages()
 {
     auto file = newFile();
     file->addPage(otherId, makePage(1, 3));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<int> out {99};
     QCOMPARE(DB::getSegments(ownUuid, out), DB::ResultQueryFailed);
@@ -567,7 +522,7 @@ void TestPageQueries::getPageByIndex_readsPageWithSortedRows()
     const qint64 two = file->addRow(makeRow(pageId, 2, QStringLiteral("D-2")));
     const qint64 neighbour = file->addPage(ownId, makePage(5, 6));
     file->addRow(makeRow(neighbour, 1, QStringLiteral("N-1")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     QCOMPARE(DB::getPageByIndex(ownUuid, 4, out), DB::ResultOk);
@@ -581,19 +536,20 @@ void TestPageQueries::getPageByIndex_failingQueryWritesTwoLines()
     auto file = newFile();
     file->addPage(ownId, makePage(1, 1));
     QVERIFY2(file->exec(QStringLiteral("DROP TABLE COLLECTION_PAGE_MAP")), qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     const QRegularExpression driverLine(QStringLiteral("^\"?Unable to execute statement\"?$"));
     const QRegularExpression databaseLine(QStringLiteral("^\"?no such table: COLLECTION_PAGE_MAP\"?$"));
     QTest::ignoreMessage(QtDebugMsg, driverLine);
     QTest::ignoreMessage(QtDebugMsg, databaseLine);
 
-    DebugLines debug;
+    // Forwarded, so that the expectations above are met.
+    MessageLog debug(MessageLog::Forwarding::Forward);
     DB::ColorPage out;
     out.pageIndex = 77;
     QCOMPARE(DB::getPageByIndex(ownUuid, 1, out), DB::ResultQueryFailed);
     QCOMPARE(out.pageIndex, 77);
-    const QStringList lines = debug.lines();
+    const QStringList lines = debug.debugLines();
     QVERIFY2(lines.size() == 2 && driverLine.match(lines.at(0)).hasMatch()
                  && databaseLine.match(lines.at(1)).hasMatch(),
              qPrintable(QStringLiteral("expected the driver text, then the database text; got: ")
@@ -620,7 +576,7 @@ void TestPageQueries::getPageById()
     second.rowIndex = 2;
     const qint64 secondId = file->addRow(second);
     const qint64 firstId = file->addRow(makeRow(pageId, 1, QStringLiteral("P-1")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     QCOMPARE(DB::getPageById(ownUuid, pageId, skipRows, out), DB::ResultOk);
@@ -638,15 +594,15 @@ void TestPageQueries::getPageById_failingQueryIsSilent()
     auto file = newFile();
     const qint64 pageId = file->addPage(ownId, makePage(1, 1));
     QVERIFY2(file->exec(QStringLiteral("DROP TABLE COLLECTION_PAGE_MAP")), qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
-    DebugLines debug;
+    MessageLog debug(MessageLog::Forwarding::Forward);
     DB::ColorPage out;
     out.pageIndex = 77;
     QCOMPARE(DB::getPageById(ownUuid, pageId, false, out), DB::ResultQueryFailed);
     QCOMPARE(out.pageIndex, 77);
-    QVERIFY2(debug.lines().isEmpty(), qPrintable(QStringLiteral("unexpected debug output: ")
-                                                 + debug.lines().join(QStringLiteral(" / "))));
+    QVERIFY2(debug.debugLines().isEmpty(), qPrintable(QStringLiteral("unexpected debug output: ")
+                                                      + debug.debugLines().join(QStringLiteral(" / "))));
 }
 
 void TestPageQueries::pageNotFound_data()
@@ -677,7 +633,7 @@ void TestPageQueries::pageNotFound()
     page = makePage(3, 1);
     page.id = 12;
     file->addRow(makeRow(file->addPage(otherId, page), 1, QStringLiteral("O-1")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     QCOMPARE(DB::getPageByIndex(ownUuid, 1, out), DB::ResultOk);
@@ -713,7 +669,7 @@ void TestPageQueries::pageWithoutRows()
         file->addRow(makeRow(pageId, 1, QStringLiteral("B-1")));
         QVERIFY2(file->exec(QStringLiteral("DROP TABLE \"ROW\"")), qPrintable(file->lastError()));
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     // Start from a page with rows, so that stale rows would show.
     DB::ColorPage out;
@@ -747,7 +703,7 @@ void TestPageQueries::sharedPage()
     file->mapPage(otherId, pageId);
     const qint64 second = file->addRow(makeRow(pageId, 2, QStringLiteral("S-2")));
     const qint64 first = file->addRow(makeRow(pageId, 1, QStringLiteral("S-1")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     DB::ColorPage out;
     const DB::StoreResult result = byId ? DB::getPageById(collection, pageId, false, out)
@@ -787,13 +743,13 @@ void TestPageQueries::openFailure()
     auto file = newFile();
     const qint64 pageId = file->addPage(ownId, makePage(1, 1));
     const qint64 rowId = file->addRow(sampleRow(pageId));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     {
         CollectionFileBuilder gone(m_folder->filePath(QStringLiteral("gone.db")));
         gone.addCollection(goneId, goneUuid, QStringLiteral("Gone"), 3);
         gone.enableCollection(goneId);
         gone.addPage(goneId, makePage(1, 1, 2, true));
-        QVERIFY(finish(gone));
+        QVERIFY(finishFixture(gone));
     }
     // Registered while the file was there; never opened before it went.
     DB::enumerateCollections(DB::collectionRegistry, false);

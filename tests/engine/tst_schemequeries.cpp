@@ -1,5 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/SchemeQueries.h"
 
 #include <QFile>
@@ -12,6 +14,9 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::finishFixtureWithChange;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 namespace {
@@ -47,32 +52,6 @@ const int rich = 4;
 
 // The debug line of a failed query: number, " : ", text.
 const QRegularExpression queryErrorLine(QStringLiteral("^-?\\d+ : .*no such table"));
-
-// Collects the debug output while alive. QtTest does not fail on
-// unexpected debug lines, so a silent path is checked through this.
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&MessageCapture::handle);
-    }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); }
-    MessageCapture(const MessageCapture &) = delete;
-    MessageCapture &operator=(const MessageCapture &) = delete;
-
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type == QtDebugMsg)
-            s_lines.append(message);
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
 
 DB::StoreResult runRowQuery(RowQuery kind, const QUuid &collection, int schemeId, int pageIndex,
                             int rowIndex, std::vector<DB::ColorEntry> &out)
@@ -204,7 +183,6 @@ private:
     // with ROW_INDEX 3, 1, 4, 2 (ids 11 to 14), all with the given flags, so
     // that the fourth in row-index order is id 13. Page 2 is a scheme page.
     std::unique_ptr<CollectionFileBuilder> newFile(bool neutral = false, bool white = false, int mood = 0);
-    bool finish(CollectionFileBuilder &file);
 
     std::unique_ptr<DatabaseFolder> m_folder;
 };
@@ -236,14 +214,6 @@ std::unique_ptr<CollectionFileBuilder> TestSchemeQueries::newFile(bool neutral, 
     return file;
 }
 
-bool TestSchemeQueries::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
-}
-
 void TestSchemeQueries::rowIndexOutOfRange_data()
 {
     QTest::addColumn<RowQuery>("kind");
@@ -270,13 +240,14 @@ void TestSchemeQueries::rowIndexOutOfRange()
         mapSchemeRow(*file, ownId, base, contrast, 21, 0, 1);
         mapSchemePage(*file, ownId, base, contrast, schemePageId, 1);
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out = staleRows();
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(runRowQuery(kind, ownUuid, contrast, 1, rowIndex, out), DB::ResultRowIndexOutOfRange);
     QVERIFY2(out.empty(), "out was not emptied");
-    QVERIFY2(capture.lines().isEmpty(), qPrintable(QStringLiteral("a query ran: ") + capture.lines().join(u'|')));
+    QVERIFY2(capture.debugLines().isEmpty(),
+             qPrintable(QStringLiteral("a query ran: ") + capture.debugLines().join(u'|')));
 }
 
 void TestSchemeQueries::baseRowByRowIndex_data()
@@ -311,7 +282,7 @@ void TestSchemeQueries::baseRowByRowIndex()
         addRow(*file, base + 20, pageId, 1, code);
         mapSchemePage(*file, ownId, base, contrast, pageId, 1);
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out;
     QCOMPARE(runRowQuery(kind, ownUuid, contrast, 1, rowIndex, out), DB::ResultOk);
@@ -357,7 +328,7 @@ void TestSchemeQueries::baseFailures()
     addRow(*file, 31, otherBasePageId, 1, QStringLiteral("O31"));
     mapSchemeRow(*file, ownId, 31, contrast, 11, 0, 1);
     mapSchemePage(*file, ownId, 31, contrast, basePageId, 1);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     if (removeFile) {
         QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
         QVERIFY2(QFile::remove(file->filePath()), "fixture file not removed");
@@ -410,13 +381,13 @@ void TestSchemeQueries::gates()
     addRow(*file, 21, schemePageId, 1, QStringLiteral("S21"));
     mapSchemeRow(*file, ownId, 12, schemeId, 21, 0, 1);
     mapSchemePage(*file, ownId, 12, schemeId, schemePageId, 1);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out = staleRows();
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(runRowQuery(kind, ownUuid, schemeId, 1, 1, out), DB::ResultOk);
     QCOMPARE(codes(out), passes ? QStringList {QStringLiteral("S21")} : QStringList());
-    const QStringList lines = capture.lines();
+    const QStringList lines = capture.debugLines();
     QVERIFY2(lines.size() == traceLines(kind, passes),
              qPrintable(QStringLiteral("debug output: ") + lines.join(u'|')));
     if (!lines.isEmpty())
@@ -441,14 +412,14 @@ void TestSchemeQueries::schemeRows()
     mapSchemeRow(*file, ownId, 12, wideContrast, 25, 0, 0);
     mapSchemeRow(*file, otherId, 12, contrast, 26, 0, 0);
     mapSchemeRow(*file, ownId, 14, contrast, 27, 0, 0);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out;
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(DB::getSchemeRows(ownUuid, contrast, 1, 1, out), DB::ResultOk);
     QCOMPARE(codes(out), (QStringList {QStringLiteral("p0r1"), QStringLiteral("p0r2"),
                                        QStringLiteral("p1r0"), QStringLiteral("p1r1")}));
-    QCOMPARE(capture.lines().size(), 1);
+    QCOMPARE(capture.debugLines().size(), 1);
 
     // The entry of ROW_ORDER 2: its place within the scheme, not on its page.
     const DB::ColorEntry &entry = out.at(1);
@@ -477,14 +448,14 @@ void TestSchemeQueries::schemePageRows()
     mapSchemePage(*file, ownId, 12, neutralScheme, earlier, 1);
     mapSchemePage(*file, otherId, 12, neutralScheme, ignored, 0);
     mapSchemePage(*file, ownId, 12, tonalNeutral, ignored, 0);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out;
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(DB::getSchemePageRows(ownUuid, neutralScheme, 1, 1, out), DB::ResultOk);
     QCOMPARE(codes(out), (QStringList {QStringLiteral("earlier 1"), QStringLiteral("later 1"),
                                        QStringLiteral("later 2")}));
-    QVERIFY2(capture.lines().isEmpty(), qPrintable(capture.lines().join(u'|')));
+    QVERIFY2(capture.debugLines().isEmpty(), qPrintable(capture.debugLines().join(u'|')));
     QCOMPARE(out.at(0).pageOrder, 1);
     QCOMPARE(out.at(2).pageOrder, 2);
     QCOMPARE(out.at(2).rowIndex, 2);
@@ -504,7 +475,7 @@ void TestSchemeQueries::sintaraOrder()
         addRow(*file, id, schemePageId, int(id), QStringLiteral("(%1,%2)").arg(mapping.scheme).arg(mapping.pageOrder));
         mapSchemeRow(*file, ownId, 12, mapping.scheme, id, mapping.pageOrder, int(id));
     }
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out;
     QCOMPARE(DB::getSintaraSchemeRows(ownUuid, 1, 1, out), DB::ResultOk);
@@ -530,13 +501,13 @@ void TestSchemeQueries::failingQuery()
 
     auto file = newFile();
     QVERIFY(file->exec(QStringLiteral("DROP TABLE ") + table));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     std::vector<DB::ColorEntry> out = staleRows();
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(runRowQuery(kind, ownUuid, contrast, 1, 1, out), DB::ResultQueryFailed);
     QVERIFY2(out.empty(), "out was not emptied");
-    const QStringList lines = capture.lines();
+    const QStringList lines = capture.debugLines();
     const int trace = traceLines(kind, true);
     QVERIFY2(lines.size() == trace + 1, qPrintable(QStringLiteral("debug output: ") + lines.join(u'|')));
     // The trace comes before the query runs, the error line after.
@@ -561,10 +532,10 @@ void TestSchemeQueries::schemePages()
     // Page index 1 of the other collection is another page with schemes of its own.
     addPage(*file, otherId, otherBasePageId, 1);
     addPageScheme(*file, otherBasePageId, 7, neutralScheme);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QList<DB::ColorPage> out {DB::ColorPage()};
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(DB::getSchemePages(ownUuid, 1, neutralScheme, out), DB::ResultOk);
     QList<int> indexes;
     for (const DB::ColorPage &page : out)
@@ -577,7 +548,7 @@ void TestSchemeQueries::schemePages()
     QVERIFY(scheme != out.cend());
     QCOMPARE(codes(std::vector<DB::ColorEntry>(scheme->rows.cbegin(), scheme->rows.cend())),
              (QStringList {QStringLiteral("S22 first"), QStringLiteral("S21 second")}));
-    QVERIFY2(capture.lines().isEmpty(), qPrintable(capture.lines().join(u'|')));
+    QVERIFY2(capture.debugLines().isEmpty(), qPrintable(capture.debugLines().join(u'|')));
 
     QCOMPARE(DB::getSchemePages(ownUuid, 1, complementaryNeutral, out), DB::ResultOk);
     QVERIFY2(out.isEmpty(), "pages of a scheme that the page lacks");
@@ -604,19 +575,14 @@ void TestSchemeQueries::schemePagesFailures()
 
     auto file = newFile();
     addPageScheme(*file, basePageId, schemePageId, neutralScheme);
-    if (change.startsWith(QLatin1String("DROP")))
-        QVERIFY(file->exec(change));
-    QVERIFY(finish(*file));
-    if (change == QLatin1String("remove file")) {
-        QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(QFile::remove(file->filePath()), "fixture file not removed");
-    }
+    const QString fixtureError = finishFixtureWithChange(*file, change);
+    QVERIFY2(fixtureError.isEmpty(), qPrintable(fixtureError));
 
     QList<DB::ColorPage> out {DB::ColorPage()};
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(DB::getSchemePages(collection, 1, neutralScheme, out), expected);
     QVERIFY2(out.isEmpty(), "out was not emptied");
-    QVERIFY2(capture.lines().isEmpty(), qPrintable(capture.lines().join(u'|')));
+    QVERIFY2(capture.debugLines().isEmpty(), qPrintable(capture.debugLines().join(u'|')));
 }
 
 void TestSchemeQueries::complementaryNeutralPage_data()
@@ -649,17 +615,12 @@ void TestSchemeQueries::complementaryNeutralPage()
     addPage(*file, ownId, 4, 4);
     addPage(*file, otherId, 5, 4);
     addPageScheme(*file, 5, basePageId, complementaryNeutral);
-    if (change.startsWith(QLatin1String("DROP")))
-        QVERIFY(file->exec(change));
-    QVERIFY(finish(*file));
-    if (change == QLatin1String("remove file")) {
-        QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(QFile::remove(file->filePath()), "fixture file not removed");
-    }
+    const QString fixtureError = finishFixtureWithChange(*file, change);
+    QVERIFY2(fixtureError.isEmpty(), qPrintable(fixtureError));
 
-    MessageCapture capture;
+    MessageLog capture;
     QCOMPARE(DB::pageHasComplementaryNeutralScheme(ownUuid, pageIndex), expected);
-    const QStringList lines = capture.lines();
+    const QStringList lines = capture.debugLines();
     if (errorLine) {
         QVERIFY2(lines.size() == 1 && queryErrorLine.match(lines.first()).hasMatch(),
                  qPrintable(QStringLiteral("debug output: ") + lines.join(u'|')));

@@ -1,9 +1,9 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/TabPageQueries.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QSqlRecord>
 #include <QtTest>
@@ -13,6 +13,10 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::encodeImage;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::finishFixtureWithChange;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 Q_DECLARE_METATYPE(DB::StoreResult)
@@ -29,39 +33,6 @@ const qint64 otherId = 9;
 const qint64 rowId = 11;
 const qint64 decoyRowId = 12;
 const QString separatorKey = QStringLiteral("product.group.productname.productcode.separator:string");
-
-// Counts debug lines while alive: these queries never write any.
-class DebugCounter
-{
-public:
-    DebugCounter()
-    {
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&DebugCounter::handle);
-    }
-    ~DebugCounter() { qInstallMessageHandler(m_previous); }
-    DebugCounter(const DebugCounter &) = delete;
-    DebugCounter &operator=(const DebugCounter &) = delete;
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtDebugMsg)
-            ++s_count;
-    }
-    static inline int s_count = 0;
-    QtMessageHandler m_previous;
-};
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A small picture whose pixels differ, so that a wrong decode shows.
 QImage probeImage(QRgb first)
@@ -223,7 +194,6 @@ private:
     // Two enabled collections, each with one page; row 11 lies on the own
     // page, row 12 (a decoy for the per-row queries) beside it.
     std::unique_ptr<CollectionFileBuilder> newFile();
-    bool finish(CollectionFileBuilder &file);
 
     std::unique_ptr<DatabaseFolder> m_folder;
 };
@@ -261,14 +231,6 @@ std::unique_ptr<CollectionFileBuilder> TestTabPageQueries::newFile()
     return file;
 }
 
-bool TestTabPageQueries::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
-}
-
 void TestTabPageQueries::trendsetGroups_data()
 {
     QTest::addColumn<QUuid>("collection");
@@ -291,7 +253,7 @@ void TestTabPageQueries::trendsetGroups()
     addGroup(*file, 2, ownId, QStringLiteral("Own"), 1);
     addGroup(*file, 3, otherId, QStringLiteral("Other"), 3);
     addChip(*file, 13, 3, 1, QColor(1, 2, 3));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QHash<qint64, DB::ColorTrendsetGroup> out {{99, DB::ColorTrendsetGroup()}};
     QCOMPARE(DB::getColorTrendsetGroups(collection, out), DB::ResultOk);
@@ -322,14 +284,14 @@ void TestTabPageQueries::trendsetChipQueryFails()
     auto file = newFile();
     addGroup(*file, 1, ownId, QStringLiteral("Own"), 1);
     QVERIFY(file->exec(QStringLiteral("DROP TABLE TRENDSET_ENTRY")));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QHash<qint64, DB::ColorTrendsetGroup> out;
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
     QCOMPARE(out.keys(), QList<qint64> {1});
     QVERIFY2(out.value(1).entries.isEmpty(), "a group got chips from a missing table");
-    QCOMPARE(debugLines.count(), 0);
+    QCOMPARE(messages.count(QtDebugMsg), 0);
 }
 
 void TestTabPageQueries::textures_data()
@@ -349,11 +311,11 @@ void TestTabPageQueries::textures()
     const QImage shared = probeImage(qRgba(255, 0, 0, 255));
     const QImage own = probeImage(qRgba(0, 255, 0, 255));
     auto file = newFile();
-    addTexture(*file, 1, 0, QStringLiteral("Shared"), pngBytes(shared), 0.5);
-    addTexture(*file, 2, ownId, QStringLiteral("Own"), pngBytes(own));
-    addTexture(*file, 3, otherId, QStringLiteral("Other"), pngBytes(own));
+    addTexture(*file, 1, 0, QStringLiteral("Shared"), encodeImage(shared), 0.5);
+    addTexture(*file, 2, ownId, QStringLiteral("Own"), encodeImage(own));
+    addTexture(*file, 3, otherId, QStringLiteral("Other"), encodeImage(own));
     addTexture(*file, 4, ownId, QStringLiteral("Garbage"), QByteArray("not an image"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QHash<qint64, DB::Texture> out {{99, DB::Texture()}};
     QCOMPARE(DB::getTextures(collection, out), DB::ResultOk);
@@ -374,13 +336,13 @@ void TestTabPageQueries::textures()
 void TestTabPageQueries::textureMap()
 {
     auto file = newFile();
-    addTexture(*file, 1, 0, QStringLiteral("Shared"), pngBytes(probeImage(qRgba(1, 2, 3, 255))));
+    addTexture(*file, 1, 0, QStringLiteral("Shared"), encodeImage(probeImage(qRgba(1, 2, 3, 255))));
     addTexture(*file, 3, otherId, QStringLiteral("Other"), QByteArray());
     placeTexture(*file, 1, 1, 0.25, QStringLiteral("shared on page 1"));
     placeTexture(*file, 3, 1, 0.75, QStringLiteral("other's on page 1"));
     placeTexture(*file, 99, 1, 0.5, QStringLiteral("missing texture"));
     placeTexture(*file, 1, 2, 0.5, QStringLiteral("on page 2"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<DB::TextureMapEntry> out {DB::TextureMapEntry(QSqlRecord())};
     QCOMPARE(DB::getTextureMap(ownUuid, 1, out), DB::ResultOk);
@@ -456,7 +418,7 @@ void TestTabPageQueries::products()
     for (int i = 0; i < names.size(); ++i)
         addProduct(*file, i + 1, rowId, names.at(i), codes.at(i));
     addProduct(*file, 50, decoyRowId, QStringLiteral("Decoy"), codeColumn ? QVariant("D") : QVariant());
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<QString> out {QStringLiteral("stale")};
     QCOMPARE(DB::getProductsForRow(ownUuid, rowId, out), DB::ResultOk);
@@ -474,7 +436,7 @@ void TestTabPageQueries::productGroups()
     addProductGroup(*file, 2, rowId, QStringLiteral(""));
     addProductGroup(*file, 3, rowId, QVariant(QMetaType::fromType<QString>()));
     addProductGroup(*file, 4, decoyRowId, QStringLiteral("Exterior"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QVector<QString> out {QStringLiteral("stale")};
     QCOMPARE(DB::getProductGroupsForRow(ownUuid, rowId, out), DB::ResultOk);
@@ -525,19 +487,14 @@ void TestTabPageQueries::failures()
     placeTexture(*file, 1, 1, 0.5, QStringLiteral("placed"));
     addProduct(*file, 1, rowId, QStringLiteral("Gloss"), QStringLiteral("1"));
     addProductGroup(*file, 1, rowId, QStringLiteral("Interior"));
-    if (change.startsWith(QLatin1String("DROP")))
-        QVERIFY(file->exec(change));
-    QVERIFY(finish(*file));
-    if (change == QLatin1String("remove file")) {
-        QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
-        QVERIFY2(QFile::remove(file->filePath()), "fixture file not removed");
-    }
+    const QString fixtureError = finishFixtureWithChange(*file, change);
+    QVERIFY2(fixtureError.isEmpty(), qPrintable(fixtureError));
 
     int count = -1;
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(runQuery(query, collection, count), expected);
     QVERIFY2(count == 0, qPrintable(QStringLiteral("%1 items left in out").arg(count)));
-    QVERIFY2(debugLines.count() == 0, "a failure wrote to the debug output");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a failure wrote to the debug output");
 }
 
 QTEST_GUILESS_MAIN(TestTabPageQueries)

@@ -1,9 +1,10 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
 #include "db/ThemeQueries.h"
 #include "util/ThemeLookups.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -14,6 +15,9 @@
 
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::encodeImage;
+using Velmar::Testing::finishFixture;
+using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
 Q_DECLARE_METATYPE(DB::StoreResult)
@@ -31,34 +35,6 @@ const QString imageKey = QStringLiteral("image.banner");
 
 // The debug line of a failed THEME or LOCALE query: number, " : ", text.
 const QRegularExpression queryErrorLine(QStringLiteral("^-?\\d+ : .*no such (table|column)"));
-
-// Counts debug lines while alive; for the cases that must stay silent.
-class DebugCounter
-{
-public:
-    DebugCounter() { s_count = 0; m_previous = qInstallMessageHandler(&DebugCounter::handle); }
-    ~DebugCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &)
-    {
-        if (type == QtDebugMsg)
-            ++s_count;
-    }
-    static int s_count;
-    QtMessageHandler m_previous;
-};
-int DebugCounter::s_count = 0;
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A small picture whose pixels all differ, so a wrong decode shows.
 QImage probeImage()
@@ -139,9 +115,8 @@ private slots:
 
 private:
     // A file with the global collection and one enabled collection of its
-    // own; the case adds its rows and calls finish().
+    // own; the case adds its rows and calls finishFixture().
     std::unique_ptr<CollectionFileBuilder> newFile();
-    bool finish(CollectionFileBuilder &file);
 
     std::unique_ptr<DatabaseFolder> m_folder;
 };
@@ -164,14 +139,6 @@ std::unique_ptr<CollectionFileBuilder> TestThemeLookups::newFile()
     file->addCollection(ownId, ownUuid, QStringLiteral("Own"), 1);
     file->enableCollection(ownId);
     return file;
-}
-
-bool TestThemeLookups::finish(CollectionFileBuilder &file)
-{
-    const bool ok = file.finish();
-    if (!ok)
-        qWarning().noquote() << "fixture not written:" << file.lastError();
-    return ok;
 }
 
 // An invalid QVariant in the "stored" columns means: no row at all.
@@ -205,13 +172,13 @@ void TestThemeLookups::themeItem()
     auto file = newFile();
     if (stored.isValid())
         file->addTheme(ownId, storedKey, stored);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     QByteArray out("left over from an earlier call");
-    DebugCounter debugLines;
+    MessageLog messages;
     QCOMPARE(DB::getThemeItem(ownUuid, imageKey, out), expectedResult);
     QCOMPARE(out, expectedBytes);
-    QVERIFY2(debugLines.count() == 0, "a query that ran without error wrote a debug line");
+    QVERIFY2(messages.count(QtDebugMsg) == 0, "a query that ran without error wrote a debug line");
 }
 
 void TestThemeLookups::themeImage_data()
@@ -224,7 +191,7 @@ void TestThemeLookups::themeImage_data()
     const QSize fallback(40, 20);
     const QImage placeholder = expectedPlaceholder(fallback);
     const QImage decoded = probeImage();
-    const QByteArray png = pngBytes(decoded);
+    const QByteArray png = encodeImage(decoded);
     QTest::newRow("png") << QVariant(png) << fallback << decoded << false;
     QTest::newRow("png, null fallback") << QVariant(png) << QSize() << decoded << false;
     QTest::newRow("png stored as text") << QVariant(QString::fromLatin1(png)) << fallback << placeholder << true;
@@ -252,7 +219,7 @@ void TestThemeLookups::themeImage()
     auto file = newFile();
     if (stored.isValid())
         file->addTheme(globalId, imageKey, stored);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     const QImage image = Velmar::globalThemeImage(imageKey, fallbackSize);
     const QString difference = imageDifference(image, expected);
@@ -294,7 +261,7 @@ void TestThemeLookups::themeColor()
     auto file = newFile();
     if (stored.isValid())
         file->addTheme(globalId, colorKey, stored);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     const QColor color = Velmar::globalThemeColor(colorKey, defaultColor);
     QVERIFY2(color == expected, qPrintable(QStringLiteral("got %1, expected %2")
@@ -316,7 +283,7 @@ void TestThemeLookups::itemsBelongToTheirCollection()
     file->addThemeImage(ownId, imageKey, blue);
     file->addLocale(globalId, QStringLiteral("motto"), QStringLiteral("global motto"));
     file->addLocale(ownId, QStringLiteral("motto"), QStringLiteral("own motto"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     // THEN each lookup answers from its own collection's rows
     QCOMPARE(Velmar::globalThemeColor(colorKey, defaultColor), QColor(1, 1, 1));
@@ -353,7 +320,7 @@ void TestThemeLookups::localized()
 
     auto file = newFile();
     file->addLocale(rowCollection, storedKey, stored);
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     const QString text = Velmar::localized(ownUuid, QStringLiteral("aboutbox.caption"));
     QCOMPARE(text, expected);
@@ -379,10 +346,10 @@ void TestThemeLookups::unopenableCollection()
     QFETCH(DB::StoreResult, expectedResult);
 
     auto file = newFile();
-    file->addTheme(ownId, imageKey, pngBytes(probeImage()));
+    file->addTheme(ownId, imageKey, encodeImage(probeImage()));
     file->addTheme(ownId, colorKey, QByteArray("9,9,9"));
     file->addLocale(ownId, QStringLiteral("motto"), QStringLiteral("Colour"));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
     if (removeFile) {
         // Registered while the file was there, gone before the first open.
         DB::enumerateCollections(DB::collectionRegistry, false);
@@ -429,7 +396,7 @@ void TestThemeLookups::failingQuery()
     file->addLocale(globalId, QStringLiteral("motto"), QStringLiteral("Colour"));
     for (const QString &sql : breakSchema)
         QVERIFY2(file->exec(sql), qPrintable(file->lastError()));
-    QVERIFY(finish(*file));
+    QVERIFY(finishFixture(*file));
 
     // Every failing query writes one line; ignoreMessage fails the case when
     // an expected line does not come.

@@ -1,0 +1,97 @@
+#include "FixtureFiles.h"
+
+#include "db/CollectionRegistry.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Velmar {
+namespace Testing {
+
+using Fixtures::CollectionFileBuilder;
+namespace DB = Velmar::DB;
+
+bool finishFixture(CollectionFileBuilder &file)
+{
+    const bool ok = file.finish();
+    if (!ok)
+        qWarning().noquote() << "fixture not written:" << file.lastError();
+    return ok;
+}
+
+QString finishFixtureWithChange(CollectionFileBuilder &file, const QString &change)
+{
+    if (change.startsWith(QLatin1String("DROP")) && !file.exec(change))
+        return change + QStringLiteral(" failed: ") + file.lastError();
+    if (!file.finish())
+        return QStringLiteral("fixture not written: ") + file.lastError();
+    if (change == QLatin1String("remove file")) {
+        const int enumerated = DB::ensureCollectionsEnumerated();
+        if (enumerated != 1) {
+            return QStringLiteral("collections not registered: ensureCollectionsEnumerated() gave %1")
+                .arg(enumerated);
+        }
+        if (!QFile::remove(file.filePath()))
+            return QStringLiteral("fixture file not removed");
+    }
+    return QString();
+}
+
+QString writeEnabledCollection(const QString &path, qint64 id, const QUuid &uuid,
+                               const QString &name, int order, const QString &systemId)
+{
+    CollectionFileBuilder file(path);
+    file.addCollection(id, uuid, name, order, systemId);
+    file.enableCollection(id);
+    return file.finish() ? QString() : file.lastError();
+}
+
+QString execOnFile(const QString &path, const QStringList &statements)
+{
+    const QString connection = QStringLiteral("velmar_testing.edit");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            error = db.lastError().text();
+        for (const QString &sql : statements) {
+            if (!error.isEmpty())
+                break;
+            QSqlQuery query(db);
+            if (!query.exec(sql))
+                error = query.lastError().text() + QStringLiteral(" in ") + sql;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+CollectionFileBuilder::Page makePage(int pageIndex, int segment, int mood, bool exterior,
+                                     const QStringList &names)
+{
+    CollectionFileBuilder::Page page;
+    page.pageIndex = pageIndex;
+    page.segment = segment;
+    page.mood = mood;
+    page.exterior = exterior;
+    page.names = names;
+    return page;
+}
+
+QByteArray encodeImage(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace Testing
+} // namespace Velmar

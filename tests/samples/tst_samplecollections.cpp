@@ -1,0 +1,874 @@
+// The sample collections, read back through the engine exactly as the
+// picker reads them: every key, setting, page and mapping that the picker
+// needs must be there and make sense.
+
+#include "SampleCollections.h"
+#include "SettingsSandbox.h"
+
+#include "Engine.h"
+#include "db/Collection.h"
+#include "db/CollectionRegistry.h"
+#include "db/CrossCollectionQueries.h"
+#include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
+#include "db/PageQueries.h"
+#include "db/SchemeQueries.h"
+#include "db/SettingQueries.h"
+#include "db/TabPageQueries.h"
+#include "db/ThemeQueries.h"
+#include "settings/CollectionSettings.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+namespace DB = Velmar::DB;
+namespace Samples = Velmar::Samples;
+using Velmar::CollectionSettings;
+using Velmar::Samples::uuidOf;
+
+Q_DECLARE_METATYPE(Samples::SampleCollection)
+
+namespace {
+
+const char *const cxfNamespace = "http://colorexchangeformat.com/CxF3-core";
+
+// The collections a user is offered, in collection order.
+const QVector<Samples::SampleCollection> offered {Samples::interiors, Samples::facades, Samples::lantern,
+                                                  Samples::meadow};
+
+// Theme images that only the global collection holds.
+const QStringList globalImageKeys {
+    "image.widget.main.background", "image.widget.bar.background",
+    "image.mypalette.eraser", "image.mypalette.grid.off", "image.mypalette.trash", "image.mypalette.zoom",
+    "image.mypalette.clear.question.icon",
+    "image.mypalettefull.back", "image.mypalettefull.slider.background",
+    "image.mypalettefull.slider.background.mask", "image.mypalettefull.slider.thumb",
+    "image.widget.dropdown.arrow.up", "image.widget.dropdown.arrow.down", "image.capsure.button.normal",
+    "image.widget.color.wheel.background",
+    "image.mood.fresh.normal", "image.mood.fresh.selected", "image.mood.warm.normal", "image.mood.warm.selected",
+    "image.mood.calm.normal", "image.mood.calm.selected", "image.mood.rich.normal", "image.mood.rich.selected",
+    "image.mood.offwhite.normal", "image.mood.offwhite.selected", "image.mood.neutral.normal",
+    "image.mood.neutral.selected", "image.mood.disabled", "image.tick.normal",
+    "image.widget.search.magnifying.glass", "image.widget.roll.backward.normal", "image.widget.roll.backward.down",
+    "image.widget.roll.forward.normal", "image.widget.roll.forward.down",
+    "image.scheme.harmonising.normal", "image.scheme.harmonising.selected",
+    "image.scheme.contrasting.normal", "image.scheme.contrasting.selected",
+    "image.scheme.wide.contrast.normal", "image.scheme.wide.contrast.selected",
+    "image.scheme.dynamic.normal", "image.scheme.dynamic.selected",
+    "image.scheme.dramatic.normal", "image.scheme.dramatic.selected",
+    "image.scheme.tonal.neutral.normal", "image.scheme.tonal.neutral.selected",
+    "image.complementary.neutral.marker.normal", "image.complementary.neutral.marker.selected",
+    "image.color.trendset.group.open", "image.color.trendset.group.closed",
+};
+
+// Theme images that every collection brings itself.
+const QStringList ownImageKeys {"image.banner", "image.about.logo", "image.mto"};
+
+// Every text the picker, its dialogs and the host add-on ask for.
+const QStringList textKeys {
+    "color.palette.motto", "color.palette.copyright", "common.filedialog.palettefile.filtername",
+    "common.filedialog.textfile.filtername", "mypalette.palette.load", "mypalette.palette.save",
+    "common.filedialog.palettefile.defaultfilename", "common.filedialog.palettefile.opendialogcaption",
+    "common.filedialog.palettefile.savedialogcaption", "motto", "license.copyright",
+    "mypalette.note.instructions", "mypalette.clearpalettebutton.question", "common.confirmation.dialog.caption",
+    "capsure.dialog.caption", "capsure.dialog.todo",
+    "mood.filter.all.moods", "mood.filter.exterior.colors", "do.not.show.mto",
+    "tiptext.mood.fresh.button", "tiptext.mood.warm.button", "tiptext.mood.calm.button",
+    "tiptext.mood.rich.button", "tiptext.mood.offwhite.button", "tiptext.mood.neutral.button",
+    "color.palette.enter.search.text",
+    "tab.bar.color.schemes.caption", "tab.bar.products.caption", "tab.bar.color.trendset.caption",
+    "tab.bar.textures.caption",
+    "harmonizer.palette.scheme.harmonic", "harmonizer.palette.scheme.contrast",
+    "harmonizer.palette.scheme.wide.contrast", "harmonizer.palette.scheme.dynamic",
+    "harmonizer.palette.scheme.dramatic", "harmonizer.palette.scheme.tonal.neutral",
+    "harmonizer.palette.scheme.complementary.neutral", "harmonizer.palette.scheme.natural.neutral",
+    "tiptext.harmonizer.palette.scheme.harmonic", "tiptext.harmonizer.palette.scheme.contrast",
+    "tiptext.harmonizer.palette.scheme.wide.contrast", "tiptext.harmonizer.palette.scheme.dynamic",
+    "tiptext.harmonizer.palette.scheme.dramatic", "tiptext.harmonizer.palette.scheme.tonal.neutral",
+    "tiptext.harmonizer.palette.scheme.complementary.neutral", "tiptext.harmonizer.palette.scheme.natural.neutral",
+    "harmonizer.drag.drop.message", "textures.select.message", "colormatcher.dialog.caption",
+    "aboutbox.caption", "aboutbox.main", "aboutbox.copyright", "aboutbox.version",
+    "aboutbox.qt.license.button", "aboutbox.close.button",
+    "color.palette.caption", "revit.selectcolor.button",
+    "revit.ribbon.panelname", "revit.ribbon.pickbuttonname", "revit.ribbon.pickbuttontext",
+    "revit.ribbon.pickbuttontooltip", "revit.toolbar.toolbarname", "revit.toolbar.pickbuttonname",
+    "revit.toolbar.pickbuttontext", "revit.toolbar.pickbuttontooltip",
+};
+
+// Every per-collection setting the picker reads; "a|b" is a setting with its
+// older name, either of which serves.
+const QStringList settingNames {
+    "collection.enabled", "max.chips.on.a.page", "card.type", "num.of.segments", "first.segment.angle",
+    "segment.increment.orientation", "mode.card", "mode.mood", "product.groups.mode",
+    "product.group.productname.productcode.separator:string", "has.exterior.filter", "mood.visible",
+    "has.color.schemes.page", "color.tooltip.show.collection.name",
+    "color.tooltip.show.page.name|color.tooltip.show.card.name",
+    "color.tooltip.show.row.code|color.tooltip.show.color.code",
+    "color.tooltip.show.row.name|color.tooltip.show.color.name",
+    "color.tooltip.show.row.auxiliary.info|color.tooltip.show.auxiliary",
+    "color.tooltip.show.page.index", "color.tooltip.show.row.row.index",
+    "export.color.name.append.product.code", "capsure.enabled", "capsure.priority",
+    "capsure.folder.to.watch.windows", "capsure.filename.to.watch", "save.palette.text.format",
+    "has.product.groups.page", "has.color.trendset.page", "has.textures.page",
+    "widget.color.trendset.chip.width", "widget.color.trendset.chip.height", "texture.size",
+    "cie2000.delta.intervals", "header.link", "help.link",
+};
+const QStringList listSettingNames {
+    "tab.bar.page", "schemes", "page.name.search.order", "page.name.display.order", "row.name.search.order",
+    "row.name.display.order", "row.extra.display.order",
+};
+
+// Settings some collections leave out on purpose, because the default is
+// what they want: the texture size comes from the global collection, and
+// collections without Capsure need no watched folder, file or priority.
+const QHash<QString, QStringList> deliberateDefaults {
+    {Samples::facades.systemId, {"texture.size"}},
+    {Samples::lantern.systemId,
+     {"texture.size", "capsure.priority", "capsure.folder.to.watch.windows", "capsure.filename.to.watch"}},
+    {Samples::meadow.systemId, {"capsure.priority", "capsure.folder.to.watch.windows", "capsure.filename.to.watch"}},
+};
+
+// Every page of the collection in page-index order, until the first index
+// that does not resolve.
+QVector<DB::ColorPage> allPages(const QUuid &collection)
+{
+    QVector<DB::ColorPage> pages;
+    for (int index = 1;; ++index) {
+        DB::ColorPage page;
+        if (DB::getPageByIndex(collection, index, page) != DB::ResultOk)
+            break;
+        pages << page;
+    }
+    return pages;
+}
+
+// The first colour (page index, row index) for which accept is true.
+template<typename Accept>
+bool findBase(const QVector<DB::ColorPage> &pages, Accept accept, int &pageIndex, int &rowIndex)
+{
+    for (const DB::ColorPage &page : pages) {
+        for (const DB::ColorEntry &row : page.rows) {
+            if (accept(page, row)) {
+                pageIndex = page.pageIndex;
+                rowIndex = row.rowIndex;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Lines of a colour-to-colour scheme grid: a new line wherever the segment changes.
+int segmentRuns(const std::vector<DB::ColorEntry> &rows)
+{
+    int runs = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].segment != rows[i - 1].segment)
+            ++runs;
+    }
+    return runs;
+}
+
+// Names of the cc:Object elements of a CxF3 document.
+QStringList cxfObjectNames(const QByteArray &bytes)
+{
+    QStringList names;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("Object")
+            && xml.namespaceUri() == QLatin1String(cxfNamespace)) {
+            names << xml.attributes().value(QLatin1String("Name")).toString();
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+class TestSampleCollections : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void offersCollectionsOfTwoFiles();
+    void globalThemeImages_data();
+    void globalThemeImages();
+    void globalThemeTextItems();
+    void preferredFontFace();
+    void ownThemeImages_data();
+    void ownThemeImages();
+    void texts_data();
+    void texts();
+    void settingsPresent_data();
+    void settingsPresent();
+    void settingsReadAsIntended_data();
+    void settingsReadAsIntended();
+    void pagesResolve_data();
+    void pagesResolve();
+    void storedLabMatchesRgb_data();
+    void storedLabMatchesRgb();
+    void colorToColorSchemes_data();
+    void colorToColorSchemes();
+    void cardToCardSchemes_data();
+    void cardToCardSchemes();
+    void colorToCardSchemes_data();
+    void colorToCardSchemes();
+    void sintaraSchemes();
+    void trendGroups_data();
+    void trendGroups();
+    void textures_data();
+    void textures();
+    void products_data();
+    void products();
+    void capsureViewAndScan();
+    void paletteFileVersion3();
+    void paletteFileVersion2();
+    void largeCollection();
+
+private:
+    void useFolder(const QString &databaseFolder);
+
+    // Generating takes seconds, so one folder serves every case; the cases
+    // only read it, and init() points the engine back at it.
+    std::unique_ptr<Velmar::Testing::SettingsSandbox> m_settings;
+    QTemporaryDir m_root;
+    QString m_databaseFolder;
+    QString m_demoFolder;
+    QString m_allUsersFolder;
+};
+
+void TestSampleCollections::initTestCase()
+{
+    QVERIFY2(m_root.isValid(), "cannot create a temporary folder");
+    m_settings = std::make_unique<Velmar::Testing::SettingsSandbox>();
+    m_databaseFolder = m_root.filePath(QStringLiteral("SQLite"));
+    m_demoFolder = m_root.filePath(QStringLiteral("demo"));
+    m_allUsersFolder = m_root.filePath(QStringLiteral("all-users"));
+    Samples::Options options;
+    options.demoFolder = m_demoFolder;
+    options.allUsersFolder = m_allUsersFolder;
+    QString error;
+    QVERIFY2(Samples::writeSampleCollections(m_databaseFolder, options, &error), qPrintable(error));
+    QCOMPARE(Velmar::initializeEngine(QString(), m_databaseFolder), DB::ResultOk);
+}
+
+void TestSampleCollections::init()
+{
+    useFolder(m_databaseFolder);
+}
+
+void TestSampleCollections::useFolder(const QString &databaseFolder)
+{
+    Velmar::databaseFolder = databaseFolder;
+    DB::collectionRegistry.clear();
+    QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
+}
+
+void TestSampleCollections::offersCollectionsOfTwoFiles()
+{
+    QList<QUuid> expected;
+    for (const auto &collection : offered)
+        expected << uuidOf(collection);
+    QCOMPARE(DB::listCollections(), expected);
+
+    QSet<QString> files;
+    for (const auto &collection : offered) {
+        QSharedPointer<DB::Collection> read;
+        QCOMPARE(DB::getCollection(uuidOf(collection), read), DB::ResultOk);
+        QCOMPARE(read->name(), QLatin1String(collection.name));
+        QCOMPARE(read->systemId, QLatin1String(collection.systemId));
+        files << DB::collectionRegistry.value(uuidOf(collection)).databasePath;
+    }
+    QVERIFY2(files.size() == 2, "the offered collections should come from two files");
+    QVERIFY2(DB::collectionRegistry.contains(DB::globalCollectionUuid), "the global collection is not registered");
+    QCOMPARE(DB::collectionRegistry.value(DB::globalCollectionUuid).databasePath,
+             DB::collectionRegistry.value(uuidOf(Samples::interiors)).databasePath);
+    QVERIFY2(!DB::collectionRegistry.contains(uuidOf(Samples::archive)),
+             "the disabled collection was registered");
+    QVERIFY2(!DB::collectionRegistry.contains(uuidOf(Samples::spectrum)),
+             "the benchmark collection was written without being asked for");
+}
+
+void TestSampleCollections::globalThemeImages_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const QString &key : globalImageKeys)
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+void TestSampleCollections::globalThemeImages()
+{
+    QFETCH(QString, key);
+    const QImage image = Velmar::globalThemeImage(key, QSize());
+    QVERIFY2(!image.isNull(), qPrintable(key + " is missing or does not decode"));
+    QVERIFY2(image.width() > 1 && image.height() > 1, qPrintable(key + " is too small to show anything"));
+}
+
+void TestSampleCollections::globalThemeTextItems()
+{
+    const QColor unset(1, 2, 3, 4);
+    const QColor text = Velmar::globalThemeColor(QStringLiteral("color.widget.collectionselector.text"), unset);
+    QVERIFY2(text != unset, "the collection selector's text colour is missing or not r,g,b");
+    QCOMPARE(text.alpha(), 255);
+
+    for (const QString &key : {QStringLiteral("list.of.preferred.font.faces"),
+                               QStringLiteral("list.of.preferred.font.faces.windows")}) {
+        QByteArray bytes;
+        QCOMPARE(DB::getThemeItem(DB::globalCollectionUuid, key, bytes), DB::ResultOk);
+        const QStringList entries = QString::fromUtf8(bytes).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QVERIFY2(!entries.isEmpty(), qPrintable(key + " is empty"));
+        for (const QString &entry : entries) {
+            const QStringList parts = entry.split(QLatin1Char(','));
+            QVERIFY2(parts.size() == 2 && parts.at(1).toInt() > 0,
+                     qPrintable(QStringLiteral("%1: entry \"%2\" is not face,size").arg(key, entry)));
+        }
+    }
+    QByteArray faces;
+    DB::getThemeItem(DB::globalCollectionUuid, QStringLiteral("list.of.preferred.font.faces"), faces);
+    QVERIFY2(faces.startsWith("DejaVu Sans,"), faces.constData());
+
+    // The shared settings that collections may leave out.
+    QCOMPARE(DB::getSetting(DB::globalCollectionUuid, QStringLiteral("has.textures.page"), QVariant()).toInt(), 1);
+    QVERIFY2(CollectionSettings::textureSize(DB::globalCollectionUuid, QSize(-1, -1)).isValid(),
+             "the global collection's texture.size is not width,height");
+}
+
+void TestSampleCollections::preferredFontFace()
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+        QSKIP("DejaVu Sans is not installed here");
+    QCOMPARE(Velmar::preferredFontFace(), QStringLiteral("DejaVu Sans"));
+}
+
+void TestSampleCollections::ownThemeImages_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<QString>("key");
+    for (const auto &collection : offered) {
+        for (const QString &key : ownImageKeys)
+            QTest::addRow("%s %s", collection.systemId, qPrintable(key)) << uuidOf(collection) << key;
+    }
+}
+
+void TestSampleCollections::ownThemeImages()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(QString, key);
+    const QImage image = Velmar::themeImage(collection, key, QSize());
+    QVERIFY2(!image.isNull(), qPrintable(key + " is missing or does not decode"));
+}
+
+void TestSampleCollections::texts_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    for (const auto &collection : offered)
+        QTest::newRow(collection.systemId) << uuidOf(collection);
+}
+
+void TestSampleCollections::texts()
+{
+    QFETCH(QUuid, collection);
+    for (const QString &key : textKeys) {
+        const QString text = Velmar::localized(collection, key);
+        QVERIFY2(text != key, qPrintable(QStringLiteral("no text for %1").arg(key)));
+        QVERIFY2(!text.trimmed().isEmpty(), qPrintable(QStringLiteral("empty text for %1").arg(key)));
+    }
+}
+
+void TestSampleCollections::settingsPresent_data()
+{
+    texts_data();
+}
+
+void TestSampleCollections::settingsPresent()
+{
+    QFETCH(QUuid, collection);
+    QSharedPointer<DB::Collection> read;
+    QCOMPARE(DB::getCollection(collection, read), DB::ResultOk);
+    const QStringList defaults = deliberateDefaults.value(read->systemId);
+    for (const QString &names : settingNames) {
+        bool present = false;
+        for (const QString &name : names.split(QLatin1Char('|')))
+            present = present || !DB::getSetting(collection, name, QVariant()).isNull();
+        const QString first = names.section(QLatin1Char('|'), 0, 0);
+        if (defaults.contains(first))
+            QVERIFY2(!present, qPrintable(first + " should be left to its default"));
+        else
+            QVERIFY2(present, qPrintable(QStringLiteral("%1 is missing").arg(names)));
+    }
+    for (const QString &name : listSettingNames)
+        QVERIFY2(!DB::getSettingList(collection, name).isEmpty(), qPrintable(name + " is missing"));
+}
+
+void TestSampleCollections::settingsReadAsIntended_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("cardType");
+    QTest::addColumn<int>("cardMode");
+    QTest::addColumn<bool>("capsure");
+    QTest::newRow("interiors") << uuidOf(Samples::interiors) << int(Velmar::CardTypeNormal)
+                               << int(Velmar::ModeColorToColor) << true;
+    QTest::newRow("facades") << uuidOf(Samples::facades) << int(Velmar::CardTypeNormal)
+                             << int(Velmar::ModeCardToCard) << true;
+    QTest::newRow("lantern") << uuidOf(Samples::lantern) << int(Velmar::CardTypeSintara)
+                             << int(Velmar::ModeColorToColor) << false;
+    QTest::newRow("meadow") << uuidOf(Samples::meadow) << int(Velmar::CardTypeNormal)
+                            << int(Velmar::ModeColorToCard) << false;
+}
+
+void TestSampleCollections::settingsReadAsIntended()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, cardType);
+    QFETCH(int, cardMode);
+    QFETCH(bool, capsure);
+
+    QCOMPARE(int(CollectionSettings::cardType(collection)), cardType);
+    QCOMPARE(int(CollectionSettings::cardMode(collection)), cardMode);
+    QVERIFY2(CollectionSettings::maxChipsOnAPage(collection) > 0, "the scheme grid needs chips per line");
+    QVERIFY2(CollectionSettings::segmentIncrementOrientation(collection) != Velmar::OrientationNone,
+             "the wheel needs an orientation");
+    QVERIFY2(CollectionSettings::moodMode(collection) != Velmar::MoodModeNone, "mode.mood is not a known mode");
+    QVERIFY2(CollectionSettings::hasColorSchemesPage(collection), "the collection lends its schemes elsewhere");
+    QCOMPARE(CollectionSettings::availableTabBarPages(collection), 1 | 2 | 4 | 8);
+    QVector<int> tabs = CollectionSettings::tabBarPages(collection);
+    std::sort(tabs.begin(), tabs.end());
+    QCOMPARE(tabs, (QVector<int> {1, 2, 4, 8}));
+    const QVector<int> schemes = CollectionSettings::schemes(collection);
+    QVERIFY2(!schemes.isEmpty() && !schemes.contains(0), "a scheme name is not one the schemer knows");
+    QVERIFY2(CollectionSettings::textureSize(collection, QSize(-1, -1)).isValid(), "no usable texture.size");
+    QVERIFY2(CollectionSettings::cie2000DeltaIntervals(collection) != QVector<double> {0.05},
+             "cie2000.delta.intervals does not parse");
+    QVERIFY2(CollectionSettings::tooltipShowPageName(collection) && CollectionSettings::tooltipShowRowCode(collection)
+                 && CollectionSettings::tooltipShowRowName(collection)
+                 && CollectionSettings::tooltipShowRowAuxiliaryInfo(collection),
+             "a tooltip line is off");
+    QVERIFY2(!CollectionSettings::headerLink(collection).isEmpty(), "no header link");
+    QCOMPARE(CollectionSettings::capsureEnabled(collection), capsure);
+    if (capsure) {
+        QVERIFY2(CollectionSettings::capsureFolderToWatch(collection).startsWith(QLatin1String("%PROGRAMDATA%")),
+                 "the Capsure folder should lie below the all-users folder");
+        QVERIFY2(!CollectionSettings::capsureFilenameToWatch(collection).isEmpty(), "no Capsure file name");
+    }
+    // The tooltip of a real row shows something.
+    DB::ColorEntry row;
+    QCOMPARE(DB::getRowByIndex(collection, 1, 1, row), DB::ResultOk);
+    DB::loadNameOrders(collection);
+    QVERIFY2(CollectionSettings::colorTooltip(collection, row.id, false).contains(row.code()),
+             "the colour tooltip does not show the code");
+}
+
+void TestSampleCollections::pagesResolve_data()
+{
+    texts_data();
+}
+
+void TestSampleCollections::pagesResolve()
+{
+    QFETCH(QUuid, collection);
+    const QVector<DB::ColorPage> pages = allPages(collection);
+    QVERIFY2(!pages.isEmpty(), "page 1 does not resolve");
+    QSet<QString> codes;
+    QSet<int> segments;
+    QSet<int> moods;
+    for (const DB::ColorPage &page : pages) {
+        QVERIFY2(page.isValid(), qPrintable(QStringLiteral("page %1 is not valid").arg(page.pageIndex)));
+        QVERIFY2(!page.rows.isEmpty(), qPrintable(QStringLiteral("page %1 has no rows").arg(page.pageIndex)));
+        QVERIFY2(!page.name(0).isEmpty(), qPrintable(QStringLiteral("page %1 has no name").arg(page.pageIndex)));
+        for (int i = 0; i < page.rows.size(); ++i) {
+            const DB::ColorEntry &row = page.rows.at(i);
+            QVERIFY2(row.rowIndex == i + 1,
+                     qPrintable(QStringLiteral("page %1: row %2 has index %3").arg(page.pageIndex).arg(i + 1).arg(row.rowIndex)));
+            QCOMPARE(row.segment, page.segment);
+            QVERIFY2(!codes.contains(row.code()), qPrintable(QStringLiteral("code %1 twice").arg(row.code())));
+            codes << row.code();
+        }
+        segments << page.segment;
+        moods << page.mood;
+    }
+    // Exactly the pages there are: the next index is not found.
+    DB::ColorPage beyond;
+    QCOMPARE(DB::getPageByIndex(collection, pages.size() + 1, beyond), DB::ResultQueryFailed);
+    if (collection == uuidOf(Samples::interiors)) {
+        QCOMPARE(segments.size(), CollectionSettings::numOfSegments(collection));
+        QCOMPARE(moods, (QSet<int> {1, 2, 3, 4, 5, 6}));
+        QVERIFY2(pages.size() * 8 >= 1500, "the interior collection should have about 1,500 colours");
+        for (int mood : {2, 3, 5, 6})
+            QVERIFY2(DB::hasExteriorPages(collection, mood), "an exterior mood has no exterior page");
+    }
+}
+
+void TestSampleCollections::storedLabMatchesRgb_data()
+{
+    texts_data();
+}
+
+void TestSampleCollections::storedLabMatchesRgb()
+{
+    QFETCH(QUuid, collection);
+    for (const DB::ColorPage &page : allPages(collection)) {
+        for (const DB::ColorEntry &row : page.rows) {
+            const Velmar::ColorLab lab = Velmar::ColorLab::fromColor(QColor(row.red, row.green, row.blue));
+            QVERIFY2(std::abs(lab.L - row.L) <= 0.01 && std::abs(lab.a - row.a) <= 0.01
+                         && std::abs(lab.b - row.b) <= 0.01,
+                     qPrintable(QStringLiteral("%1: stored Lab (%2, %3, %4) but RGB gives (%5, %6, %7)")
+                                    .arg(row.code())
+                                    .arg(row.L)
+                                    .arg(row.a)
+                                    .arg(row.b)
+                                    .arg(lab.L)
+                                    .arg(lab.a)
+                                    .arg(lab.b)));
+        }
+    }
+}
+
+// The colour-to-colour mode: the grid divides the rows by max.chips.on.a.page
+// and breaks lines where the segment changes; both must agree.
+void TestSampleCollections::colorToColorSchemes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("baseFlag"); // 0 any, 1 neutral or white, 2 rich mood
+    QTest::newRow("harmonic") << 1 << 0;
+    QTest::newRow("contrast") << 2 << 0;
+    QTest::newRow("wide contrast") << 3 << 0;
+    QTest::newRow("dynamic") << 4 << 0;
+    QTest::newRow("dramatic") << 5 << 1;
+    QTest::newRow("tonal neutral") << 7 << 0;
+    QTest::newRow("complementary neutral") << 8 << 2;
+    QTest::newRow("natural neutral") << 9 << 0;
+}
+
+void TestSampleCollections::colorToColorSchemes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, baseFlag);
+    const QUuid collection = uuidOf(Samples::interiors);
+    const int perLine = CollectionSettings::maxChipsOnAPage(collection);
+    const QVector<DB::ColorPage> pages = allPages(collection);
+    int checked = 0;
+    // A few bases spread over the collection, each satisfying the kind's gate.
+    for (int step = 0; step < pages.size(); step += 23) {
+        for (const DB::ColorEntry &base : pages.at(step).rows) {
+            if ((baseFlag == 1 && !base.neutral && !base.white) || (baseFlag == 2 && base.mood != 4))
+                continue;
+            std::vector<DB::ColorEntry> rows;
+            QCOMPARE(DB::getSchemeRows(collection, kind, pages.at(step).pageIndex, base.rowIndex, rows),
+                     DB::ResultOk);
+            QVERIFY2(!rows.empty(), qPrintable(QStringLiteral("%1: no rows of scheme %2").arg(base.code()).arg(kind)));
+            QVERIFY2(int(rows.size()) % perLine == 0,
+                     qPrintable(QStringLiteral("%1: %2 rows do not fill lines of %3").arg(base.code()).arg(rows.size()).arg(perLine)));
+            QCOMPARE(segmentRuns(rows), int(rows.size()) / perLine);
+            QVERIFY2(rows.size() / perLine <= 3, "more lines than the grid has");
+            ++checked;
+            break;
+        }
+    }
+    QVERIFY2(checked > 0, "no colour passes the scheme's gate");
+}
+
+void TestSampleCollections::cardToCardSchemes_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind : {1, 2, 3, 4, 5, 7, 8, 9})
+        QTest::addRow("scheme %d", kind) << kind;
+}
+
+void TestSampleCollections::cardToCardSchemes()
+{
+    QFETCH(int, kind);
+    const QUuid collection = uuidOf(Samples::facades);
+    int withPages = 0;
+    for (const DB::ColorPage &page : allPages(collection)) {
+        QList<DB::ColorPage> schemePages;
+        QCOMPARE(DB::getSchemePages(collection, page.pageIndex, kind, schemePages), DB::ResultOk);
+        QVERIFY2(schemePages.size() <= 3, "more scheme pages than the grid has lines");
+        for (const DB::ColorPage &schemePage : std::as_const(schemePages))
+            QVERIFY2(!schemePage.rows.isEmpty(), "a scheme page without rows");
+        if (kind == 8) {
+            QCOMPARE(DB::pageHasComplementaryNeutralScheme(collection, page.pageIndex), !schemePages.isEmpty());
+        }
+        if (!schemePages.isEmpty())
+            ++withPages;
+    }
+    QVERIFY2(withPages > 0, qPrintable(QStringLiteral("no page has scheme %1").arg(kind)));
+}
+
+void TestSampleCollections::colorToCardSchemes_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind = 1; kind <= 6; ++kind)
+        QTest::addRow("scheme %d", kind) << kind;
+}
+
+void TestSampleCollections::colorToCardSchemes()
+{
+    QFETCH(int, kind);
+    const QUuid collection = uuidOf(Samples::meadow);
+    const int perLine = CollectionSettings::maxChipsOnAPage(collection);
+    int pageIndex = 0;
+    int rowIndex = 0;
+    QVERIFY(findBase(allPages(collection),
+                     [kind](const DB::ColorPage &, const DB::ColorEntry &row) {
+                         return kind != 5 || row.neutral || row.white;
+                     },
+                     pageIndex, rowIndex));
+    std::vector<DB::ColorEntry> rows;
+    QCOMPARE(DB::getSchemePageRows(collection, kind, pageIndex, rowIndex, rows), DB::ResultOk);
+    QVERIFY2(!rows.empty(), qPrintable(QStringLiteral("no rows of scheme %1").arg(kind)));
+    QVERIFY2(int(rows.size()) % perLine == 0, "scheme pages of another size than max.chips.on.a.page");
+    QSet<int> lines;
+    for (const DB::ColorEntry &row : rows)
+        lines << row.pageOrder;
+    QCOMPARE(lines.size(), int(rows.size()) / perLine);
+    QVERIFY2(lines.size() <= 3, "more lines than the grid has");
+}
+
+void TestSampleCollections::sintaraSchemes()
+{
+    const QUuid collection = uuidOf(Samples::lantern);
+    int mto = 0;
+    for (const DB::ColorPage &page : allPages(collection)) {
+        for (const DB::ColorEntry &base : page.rows) {
+            std::vector<DB::ColorEntry> rows;
+            QCOMPARE(DB::getSintaraSchemeRows(collection, page.pageIndex, base.rowIndex, rows), DB::ResultOk);
+            QVERIFY2(rows.size() == 3, qPrintable(QStringLiteral("%1: %2 Sintara rows").arg(base.code()).arg(rows.size())));
+            // Wide contrast either side of the contrast colour.
+            QCOMPARE(rows[1].segment, (base.segment + 5) % 12 + 1);
+            QVERIFY2(rows[0].segment != rows[2].segment, "both wide-contrast colours share a segment");
+            if (base.isMto)
+                ++mto;
+        }
+    }
+    QVERIFY2(mto > 0, "no colour is made to order");
+}
+
+void TestSampleCollections::trendGroups_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<QString>("sharedGroup");
+    QTest::newRow("interiors") << uuidOf(Samples::interiors) << QStringLiteral("Salt Air");
+    QTest::newRow("facades") << uuidOf(Samples::facades) << QStringLiteral("Salt Air");
+    QTest::newRow("lantern") << uuidOf(Samples::lantern) << QStringLiteral("Salt Air");
+    QTest::newRow("meadow") << uuidOf(Samples::meadow) << QStringLiteral("Meadow Walk");
+}
+
+void TestSampleCollections::trendGroups()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(QString, sharedGroup);
+    QHash<qint64, DB::ColorTrendsetGroup> groups;
+    QCOMPARE(DB::getColorTrendsetGroups(collection, groups), DB::ResultOk);
+    QStringList names;
+    for (const DB::ColorTrendsetGroup &group : std::as_const(groups)) {
+        names << group.name();
+        QVERIFY2(!group.entries.isEmpty(), qPrintable(group.name() + " has no chips"));
+        for (const DB::ColorTrendsetEntry &chip : group.entries) {
+            QVERIFY2(chip.color.isValid(), qPrintable(group.name() + ": a chip without colour"));
+            if (chip.rowId <= 0)
+                continue;
+            // A chip that stands for a row carries that row's code and colour.
+            DB::ColorEntry row;
+            QCOMPARE(DB::getRowById(collection, chip.rowId, row), DB::ResultOk);
+            QCOMPARE(chip.name1(), row.code());
+            QCOMPARE(chip.color, QColor(row.red, row.green, row.blue));
+        }
+    }
+    QVERIFY2(names.contains(sharedGroup), qPrintable(sharedGroup + " is not shared with this collection"));
+    QVERIFY2(groups.size() >= 2, "the collection has no group of its own");
+}
+
+void TestSampleCollections::textures_data()
+{
+    texts_data();
+}
+
+void TestSampleCollections::textures()
+{
+    QFETCH(QUuid, collection);
+    QHash<qint64, DB::Texture> textures;
+    QCOMPARE(DB::getTextures(collection, textures), DB::ResultOk);
+    bool shared = false;
+    bool own = false;
+    for (const DB::Texture &texture : std::as_const(textures)) {
+        QVERIFY2(!texture.image.isNull(), qPrintable(texture.name() + " does not decode"));
+        shared = shared || texture.collectionId == 0;
+        own = own || texture.collectionId == DB::collectionDbId(collection);
+    }
+    QVERIFY2(shared && own, "shared and own textures expected");
+    const QSize tile = CollectionSettings::textureSize(collection, QSize(148, 96));
+    for (const DB::ColorPage &page : allPages(collection)) {
+        QVector<DB::TextureMapEntry> placed;
+        QCOMPARE(DB::getTextureMap(collection, page.id, placed), DB::ResultOk);
+        QVERIFY2(!placed.isEmpty(), qPrintable(QStringLiteral("page %1 shows no texture").arg(page.pageIndex)));
+        for (const DB::TextureMapEntry &entry : std::as_const(placed)) {
+            QVERIFY2(textures.contains(entry.textureId), "a page shows another collection's texture");
+            const QImage &image = textures.value(entry.textureId).image;
+            QVERIFY2(image.width() >= tile.width() && image.height() >= tile.height(),
+                     "a texture is smaller than the tile it fills");
+        }
+    }
+}
+
+void TestSampleCollections::products_data()
+{
+    texts_data();
+}
+
+void TestSampleCollections::products()
+{
+    QFETCH(QUuid, collection);
+    int withCodes = 0;
+    for (const DB::ColorPage &page : allPages(collection)) {
+        for (const DB::ColorEntry &row : page.rows) {
+            QVector<QString> products;
+            QVector<QString> groups;
+            QVector<QString> codes;
+            QCOMPARE(DB::getProductsForRow(collection, row.id, products), DB::ResultOk);
+            QCOMPARE(DB::getProductGroupsForRow(collection, row.id, groups), DB::ResultOk);
+            QCOMPARE(DB::getProductCodesForRow(collection, row.id, codes), DB::ResultOk);
+            QVERIFY2(!products.isEmpty() && !groups.isEmpty(), qPrintable(row.code() + " has no products"));
+            if (!codes.isEmpty())
+                ++withCodes;
+        }
+    }
+    QVERIFY2(withCodes > 0, "no product code to append to an exported name");
+}
+
+void TestSampleCollections::capsureViewAndScan()
+{
+    QVector<qint64> ids;
+    QCOMPARE(DB::getCapsureCollectionIds(ids), DB::ResultOk);
+    QCOMPARE(ids, (QVector<qint64> {Samples::facades.dbId, Samples::interiors.dbId}));
+
+    // The scan lies where the Capsure collection's settings point.
+    const QUuid facades = uuidOf(Samples::facades);
+    QString folder = CollectionSettings::capsureFolderToWatch(facades);
+    folder.replace(QStringLiteral("%PROGRAMDATA%"), m_allUsersFolder, Qt::CaseInsensitive);
+    QFile scan(QDir(folder).filePath(CollectionSettings::capsureFilenameToWatch(facades)));
+    QVERIFY2(scan.open(QIODevice::ReadOnly), qPrintable(scan.fileName() + " is missing"));
+    const QStringList names = cxfObjectNames(scan.readAll());
+    QVERIFY2(names.size() >= 3, "the scan names too few colours");
+
+    DB::loadNameOrders(facades);
+    QVector<qint64> matchedCollections;
+    int unmatched = 0;
+    for (const QString &name : names) {
+        QVector<DB::ColorEntry> matches;
+        QCOMPARE(DB::findCapsureMatches(name, matches), DB::ResultOk);
+        if (matches.isEmpty())
+            ++unmatched;
+        for (const DB::ColorEntry &entry : std::as_const(matches)) {
+            if (!matchedCollections.contains(entry.collectionId))
+                matchedCollections << entry.collectionId;
+        }
+    }
+    QCOMPARE(unmatched, 1);
+    std::sort(matchedCollections.begin(), matchedCollections.end());
+    QCOMPARE(matchedCollections, (QVector<qint64> {Samples::interiors.dbId, Samples::facades.dbId}));
+
+    // The demo folder keeps a copy.
+    QVERIFY2(QFile::exists(QDir(m_demoFolder).filePath(Samples::capsureFileName())), "no copy of the scan");
+}
+
+void TestSampleCollections::paletteFileVersion3()
+{
+    QFile file(QDir(m_demoFolder).filePath(Samples::demoPaletteV3FileName()));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName() + " is missing"));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<delvo-palette version=\"3.0\""
+                              " system=\"multi-collection\">\n\t<description>"),
+             "the file does not start as the picker writes it");
+    QVERIFY2(bytes.endsWith("\n\t</chips>\n</delvo-palette>\n"), "the file does not end as the picker writes it");
+
+    QXmlStreamReader xml(bytes.mid(3));
+    QSet<QUuid> collections;
+    int chips = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("entry"))
+            continue;
+        const auto attributes = xml.attributes();
+        const QUuid collection(attributes.value(QLatin1String("uuid-of-collection")).toString());
+        DB::ColorEntry row;
+        QCOMPARE(DB::getRowByIndex(collection, attributes.value(QLatin1String("page-index")).toInt(),
+                                   attributes.value(QLatin1String("row-index")).toInt(), row),
+                 DB::ResultOk);
+        QCOMPARE(row.code(), attributes.value(QLatin1String("color-code")).toString());
+        collections << collection;
+        ++chips;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(chips > 0, "no chips");
+    QSet<QString> files;
+    for (const QUuid &collection : std::as_const(collections))
+        files << DB::collectionRegistry.value(collection).databasePath;
+    QVERIFY2(files.size() == 2, "the palette should mix collections of both files");
+}
+
+void TestSampleCollections::paletteFileVersion2()
+{
+    QFile file(QDir(m_demoFolder).filePath(Samples::demoPaletteV2FileName()));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName() + " is missing"));
+    QXmlStreamReader xml(file.readAll().mid(3));
+    QUuid collection;
+    int chips = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("delvo-palette")) {
+            QCOMPARE(xml.attributes().value(QLatin1String("version")).toString(), QStringLiteral("2.0"));
+            const QString system = xml.attributes().value(QLatin1String("system")).toString();
+            QCOMPARE(DB::collectionUuidBySystemId(system, collection), 0);
+        } else if (xml.name() == QLatin1String("chip")) {
+            const QString code = xml.readElementText();
+            int pageIndex = -1;
+            int rowIndex = -1;
+            int segment = 0;
+            int mood = 0;
+            bool exterior = false;
+            QCOMPARE(DB::searchPhrase(collection, code, pageIndex, rowIndex, segment, mood, exterior), DB::ResultOk);
+            QVERIFY2(pageIndex > 0 && rowIndex > 0, qPrintable(code + " is not found as a colour"));
+            ++chips;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY2(chips > 0, "no chips");
+}
+
+void TestSampleCollections::largeCollection()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    Samples::Options options;
+    options.largeRows = 1500;
+    QString error;
+    QVERIFY2(Samples::writeSampleCollections(root.path(), options, &error), qPrintable(error));
+    useFolder(root.path());
+
+    const QUuid spectrum = uuidOf(Samples::spectrum);
+    QVERIFY2(DB::listCollections().contains(spectrum), "the benchmark collection is not offered");
+    int rows = 0;
+    for (const DB::ColorPage &page : allPages(spectrum))
+        rows += page.rows.size();
+    QVERIFY2(rows >= options.largeRows, qPrintable(QStringLiteral("only %1 rows").arg(rows)));
+    QVERIFY2(rows < options.largeRows + 720, "more whole pages than needed");
+    QList<DB::ColorPage> schemePages;
+    QCOMPARE(DB::getSchemePages(spectrum, 1, 1, schemePages), DB::ResultOk);
+    QVERIFY2(!schemePages.isEmpty(), "the benchmark collection has no schemes");
+}
+
+QTEST_MAIN(TestSampleCollections)
+#include "tst_samplecollections.moc"
