@@ -138,6 +138,14 @@ const QHash<QString, QStringList> deliberateDefaults {
     {Samples::meadow.systemId, {"capsure.priority", "capsure.folder.to.watch.windows", "capsure.filename.to.watch"}},
 };
 
+// One data row per offered collection.
+void addOfferedCollections()
+{
+    QTest::addColumn<QUuid>("collection");
+    for (const auto &collection : offered)
+        QTest::newRow(collection.systemId) << uuidOf(collection);
+}
+
 // Every page of the collection in page-index order, until the first index
 // that does not resolve.
 QVector<DB::ColorPage> allPages(const QUuid &collection)
@@ -237,6 +245,8 @@ private slots:
     void paletteFileVersion3();
     void paletteFileVersion2();
     void largeCollection();
+    void reportsUnwritableFolders_data();
+    void reportsUnwritableFolders();
 
 private:
     void useFolder(const QString &databaseFolder);
@@ -373,9 +383,7 @@ void TestSampleCollections::ownThemeImages()
 
 void TestSampleCollections::texts_data()
 {
-    QTest::addColumn<QUuid>("collection");
-    for (const auto &collection : offered)
-        QTest::newRow(collection.systemId) << uuidOf(collection);
+    addOfferedCollections();
 }
 
 void TestSampleCollections::texts()
@@ -390,7 +398,7 @@ void TestSampleCollections::texts()
 
 void TestSampleCollections::settingsPresent_data()
 {
-    texts_data();
+    addOfferedCollections();
 }
 
 void TestSampleCollections::settingsPresent()
@@ -473,7 +481,7 @@ void TestSampleCollections::settingsReadAsIntended()
 
 void TestSampleCollections::pagesResolve_data()
 {
-    texts_data();
+    addOfferedCollections();
 }
 
 void TestSampleCollections::pagesResolve()
@@ -513,7 +521,7 @@ void TestSampleCollections::pagesResolve()
 
 void TestSampleCollections::storedLabMatchesRgb_data()
 {
-    texts_data();
+    addOfferedCollections();
 }
 
 void TestSampleCollections::storedLabMatchesRgb()
@@ -693,7 +701,7 @@ void TestSampleCollections::trendGroups()
 
 void TestSampleCollections::textures_data()
 {
-    texts_data();
+    addOfferedCollections();
 }
 
 void TestSampleCollections::textures()
@@ -725,7 +733,7 @@ void TestSampleCollections::textures()
 
 void TestSampleCollections::products_data()
 {
-    texts_data();
+    addOfferedCollections();
 }
 
 void TestSampleCollections::products()
@@ -868,6 +876,38 @@ void TestSampleCollections::largeCollection()
     QList<DB::ColorPage> schemePages;
     QCOMPARE(DB::getSchemePages(spectrum, 1, 1, schemePages), DB::ResultOk);
     QVERIFY2(!schemePages.isEmpty(), "the benchmark collection has no schemes");
+}
+
+// A path that is a file cannot become a folder.
+void TestSampleCollections::reportsUnwritableFolders_data()
+{
+    QTest::addColumn<bool>("databaseBlocked");
+    QTest::addColumn<bool>("demoBlocked");
+    QTest::addColumn<bool>("allUsersBlocked");
+    QTest::newRow("database folder") << true << false << false;
+    QTest::newRow("demo folder") << false << true << false;
+    QTest::newRow("all-users folder") << false << false << true;
+}
+
+void TestSampleCollections::reportsUnwritableFolders()
+{
+    QFETCH(bool, databaseBlocked);
+    QFETCH(bool, demoBlocked);
+    QFETCH(bool, allUsersBlocked);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile blocker(root.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString free = root.filePath(QStringLiteral("free"));
+    Samples::Options options;
+    options.demoFolder = demoBlocked ? blocker.fileName() : free + QStringLiteral("/demo");
+    options.allUsersFolder = allUsersBlocked ? blocker.fileName() : free + QStringLiteral("/all-users");
+    QString error;
+    QVERIFY2(!Samples::writeSampleCollections(databaseBlocked ? blocker.fileName() : free + QStringLiteral("/db"),
+                                              options, &error),
+             "writing into a file succeeded");
+    QVERIFY2(error.contains(blocker.fileName()), qPrintable(QStringLiteral("unhelpful error: ") + error));
 }
 
 QTEST_MAIN(TestSampleCollections)

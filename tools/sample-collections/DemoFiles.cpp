@@ -1,0 +1,226 @@
+#include "DemoFiles.h"
+
+#include "SampleCollections.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace Velmar {
+namespace Samples {
+
+namespace {
+
+const QString kCxfNamespace = QStringLiteral("http://colorexchangeformat.com/CxF3-core");
+
+struct Chip
+{
+    int row = 0;
+    int col = 0;
+    QUuid collection;
+    const RowInfo *entry = nullptr;
+};
+
+bool saveFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Attribute values as the palette writer escapes them.
+QString escapedAttribute(const QString &value)
+{
+    QString text = value.toHtmlEscaped();
+    text.replace(QLatin1Char('\t'), QStringLiteral("&#9;"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    return text;
+}
+
+QString escapedText(const QString &value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+    return text;
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Version 3.0, laid out byte for byte as the picker itself saves it.
+QByteArray paletteV3(const QString &description, const QVector<Chip> &chips)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<delvo-palette version=\"3.0\" system=\"multi-collection\">\n\t");
+    xml += description.isEmpty() ? QStringLiteral("<description/>")
+                                 : QStringLiteral("<description>%1</description>").arg(escapedText(description));
+    xml += QStringLiteral("\n\t<chips>");
+    for (const Chip &chip : chips) {
+        xml += QStringLiteral("\n\t\t<chip row=\"%1\" col=\"%2\">\n\t\t\t"
+                              "<entry uuid-of-collection=\"%3\" page-index=\"%4\" row-index=\"%5\""
+                              " color-code=\"%6\"/>\n\t\t</chip>")
+                   .arg(chip.row)
+                   .arg(chip.col)
+                   .arg(chip.collection.toString(QUuid::WithBraces))
+                   .arg(chip.entry->pageIndex)
+                   .arg(chip.entry->rowIndex)
+                   .arg(escapedAttribute(chip.entry->code));
+    }
+    xml += QStringLiteral("\n\t</chips>\n</delvo-palette>\n");
+    return kBom + xml.toUtf8();
+}
+
+// Version 2.0: one collection, named by its system id; each chip holds a code.
+QByteArray paletteV2(const QString &systemId, const QString &description, const QVector<Chip> &chips)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<delvo-palette version=\"2.0\" system=\"%1\">\n\t"
+                                 "<description>%2</description>\n\t<chips>")
+                      .arg(escapedAttribute(systemId), escapedText(description));
+    for (const Chip &chip : chips) {
+        xml += QStringLiteral("\n\t\t<chip row=\"%1\" col=\"%2\">%3</chip>")
+                   .arg(chip.row)
+                   .arg(chip.col)
+                   .arg(escapedText(chip.entry->code));
+    }
+    xml += QStringLiteral("\n\t</chips>\n</delvo-palette>\n");
+    return kBom + xml.toUtf8();
+}
+
+Chip chip(int row, int col, const Range &range, const RowInfo *entry)
+{
+    return Chip {row, col, range.uuid, entry};
+}
+
+QByteArray capsureScan(const DemoContent &content)
+{
+    const Range &facade = *content.facades;
+    const Range &interior = *content.interiors;
+    struct Measured
+    {
+        QString name;
+        const RowInfo *row;
+    };
+    const RowInfo *quayRed = facade.row(1, Mood::Rich, Variant::First, 3);
+    const RowInfo *sunwall = facade.row(3, Mood::Warm, Variant::Exterior, 2);
+    const RowInfo *slate = facade.row(9, Mood::Neutral, Variant::Exterior, 4);
+    const RowInfo *mist = interior.row(8, Mood::Calm, Variant::First, 4);
+    const QVector<Measured> measured {
+        {quayRed->code, quayRed},
+        {sunwall->code.toLower(), sunwall}, // the match ignores letter case
+        {slate->name, slate},               // a name, not a code
+        {mist->code, mist},                 // the Capsure collection of lower priority
+        {QStringLiteral("Unlisted sample 9"), nullptr},
+    };
+
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeNamespace(kCxfNamespace, QStringLiteral("cc"));
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("CxF"));
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("FileInformation"));
+    xml.writeTextElement(kCxfNamespace, QStringLiteral("Creator"), QStringLiteral("Norhaven sample scanner"));
+    xml.writeTextElement(kCxfNamespace, QStringLiteral("CreationDate"), QStringLiteral("2024-05-14T09:30:00"));
+    xml.writeTextElement(kCxfNamespace, QStringLiteral("Description"),
+                         QStringLiteral("Colours measured on the harbour front"));
+    xml.writeEndElement();
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("Resources"));
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("ObjectCollection"));
+    int n = 0;
+    for (const Measured &m : measured) {
+        xml.writeStartElement(kCxfNamespace, QStringLiteral("Object"));
+        xml.writeAttribute(QStringLiteral("ObjectType"), QStringLiteral("Standard"));
+        xml.writeAttribute(QStringLiteral("Name"), m.name);
+        xml.writeAttribute(QStringLiteral("Id"), QStringLiteral("m%1").arg(++n));
+        xml.writeStartElement(kCxfNamespace, QStringLiteral("ColorValues"));
+        xml.writeStartElement(kCxfNamespace, QStringLiteral("ColorCIELab"));
+        xml.writeAttribute(QStringLiteral("ColorSpecification"), QStringLiteral("CIELab-D65-2"));
+        const SampleColor color = m.row ? m.row->color : colorFromLch(58.0, 20.0, 140.0);
+        xml.writeTextElement(kCxfNamespace, QStringLiteral("L"), QString::number(color.L, 'f', 2));
+        xml.writeTextElement(kCxfNamespace, QStringLiteral("A"), QString::number(color.a, 'f', 2));
+        xml.writeTextElement(kCxfNamespace, QStringLiteral("B"), QString::number(color.b, 'f', 2));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndElement(); // ObjectCollection
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("ColorSpecificationCollection"));
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("ColorSpecification"));
+    xml.writeAttribute(QStringLiteral("Id"), QStringLiteral("CIELab-D65-2"));
+    xml.writeStartElement(kCxfNamespace, QStringLiteral("TristimulusSpec"));
+    xml.writeTextElement(kCxfNamespace, QStringLiteral("Illuminant"), QStringLiteral("D65"));
+    xml.writeTextElement(kCxfNamespace, QStringLiteral("Observer"), QStringLiteral("2_Degree"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement(); // ColorSpecificationCollection
+    xml.writeEndElement(); // Resources
+    xml.writeEndElement(); // CxF
+    xml.writeEndDocument();
+    return bytes;
+}
+
+} // namespace
+
+QString demoPaletteV3FileName()
+{
+    return QStringLiteral("harbour-house.palette");
+}
+
+QString demoPaletteV2FileName()
+{
+    return QStringLiteral("interiors-v2.palette");
+}
+
+bool writeDemoFiles(const QString &folder, const DemoContent &content, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(folder);
+        return false;
+    }
+    const Range &in = *content.interiors;
+    const Range &fa = *content.facades;
+    const Range &me = *content.meadow;
+    const QVector<Chip> chips {
+        chip(0, 0, in, in.row(8, Mood::Calm, Variant::First, 3)),
+        chip(0, 1, in, in.row(3, Mood::OffWhite, Variant::First, 1)),
+        chip(0, 2, fa, fa.row(9, Mood::Neutral, Variant::Exterior, 3)),
+        chip(1, 0, me, me.row(5, Mood::Calm, Variant::First, 3)),
+        chip(1, 3, in, in.row(10, Mood::Rich, Variant::First, 5)),
+        chip(3, 5, fa, fa.row(1, Mood::Rich, Variant::First, 3)),
+    };
+    const QVector<Chip> interiorChips {
+        chip(0, 0, in, in.row(7, Mood::Fresh, Variant::First, 2)),
+        chip(0, 1, in, in.row(7, Mood::Calm, Variant::Second, 4)),
+        chip(1, 2, in, in.row(2, Mood::Warm, Variant::Exterior, 5)),
+        chip(2, 4, in, in.row(12, Mood::Neutral, Variant::First, 6)),
+    };
+    return saveFile(QDir(folder).filePath(demoPaletteV3FileName()),
+                    paletteV3(QStringLiteral("Harbour house: living room & hall"), chips), error)
+        && saveFile(QDir(folder).filePath(demoPaletteV2FileName()),
+                    paletteV2(QLatin1String(interiors.systemId), QStringLiteral("Sea-view bedroom"),
+                              interiorChips),
+                    error)
+        && writeCapsureScan(folder, content, error);
+}
+
+bool writeCapsureScan(const QString &folder, const DemoContent &content, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(folder);
+        return false;
+    }
+    return saveFile(QDir(folder).filePath(capsureFileName()), capsureScan(content), error);
+}
+
+} // namespace Samples
+} // namespace Velmar
