@@ -430,6 +430,21 @@ bool sameResults()
     return words.size() == rawCompletionWords().size() && !words.isEmpty();
 }
 
+// Reads every page once through both connections, so that neither side
+// pays for a cold page cache inside its timing.
+void warmUp()
+{
+    for (int pageIndex = 1; pageIndex <= pageCount; ++pageIndex) {
+        ColorPage page;
+        RawPage raw;
+        Velmar::DB::getPageByIndex(collectionUuid, pageIndex, page);
+        rawPageByIndex(pageIndex, raw);
+    }
+    QStringList words;
+    Velmar::DB::getCompletionWords(collectionUuid, words);
+    rawCompletionWords();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -441,6 +456,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the store and the raw SQL disagree\n");
         return 1;
     }
+    warmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
