@@ -127,5 +127,17 @@ StoreResult findRowByCodeInEnabledCollections(const QString &code, ColorEntry &o
     return findRowInEnabledCollections(QStringLiteral("R.CODE = :CODE COLLATE NOCASE"), code, out);
 }
 
+QUuid globalFileCollectionUuid(qint64 dbId)
+{
+    const auto global = collectionRegistry.constFind(globalCollectionUuid);
+    if (global == collectionRegistry.constEnd())
+        return QUuid();
+    for (auto it = collectionRegistry.cbegin(); it != collectionRegistry.cend(); ++it) {
+        if (it.value().dbId == dbId && it.value().databasePath == global.value().databasePath)
+            return it.key();
+    }
+    return QUuid();
+}
+
 } // namespace DB
 } // namespace Velmar

@@ -34,5 +34,11 @@ StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &ou
 StoreResult findRowByRgbInEnabledCollections(const QColor &color, ColorEntry &out);
 StoreResult findRowByCodeInEnabledCollections(const QString &code, ColorEntry &out);
 
+// The registered collection of the global collection's file with that
+// database id: the collection of a row that the look-ups above found. Ids
+// repeat across files, so the id alone could name a collection elsewhere.
+// The null uuid when none.
+QUuid globalFileCollectionUuid(qint64 dbId);
+
 } // namespace DB
 } // namespace Velmar

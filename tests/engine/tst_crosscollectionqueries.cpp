@@ -98,6 +98,7 @@ private slots:
     void lowestOrderWins_data();
     void lowestOrderWins();
     void lookupQueryFails();
+    void globalFileCollectionUuid();
 
 private:
     // The global collection and A to D in one file; E, enabled, with Capsure
@@ -530,6 +531,27 @@ void TestCrossCollectionQueries::lookupQueryFails()
     QCOMPARE(DB::findRowByRgbInEnabledCollections(QColor(10, 20, 30), out), DB::ResultQueryFailed);
     QCOMPARE(out.id, qint64(-1));
     QCOMPARE(messages.count(QtDebugMsg), 0);
+}
+
+
+// A collection of another file with the same database id as A must not be
+// taken for the collection of a row found in the global file.
+void TestCrossCollectionQueries::globalFileCollectionUuid()
+{
+    {
+        CollectionFileBuilder other(m_folder->filePath(QStringLiteral("aaa-first.db")));
+        other.addCollection(idA, QUuid::createUuid(), QStringLiteral("Same id elsewhere"), 9);
+        other.enableCollection(idA);
+        QVERIFY(finishFixture(other));
+    }
+    auto file = newGlobalFile();
+    QVERIFY(finishFixture(*file));
+    QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
+
+    QCOMPARE(DB::globalFileCollectionUuid(idA), uuidA);
+    // B's "collection.enabled" is 2: found by the look-ups, never registered.
+    QCOMPARE(DB::globalFileCollectionUuid(idB), QUuid());
+    QCOMPARE(DB::globalFileCollectionUuid(4711), QUuid());
 }
 
 QTEST_GUILESS_MAIN(TestCrossCollectionQueries)

@@ -1,0 +1,26 @@
+#include "AboutButton.h"
+
+#include "util/Fonts.h"
+
+namespace Velmar {
+
+AboutButton::AboutButton(QWidget *parent)
+    : TaskButton(parent)
+{
+    textColor = QColor(0, 129, 183, 255);
+    setFont(boldFont(4));
+    setText(QString(QChar(0x2026)));
+}
+
+QRect AboutButton::captionRect(const QRect &widgetRect, bool down)
+{
+    const int shift = down ? 2 : 0;
+    return widgetRect.adjusted(shift, shift, 0, -8);
+}
+
+void AboutButton::paintEvent(QPaintEvent *)
+{
+    paintRoundButton(captionRect(rect(), isDown()));
+}
+
+} // namespace Velmar

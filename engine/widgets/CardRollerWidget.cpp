@@ -1,0 +1,437 @@
+#include "CardRollerWidget.h"
+
+#include "MainWidget.h"
+#include "db/CollectionRegistry.h"
+#include "db/CrossCollectionQueries.h"
+#include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
+#include "db/PageQueries.h"
+#include "db/RowLab.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <utility>
+
+namespace Velmar {
+
+namespace {
+
+const QColor frameColor(64, 64, 64);
+const QSize mtoFallbackSize(96, 50);
+
+// Chips from the roller itself are not taken back.
+bool isDroppableSource(const QMimeData *data)
+{
+    if (!ColorChipDnd::hasColorChipInfo(data))
+        return false;
+    const int source = ColorChipDnd::dragSource(data);
+    return source == ColorChipDnd::DragSourceColorSchemer || source == ColorChipDnd::DragSourceMyPalette
+        || source == ColorChipDnd::DragSourceColorTrendset;
+}
+
+QColor rowColor(const DB::ColorEntry &row)
+{
+    return QColor(row.red, row.green, row.blue, 255);
+}
+
+// The outline of a rectangle whose stroke should cover exactly its edges.
+QRect strokeRect(const QRect &rect)
+{
+    return QRect(rect.topLeft(), QPoint(rect.right() - 1, rect.bottom() - 1));
+}
+
+QString captionText(const DB::ColorPage &page)
+{
+    const QVector<qint64> order = DB::pageNameDisplayOrder();
+    QString name;
+    if (!order.isEmpty() && order.first() >= 0 && order.first() <= 9)
+        name = page.name(int(order.first()));
+    if (name.isEmpty())
+        name = QStringLiteral("%1").arg(page.pageIndex);
+    return name;
+}
+
+} // namespace
+
+CardRollerWidget::CardRollerWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // Tooltips follow the pointer without a pressed button.
+    setAttribute(Qt::WA_MouseTracking, true);
+    setAcceptDrops(true);
+    loadMtoPixmap(Settings::lastUsedCollection());
+    setFont(boldFont(1));
+    drawOrder = {0, 1, 2};
+}
+
+CardRollerWidget::~CardRollerWidget() = default;
+
+void CardRollerWidget::loadMtoPixmap(const QUuid &collection)
+{
+    mtoPixmap = QPixmap::fromImage(themeImage(collection, QStringLiteral("image.mto"), mtoFallbackSize));
+}
+
+void CardRollerWidget::selectedCollectionChanged(const QUuid &collectionId)
+{
+    loadMtoPixmap(collectionId);
+}
+
+int CardRollerWidget::captionHeight(const QFont &font)
+{
+    // Tall, low and accented letters, so that any caption fits.
+    const QChar sample[] = {QChar(0x0102), QChar(0x0081), QChar(0x0067)};
+    return QFontMetrics(font).size(Qt::TextSingleLine, QString(sample, 3)).height();
+}
+
+QRect CardRollerWidget::cardRectFor(int card, const QSize &size, int captionHeight)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const int side = (w - 14) / 4;
+    const int top = captionHeight + 2;
+    const QRect left(QPoint(2, top), QPoint(side + 1, h - 3));
+    const QRect right(QPoint(w - side - 2, top), QPoint(w - 3, h - 3));
+    switch (card) {
+    case 0:
+        return left;
+    case 1:
+        return QRect(QPoint(left.right() + 5, top), QPoint(right.left() - 5, h - 3));
+    case 2:
+        return right;
+    default:
+        return QRect();
+    }
+}
+
+QRect CardRollerWidget::captionRectFor(const QRect &cardRect, int captionHeight)
+{
+    return QRect(QPoint(cardRect.left(), 0), QPoint(cardRect.right(), captionHeight + 1));
+}
+
+QVector<QRect> CardRollerWidget::chipRectsFor(const QRect &cardRect, int rowCount)
+{
+    QVector<QRect> chips;
+    if (rowCount <= 0)
+        return chips;
+    const QRect inner = cardRect.adjusted(1, 1, -1, -1);
+    const int chipHeight = (inner.height() - (rowCount - 1)) / rowCount;
+    chips.reserve(rowCount);
+    int top = inner.top();
+    for (int j = 0; j < rowCount; ++j) {
+        const int bottom = j == rowCount - 1 ? inner.bottom() : top + chipHeight - 1;
+        chips.append(QRect(QPoint(inner.left(), top), QPoint(inner.right(), bottom)));
+        top += chipHeight + 1;
+    }
+    return chips;
+}
+
+QRect CardRollerWidget::cardRect(int card) const
+{
+    return card >= 0 && card < 3 ? cardRects[card] : QRect();
+}
+
+QRect CardRollerWidget::captionRect(int card) const
+{
+    return card >= 0 && card < 3 ? captionRects[card] : QRect();
+}
+
+QVector<QRect> CardRollerWidget::paintedChipRects(int card) const
+{
+    return card >= 0 && card < 3 ? chipRects[card] : QVector<QRect>();
+}
+
+void CardRollerWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int t = captionHeight(font());
+    cardsRect = QRect();
+    for (int i = 0; i < 3; ++i) {
+        cardRects[i] = cardRectFor(i, size(), t);
+        captionRects[i] = captionRectFor(cardRects[i], t);
+        cardsRect |= cardRects[i];
+    }
+}
+
+bool CardRollerWidget::hidesMto(const QUuid &collection)
+{
+    return CollectionSettings::cardType(collection) == CardTypeSintara && !Settings::showMto(collection);
+}
+
+void CardRollerWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+
+    for (int i : std::as_const(drawOrder)) {
+        const QRect frame = strokeRect(cardRects[i]);
+        QColor color = frameColor;
+        color.setAlpha(24);
+        painter.setPen(color);
+        painter.drawRoundedRect(frame.adjusted(-2, -2, 2, 2), 3, 3, Qt::AbsoluteSize);
+        color.setAlpha(48);
+        painter.setPen(color);
+        painter.drawRoundedRect(frame.adjusted(-1, -1, 1, 1), 2, 2, Qt::AbsoluteSize);
+        painter.setPen(frameColor);
+        painter.drawRect(frame);
+    }
+
+    const QUuid collection = Settings::lastUsedCollection();
+    const int pageIndex = Settings::pageIndex(collection);
+    const int rowIndex = Settings::rowIndex(collection);
+    const int mood = Settings::moodFilter(collection);
+    const bool exterior = Settings::exteriorColors(collection);
+    const bool hideMto = hidesMto(collection);
+
+    if (DB::getPageByIndex(collection, pageIndex, pages[1]) < 0
+        || DB::getAdjacentPage(collection, pages[1].pageIndex, Forward, mood, exterior, pages[2]) < 0
+        || DB::getAdjacentPage(collection, pages[1].pageIndex, Backward, mood, exterior, pages[0]) < 0) {
+        // Nothing on screen, so nothing can be hit.
+        for (QVector<QRect> &chips : chipRects)
+            chips.clear();
+        return;
+    }
+
+    QRect selected;
+    for (int i : std::as_const(drawOrder)) {
+        chipRects[i].clear();
+        const DB::ColorPage &page = pages[i];
+
+        painter.setPen(Qt::white);
+        const QString caption = fontMetrics().elidedText(captionText(page), Qt::ElideRight,
+                                                         captionRects[i].width());
+        painter.drawText(captionRects[i], Qt::AlignCenter | Qt::TextSingleLine, caption);
+        painter.drawText(captionRects[i], Qt::AlignCenter | Qt::TextSingleLine, caption);
+
+        const QVector<QRect> chips = chipRectsFor(cardRects[i], page.rows.size());
+        for (int j = 0; j < chips.size(); ++j) {
+            const QRect &chip = chips.at(j);
+            const DB::ColorEntry &row = page.rows.at(j);
+            const QColor color = rowColor(row);
+            painter.fillRect(chip, color);
+            if (hideMto && row.isMto) {
+                painter.drawPixmap(chip, mtoPixmap.scaled(chip.size(), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+            }
+            QColor outline = color.lighter(150);
+            outline.setAlpha(32);
+            painter.setPen(outline);
+            painter.drawRect(strokeRect(chip));
+            chipRects[i].append(chip);
+            if (j < chips.size() - 1) {
+                painter.setPen(frameColor);
+                painter.drawLine(chip.left(), chip.bottom() + 1, chip.right(), chip.bottom() + 1);
+            }
+            if (i == 1 && row.rowIndex == rowIndex)
+                selected = chip;
+        }
+    }
+
+    if (!selected.isNull()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(255, 255, 255, 224), 2));
+        painter.drawRect(QRect(QPoint(selected.left() - 1, selected.top() - 1),
+                               QPoint(selected.right() + 1, selected.bottom() + 1)));
+    }
+}
+
+int CardRollerWidget::chipIndexAt(int card, const QPoint &pos) const
+{
+    const QVector<QRect> &chips = chipRects[card];
+    for (int k = 0; k < chips.size(); ++k) {
+        if (chips.at(k).contains(pos))
+            return k;
+    }
+    return -1;
+}
+
+CardRollerWidget::ChipHit CardRollerWidget::chipAt(const QPoint &pos) const
+{
+    ChipHit hit;
+    for (int i : drawOrder) {
+        if (cardRects[i].contains(pos)) {
+            hit.card = i;
+            hit.chip = chipIndexAt(i, pos);
+            break;
+        }
+    }
+    return hit;
+}
+
+void CardRollerWidget::mousePressEvent(QMouseEvent *event)
+{
+    QToolTip::hideText();
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    pressPos = event->position().toPoint();
+    const ChipHit hit = chipAt(pressPos);
+    if (!hit.isValid())
+        return;
+
+    const QUuid collection = Settings::lastUsedCollection();
+    // Read before the roll: its receiver repaints, which replaces the pages.
+    const bool selectable = !(hidesMto(collection) && pages[hit.card].rows.at(hit.chip).isMto);
+    if (hit.card != 1)
+        emit roll(hit.card == 0 ? Backward : Forward);
+    const int newRow = hit.chip + 1;
+    if (newRow != Settings::rowIndex(collection) && selectable)
+        emit rowChangedInteractively(newRow);
+}
+
+void CardRollerWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    pressPos = QPoint(0, 0);
+}
+
+void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::LeftButton) {
+        if ((pos - pressPos).manhattanLength() <= QApplication::startDragDistance() || !cardRects[1].contains(pos))
+            return;
+        const int chip = chipIndexAt(1, pos);
+        if (chip < 0)
+            return;
+        // Hidden MTO chips can be dragged too.
+        const DB::ColorEntry row = pages[1].rows.at(chip);
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceCardRoller, Settings::lastUsedCollection(),
+                                          row, Qt::CopyAction, Qt::CopyAction);
+    } else if (buttons == Qt::NoButton) {
+        const ChipHit hit = chipAt(pos);
+        if (!hit.isValid()) {
+            if (QToolTip::isVisible())
+                QToolTip::hideText();
+            return;
+        }
+        const QUuid collection = Settings::lastUsedCollection();
+        const DB::ColorEntry &row = pages[hit.card].rows.at(hit.chip);
+        if (hidesMto(collection) && row.isMto) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(mapToGlobal(chipRects[hit.card].at(hit.chip).topRight()),
+                           CollectionSettings::colorTooltip(collection, row.id, true));
+    }
+}
+
+void CardRollerWidget::wheelEvent(QWheelEvent *event)
+{
+    // A horizontal wheel reports its turn in x only.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    emit roll(delta >= 0 ? Backward : Forward);
+}
+
+void CardRollerWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isDroppableSource(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void CardRollerWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    if (isDroppableSource(event->mimeData()) && cardsRect.contains(event->position().toPoint())) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+    }
+}
+
+void CardRollerWidget::dragLeaveEvent(QDragLeaveEvent *)
+{
+}
+
+void CardRollerWidget::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!ColorChipDnd::hasColorChipInfo(data))
+        return;
+    event->acceptProposedAction();
+
+    QUuid collection;
+    DB::ColorEntry row;
+    DB::ColorPage page;
+    if (ColorChipDnd::colorEntryFromMime(data, collection, row) == DB::ResultOk
+        && DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk) {
+        jumpTo(collection, page, row);
+        return;
+    }
+
+    QColor color;
+    if (ColorChipDnd::rgbFromMime(data, color) != 0)
+        return;
+    QString name1;
+    QString name2;
+    ColorChipDnd::namesFromMime(data, name1, name2);
+    if (!matchDroppedColor(color, name1, name2, row, collection))
+        return;
+    if (DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk)
+        jumpTo(collection, page, row);
+}
+
+bool CardRollerWidget::matchDroppedColor(const QColor &color, const QString &name1, const QString &name2,
+                                         DB::ColorEntry &row, QUuid &collection) const
+{
+    // Rows found across collections carry ids of the global collection's file.
+    if (DB::findRowByCodeInEnabledCollections(name1, row) == DB::ResultOk
+        || DB::findRowByCodeInEnabledCollections(name2, row) == DB::ResultOk
+        || DB::findRowByRgbInEnabledCollections(color, row) == DB::ResultOk) {
+        collection = DB::globalFileCollectionUuid(row.collectionId);
+        return true;
+    }
+
+    // No main widget, no index of the current collection to search.
+    if (!mainWidgetInstance)
+        return false;
+    const QUuid current = Settings::lastUsedCollection();
+    const ColorLab dropped = ColorLab::fromColor(color);
+    QVector<DB::RowDistance> nearest;
+    dropped.findNearest(mainWidgetInstance->labIndex(), nearest, 1);
+    if (nearest.isEmpty() || DB::getRowById(current, nearest.first().rowId, row) != DB::ResultOk)
+        return false;
+    const double difference = dropped.deltaE2000(ColorLab::fromColor(rowColor(row)));
+    const QVector<double> thresholds = CollectionSettings::cie2000DeltaIntervals(current);
+    // The nearest row is one of the current collection's, whatever other
+    // file holds a collection of the same database id.
+    collection = current;
+    return !thresholds.isEmpty() && thresholds.first() > difference;
+}
+
+void CardRollerWidget::jumpTo(const QUuid &collection, const DB::ColorPage &page, const DB::ColorEntry &row)
+{
+    QUuid current = Settings::lastUsedCollection();
+    if (collection != current) {
+        emit collectionSelectedInteractively(collection);
+        // The receiver switched synchronously, or refused.
+        current = Settings::lastUsedCollection();
+    }
+    if (collection != current)
+        return;
+    if (page.pageIndex != Settings::pageIndex(current))
+        emit pageChangedInteractively(page.pageIndex);
+    if (row.rowIndex != Settings::rowIndex(current))
+        emit rowChangedInteractively(row.rowIndex);
+}
+
+} // namespace Velmar

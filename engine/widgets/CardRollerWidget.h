@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Enums.h"
+#include "db/ColorPage.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QUuid>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QFont;
+
+namespace Velmar {
+
+// Three colour cards side by side: the previous, the current and the next
+// page of the current collection under the stored mood and exterior
+// filters, each a stack of chips under a caption. The widget keeps no
+// navigation state: every paint reads the stored page and row, and every
+// user action leaves as a signal for the main widget to store and repaint.
+//
+// Cards are numbered 0 (left, previous page), 1 (middle, current page) and
+// 2 (right, next page). Rectangles have inclusive right and bottom edges.
+class CardRollerWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CardRollerWidget(QWidget *parent = nullptr);
+    ~CardRollerWidget() override;
+
+    // The marker over hidden MTO chips: the collection's "image.mto", or a
+    // 96 x 50 placeholder.
+    void loadMtoPixmap(const QUuid &collection);
+
+    // Geometry rules, shared by resizing, painting, hit-testing and tests.
+    // Height of one line of text in the font; the caption strip is one pixel
+    // taller.
+    static int captionHeight(const QFont &font);
+    // Card rectangle for a widget of that size; null for a card outside 0..2.
+    static QRect cardRectFor(int card, const QSize &size, int captionHeight);
+    static QRect captionRectFor(const QRect &cardRect, int captionHeight);
+    // The chips of a page with rowCount rows inside the card's frame, top to
+    // bottom with one pixel between them; the last one takes the remainder.
+    static QVector<QRect> chipRectsFor(const QRect &cardRect, int rowCount);
+
+    // The geometry of the last resize (null before the first one).
+    QRect cardRect(int card) const;
+    QRect captionRect(int card) const;
+    // Union of the three cards: where drops are taken.
+    QRect dropArea() const { return cardsRect; }
+    // The chips of a card as painted last, in row order; empty before the
+    // first paint and after a paint whose pages could not be read.
+    QVector<QRect> paintedChipRects(int card) const;
+    QPixmap mtoMarker() const { return mtoPixmap; }
+
+Q_SIGNALS:
+    // The wheel turned (away from the user: Backward), or a chip of a side
+    // card was pressed (left card Backward, right card Forward).
+    void roll(Direction dir);
+    // A dropped chip lies on another page of the current collection.
+    void pageChangedInteractively(int newPage);
+    // A chip was pressed, or a dropped chip lies in another row; newRow is
+    // the row index, counted from 1.
+    void rowChangedInteractively(int newRow);
+    // A dropped chip belongs to another collection; the receiver switches
+    // to it before returning, or refuses.
+    void collectionSelectedInteractively(const QUuid &collectionId);
+
+public Q_SLOTS:
+    // Reloads the MTO marker only; the main widget asks for the repaint.
+    void selectedCollectionChanged(const QUuid &collectionId);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    struct ChipHit
+    {
+        int card = -1;
+        int chip = -1;
+        bool isValid() const { return card >= 0 && chip >= 0; }
+    };
+
+    // The first card in drawOrder that contains pos, and the first of its
+    // painted chips that contains it; no chip for a card's border or caption.
+    ChipHit chipAt(const QPoint &pos) const;
+    int chipIndexAt(int card, const QPoint &pos) const;
+    // True when the collection hides its MTO colours behind the marker.
+    static bool hidesMto(const QUuid &collection);
+    void jumpTo(const QUuid &collection, const DB::ColorPage &page, const DB::ColorEntry &row);
+    // The row a dropped plain colour stands for, if any, and its collection.
+    bool matchDroppedColor(const QColor &color, const QString &name1, const QString &name2,
+                           DB::ColorEntry &row, QUuid &collection) const;
+
+    QPixmap mtoPixmap;
+    QVector<int> drawOrder;
+    std::array<DB::ColorPage, 3> pages;
+    std::array<QRect, 3> cardRects;
+    QRect cardsRect;
+    std::array<QRect, 3> captionRects;
+    std::array<QVector<QRect>, 3> chipRects;
+    QPoint pressPos;
+};
+
+} // namespace Velmar

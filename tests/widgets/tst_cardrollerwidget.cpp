@@ -1,0 +1,1301 @@
+#include "CollectionFileBuilder.h"
+#include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "SettingsSandbox.h"
+#include "db/CollectionRegistry.h"
+#include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/MainWidget.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QToolTip>
+#include <QtTest>
+
+#include <memory>
+
+using Velmar::CardRollerWidget;
+using Velmar::Fixtures::CollectionFileBuilder;
+using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::SettingsSandbox;
+using Velmar::Testing::finishFixture;
+namespace DB = Velmar::DB;
+namespace Dnd = Velmar::ColorChipDnd;
+namespace Settings = Velmar::Settings;
+
+Q_DECLARE_METATYPE(Qt::MouseButtons)
+
+namespace {
+
+const QUuid collectionA(QStringLiteral("{c0ffee00-0000-4000-8000-0000000000aa}"));
+const QUuid collectionB(QStringLiteral("{c0ffee00-0000-4000-8000-0000000000bb}"));
+const qint64 idA = 1;
+const qint64 idB = 2;
+
+const QSize rollerSize(210, 200);
+const QColor background(0, 0, 96);
+const QColor frameGrey(64, 64, 64);
+const QColor markerColor(255, 0, 255);
+
+// Collection A: pages 1 to 3 of mood 1, rows "A-p-r" with id 10 p + r.
+// Collection B: pages 1 and 2, rows "B-p-r" with id 100 + 10 p + r.
+const QVector<QVector<QColor>> colorsA {
+    {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)},
+    {QColor(220, 180, 20), QColor(20, 180, 220), QColor(180, 20, 220), QColor(120, 120, 120)},
+    {QColor(200, 100, 50), QColor(50, 100, 200)}};
+const QVector<QVector<QColor>> colorsB {{QColor(5, 60, 90), QColor(90, 5, 60)}, {QColor(60, 90, 5)}};
+
+qint64 rowIdA(int page, int row)
+{
+    return 10 * page + row;
+}
+
+qint64 rowIdB(int page, int row)
+{
+    return 100 + 10 * page + row;
+}
+
+// What a case changes in the fixture.
+struct FixtureOptions
+{
+    QString cardType;        // "card.type" of A, none when empty
+    QString deltaIntervals;  // "cie2000.delta.intervals" of A, none when empty
+    bool mtoImage = true;    // A has its own "image.mto"
+    QStringList pageNames2;  // NAME0.. of A's page 2, "P2" and "Second 2" when empty
+};
+
+QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &expected, const QString &what)
+{
+    const QColor actual = image.pixelColor(point);
+    if (actual.rgb() == expected.rgb())
+        return QString();
+    return QStringLiteral("%1 at (%2, %3): (%4, %5, %6), expected (%7, %8, %9)")
+        .arg(what)
+        .arg(point.x())
+        .arg(point.y())
+        .arg(actual.red())
+        .arg(actual.green())
+        .arg(actual.blue())
+        .arg(expected.red())
+        .arg(expected.green())
+        .arg(expected.blue());
+}
+
+bool isBright(const QColor &color)
+{
+    return color.red() >= 220 && color.green() >= 220 && color.blue() >= 220;
+}
+
+QString describeRect(const QRect &rect)
+{
+    return QStringLiteral("(%1, %2)-(%3, %4)").arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom());
+}
+
+QString describeRects(const QVector<QRect> &rects)
+{
+    QStringList parts;
+    for (const QRect &rect : rects)
+        parts << describeRect(rect);
+    return parts.join(QStringLiteral(", "));
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void hover(QWidget *widget, const QPoint &pos)
+{
+    sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+}
+
+std::unique_ptr<QMimeData> chipData(const QString &payload)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(Dnd::mimeType(), payload.toUtf8());
+    return data;
+}
+
+QString databaseChip(int source, const QUuid &collection, qint64 rowId)
+{
+    DB::ColorEntry entry;
+    entry.id = rowId;
+    return Dnd::encodeColorEntry(source, collection, entry);
+}
+
+// A drag over one widget. Qt delivers moves and the drop only to the widget
+// that accepted the enter, and keeps that target until a drop or a leave;
+// the leave on destruction keeps a failed case from leaving it dangling.
+class DragSession
+{
+public:
+    explicit DragSession(QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+    ~DragSession()
+    {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(m_widget, &leave);
+    }
+    DragSession(const DragSession &) = delete;
+    DragSession &operator=(const DragSession &) = delete;
+
+    void send(QEvent *event) { QApplication::sendEvent(m_widget, event); }
+
+private:
+    QWidget *m_widget;
+};
+
+// Drags the data over pos and drops it there; whether the drop was taken.
+bool drop(QWidget *widget, const QMimeData *data, const QPoint &pos)
+{
+    DragSession session(widget);
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&move);
+    QDropEvent dropped(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&dropped);
+    return dropped.isAccepted();
+}
+
+} // namespace
+
+namespace Velmar {
+
+// Stands in for the main widget: connected by the same string signatures,
+// it logs the roller's signals in order and, like the main widget, stores a
+// roll and a collection switch and repaints before the signal returns.
+class MainWidgetStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MainWidgetStandIn(CardRollerWidget *roller)
+        : m_roller(roller)
+    {
+        const bool connected =
+            connect(roller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)))
+            && connect(roller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)))
+            && connect(roller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)))
+            && connect(roller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+                       SLOT(collectionChangedInteractively(QUuid)));
+        if (!connected)
+            qWarning("stand-in not connected to the roller");
+    }
+
+    QStringList log;
+    bool acceptCollectionSwitch = true;
+    int rowAfterRoll = -1; // stored on a roll when not negative
+
+public slots:
+    void rollCards(Direction dir)
+    {
+        log << QStringLiteral("roll %1").arg(int(dir));
+        const QUuid collection = Settings::lastUsedCollection();
+        DB::ColorPage page;
+        if (DB::getAdjacentPage(collection, Settings::pageIndex(collection), dir,
+                                Settings::moodFilter(collection), Settings::exteriorColors(collection), page)
+            == DB::ResultOk) {
+            Settings::setPageIndex(collection, page.pageIndex);
+        }
+        if (rowAfterRoll >= 0)
+            Settings::setRowIndex(collection, rowAfterRoll);
+        m_roller->grab();
+    }
+    void pageChangedInteractively(int newPage) { log << QStringLiteral("page %1").arg(newPage); }
+    void rowChangedInteractively(int newRow) { log << QStringLiteral("row %1").arg(newRow); }
+    void collectionChangedInteractively(QUuid collectionId)
+    {
+        log << QStringLiteral("collection %1").arg(collectionId == collectionA ? QStringLiteral("A")
+                                                   : collectionId == collectionB ? QStringLiteral("B")
+                                                                                 : collectionId.toString());
+        if (acceptCollectionSwitch)
+            Settings::setLastUsedCollection(collectionId);
+    }
+
+private:
+    CardRollerWidget *m_roller;
+};
+
+} // namespace Velmar
+
+using Velmar::MainWidgetStandIn;
+
+class TestCardRollerWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void metaObject_data();
+    void metaObject();
+    void constructorState();
+    void mtoMarkerFollowsCollection_data();
+    void mtoMarkerFollowsCollection();
+
+    void geometry_data();
+    void geometry();
+    void chipLayout_data();
+    void chipLayout();
+
+    void paintsFrames();
+    void paintsChipsAndSelection_data();
+    void paintsChipsAndSelection();
+    void captions_data();
+    void captions();
+    void failedPageQueryShowsFramesOnly_data();
+    void failedPageQueryShowsFramesOnly();
+
+    void clickSelectsAndRolls_data();
+    void clickSelectsAndRolls();
+    void clicksThatDoNothing_data();
+    void clicksThatDoNothing();
+    void wheelRolls_data();
+    void wheelRolls();
+    void tooltipFollowsThePointer();
+    void mtoChips_data();
+    void mtoChips();
+
+    void dragStart_data();
+    void dragStart();
+    void releaseForgetsThePressPosition_data();
+    void releaseForgetsThePressPosition();
+
+    void dragEnterAndMove_data();
+    void dragEnterAndMove();
+    void dropDatabaseChip_data();
+    void dropDatabaseChip();
+    void dropPlainColour_data();
+    void dropPlainColour();
+    void dropNearestColour_data();
+    void dropNearestColour();
+
+private:
+    bool writeFixture(const FixtureOptions &options = FixtureOptions());
+    // A shown roller of rollerSize on a navy window background, painted once.
+    std::unique_ptr<CardRollerWidget> newRoller();
+    QImage paint(CardRollerWidget &roller);
+    static QPoint chipCentre(const CardRollerWidget &roller, int card, int chip);
+
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<DatabaseFolder> m_folder;
+    QVector<qint64> m_savedDisplayOrder;
+};
+
+void TestCardRollerWidget::init()
+{
+    QToolTip::hideText();
+    m_settings = std::make_unique<SettingsSandbox>();
+    m_folder = std::make_unique<DatabaseFolder>();
+    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    m_savedDisplayOrder = DB::pageNameDisplayOrderList;
+    DB::pageNameDisplayOrderList = {0};
+    Velmar::mainWidgetInstance = nullptr;
+}
+
+void TestCardRollerWidget::cleanup()
+{
+    QToolTip::hideText();
+    Velmar::mainWidgetInstance = nullptr;
+    DB::pageNameDisplayOrderList = m_savedDisplayOrder;
+    m_folder.reset();
+    m_settings.reset();
+}
+
+bool TestCardRollerWidget::writeFixture(const FixtureOptions &options)
+{
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("collections.db")));
+    file.addGlobalCollection();
+    // A face that is installed, so that every case paints in the same font.
+    file.addTheme(0, QStringLiteral("list.of.preferred.font.faces"), QByteArray("DejaVu Sans,10"));
+    file.addCollection(idA, collectionA, QStringLiteral("A"), 1);
+    file.enableCollection(idA);
+    file.addCollection(idB, collectionB, QStringLiteral("B"), 2);
+    file.enableCollection(idB);
+    file.addSetting(idA, QStringLiteral("color.tooltip.show.row.code"), 1);
+    if (!options.cardType.isEmpty())
+        file.addSetting(idA, QStringLiteral("card.type"), options.cardType);
+    if (!options.deltaIntervals.isEmpty())
+        file.addSetting(idA, QStringLiteral("cie2000.delta.intervals"), options.deltaIntervals);
+    QImage marker(96, 50, QImage::Format_ARGB32);
+    marker.fill(markerColor);
+    if (options.mtoImage)
+        file.addThemeImage(idA, QStringLiteral("image.mto"), marker);
+    marker.fill(Qt::cyan);
+    file.addThemeImage(idB, QStringLiteral("image.mto"), marker);
+
+    auto addRows = [&file](qint64 collectionId, const QVector<QVector<QColor>> &colors, const QString &prefix,
+                           qint64 firstId, const QVector<QStringList> &names) {
+        for (int p = 1; p <= colors.size(); ++p) {
+            const qint64 pageId = file.addPage(collectionId,
+                                               Velmar::Testing::makePage(p, 1, 1, false, names.value(p - 1)));
+            for (int r = 1; r <= colors.at(p - 1).size(); ++r) {
+                const QColor &color = colors.at(p - 1).at(r - 1);
+                CollectionFileBuilder::Row row;
+                row.id = firstId + 10 * p + r;
+                row.pageId = pageId;
+                row.rowIndex = r;
+                row.code = QStringLiteral("%1-%2-%3").arg(prefix).arg(p).arg(r);
+                row.red = color.red();
+                row.green = color.green();
+                row.blue = color.blue();
+                const Velmar::ColorLab lab = Velmar::ColorLab::fromColor(color);
+                row.L = lab.L;
+                row.a = lab.a;
+                row.b = lab.b;
+                // Flagged MTO: A's page 2 row 2 and page 3 row 1.
+                row.isMto = prefix == QLatin1String("A") && ((p == 2 && r == 2) || (p == 3 && r == 1));
+                file.addRow(row);
+            }
+        }
+    };
+    const QStringList page2 = options.pageNames2.isEmpty() ? QStringList {QStringLiteral("P2"), QStringLiteral("Second 2")}
+                                                           : options.pageNames2;
+    addRows(idA, colorsA, QStringLiteral("A"), 0,
+            {{QStringLiteral("P1"), QStringLiteral("Second 1")}, page2,
+             {QStringLiteral("P3"), QStringLiteral("Second 3")}});
+    addRows(idB, colorsB, QStringLiteral("B"), 100, {});
+    if (!finishFixture(file))
+        return false;
+
+    Settings::setLastUsedCollection(collectionA);
+    Settings::setPageIndex(collectionA, 2);
+    Settings::setRowIndex(collectionA, 1);
+    return true;
+}
+
+std::unique_ptr<CardRollerWidget> TestCardRollerWidget::newRoller()
+{
+    auto roller = std::make_unique<CardRollerWidget>();
+    QPalette palette = roller->palette();
+    palette.setColor(QPalette::Window, background);
+    roller->setPalette(palette);
+    roller->resize(rollerSize);
+    roller->show();
+    if (!QTest::qWaitForWindowExposed(roller.get()))
+        qWarning("roller window not exposed");
+    paint(*roller);
+    return roller;
+}
+
+QImage TestCardRollerWidget::paint(CardRollerWidget &roller)
+{
+    return roller.grab().toImage();
+}
+
+QPoint TestCardRollerWidget::chipCentre(const CardRollerWidget &roller, int card, int chip)
+{
+    return roller.paintedChipRects(card).value(chip).center();
+}
+
+// The signals and the slot, in meta-object order, with the type names and
+// parameter names that the string connections rely on.
+void TestCardRollerWidget::metaObject_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::addColumn<QByteArray>("parameterName");
+    QTest::addColumn<bool>("isSignal");
+
+    QTest::newRow("roll") << 0 << QByteArray("roll(Direction)") << QByteArray("dir") << true;
+    QTest::newRow("page") << 1 << QByteArray("pageChangedInteractively(int)") << QByteArray("newPage") << true;
+    QTest::newRow("row") << 2 << QByteArray("rowChangedInteractively(int)") << QByteArray("newRow") << true;
+    QTest::newRow("collection") << 3 << QByteArray("collectionSelectedInteractively(QUuid)")
+                                << QByteArray("collectionId") << true;
+    QTest::newRow("slot") << 4 << QByteArray("selectedCollectionChanged(QUuid)") << QByteArray("collectionId")
+                          << false;
+}
+
+void TestCardRollerWidget::metaObject()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, signature);
+    QFETCH(QByteArray, parameterName);
+    QFETCH(bool, isSignal);
+
+    const QMetaObject &meta = CardRollerWidget::staticMetaObject;
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 5);
+    const QMetaMethod method = meta.method(meta.methodOffset() + index);
+    QCOMPARE(method.methodSignature(), signature);
+    QCOMPARE(method.parameterNames(), QList<QByteArray> {parameterName});
+    QCOMPARE(method.methodType(), isSignal ? QMetaMethod::Signal : QMetaMethod::Slot);
+    if (!isSignal)
+        QCOMPARE(method.access(), QMetaMethod::Public);
+}
+
+void TestCardRollerWidget::constructorState()
+{
+    QVERIFY(writeFixture());
+    CardRollerWidget roller;
+    QCOMPARE(roller.focusPolicy(), Qt::StrongFocus);
+    QVERIFY2(roller.testAttribute(Qt::WA_MouseTracking), "mouse tracking is off");
+    QVERIFY2(roller.acceptDrops(), "drops are not accepted");
+    QCOMPARE(roller.font(), Velmar::boldFont(1));
+    for (int card = 0; card < 3; ++card) {
+        QVERIFY2(roller.cardRect(card).isNull() && roller.captionRect(card).isNull(),
+                 qPrintable(QStringLiteral("card %1 has geometry before any resize").arg(card)));
+        QVERIFY2(roller.paintedChipRects(card).isEmpty(),
+                 qPrintable(QStringLiteral("card %1 has chips before any paint").arg(card)));
+    }
+    QVERIFY2(roller.dropArea().isNull(), "drop area set before any resize");
+}
+
+void TestCardRollerWidget::mtoMarkerFollowsCollection_data()
+{
+    QTest::addColumn<bool>("ownImage");
+    QTest::addColumn<QSize>("expectedSize");
+    QTest::addColumn<QColor>("expectedCentre");
+
+    QTest::newRow("collection's image") << true << QSize(96, 50) << markerColor;
+    QTest::newRow("placeholder") << false << QSize(96, 50) << QColor(Qt::white);
+}
+
+// The constructor loads the current collection's marker; the slot loads
+// another collection's.
+void TestCardRollerWidget::mtoMarkerFollowsCollection()
+{
+    QFETCH(bool, ownImage);
+    QFETCH(QSize, expectedSize);
+    QFETCH(QColor, expectedCentre);
+
+    FixtureOptions options;
+    options.mtoImage = ownImage;
+    QVERIFY(writeFixture(options));
+    CardRollerWidget roller;
+    QImage marker = roller.mtoMarker().toImage();
+    QCOMPARE(marker.size(), expectedSize);
+    QCOMPARE(marker.pixelColor(48, 25).rgb(), expectedCentre.rgb());
+
+    QSignalSpy rolls(&roller, &CardRollerWidget::roll);
+    roller.selectedCollectionChanged(collectionB);
+    marker = roller.mtoMarker().toImage();
+    QCOMPARE(marker.pixelColor(48, 25).rgb(), QColor(Qt::cyan).rgb());
+    QCOMPARE(rolls.count(), 0);
+}
+
+void TestCardRollerWidget::geometry_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("side");
+
+    QTest::newRow("main widget's layout") << QSize(210, 200) << 49;
+    QTest::newRow("side width truncated") << QSize(213, 120) << 49;
+    QTest::newRow("wide") << QSize(414, 300) << 100;
+    // (11 - 14) / 4 truncates to 0, where flooring would give -1.
+    QTest::newRow("narrower than the gaps") << QSize(11, 60) << 0;
+}
+
+// The table of the card and caption rectangles, corners inclusive.
+void TestCardRollerWidget::geometry()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, side);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    roller->resize(size);
+    const QChar sample[] = {QChar(0x0102), QChar(0x0081), QChar(0x0067)};
+    const int t = QFontMetrics(roller->font()).size(Qt::TextSingleLine, QString(sample, 3)).height();
+    QCOMPARE(CardRollerWidget::captionHeight(roller->font()), t);
+
+    const int w = size.width();
+    const int h = size.height();
+    const QRect expected[] = {QRect(QPoint(2, t + 2), QPoint(side + 1, h - 3)),
+                              QRect(QPoint(side + 6, t + 2), QPoint(w - side - 7, h - 3)),
+                              QRect(QPoint(w - side - 2, t + 2), QPoint(w - 3, h - 3))};
+    for (int card = 0; card < 3; ++card) {
+        QVERIFY2(roller->cardRect(card) == expected[card],
+                 qPrintable(QStringLiteral("card %1 is %2, expected %3")
+                                .arg(card)
+                                .arg(describeRect(roller->cardRect(card)), describeRect(expected[card]))));
+        QCOMPARE(CardRollerWidget::cardRectFor(card, size, t), expected[card]);
+        const QRect caption(QPoint(expected[card].left(), 0), QPoint(expected[card].right(), t + 1));
+        QCOMPARE(roller->captionRect(card), caption);
+    }
+    QCOMPARE(roller->dropArea(), expected[0] | expected[1] | expected[2]);
+    if (size.width() == 210)
+        QCOMPARE(roller->cardRect(1).width(), 100);
+}
+
+void TestCardRollerWidget::chipLayout_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVector<QRect>>("expected");
+
+    // Card (2, 20)-(50, 197): inner rectangle (3, 21)-(49, 196), 176 high.
+    auto chip = [](int top, int bottom) { return QRect(QPoint(3, top), QPoint(49, bottom)); };
+    QTest::newRow("no rows") << 0 << QVector<QRect> {};
+    QTest::newRow("one row fills the card") << 1 << QVector<QRect> {chip(21, 196)};
+    QTest::newRow("three rows divide evenly") << 3 << QVector<QRect> {chip(21, 78), chip(80, 137), chip(139, 196)};
+    QTest::newRow("last row takes the remainder")
+        << 4 << QVector<QRect> {chip(21, 63), chip(65, 107), chip(109, 151), chip(153, 196)};
+}
+
+void TestCardRollerWidget::chipLayout()
+{
+    QFETCH(int, rows);
+    QFETCH(QVector<QRect>, expected);
+
+    const QVector<QRect> chips = CardRollerWidget::chipRectsFor(QRect(QPoint(2, 20), QPoint(50, 197)), rows);
+    QVERIFY2(chips == expected, qPrintable(QStringLiteral("chips %1, expected %2")
+                                               .arg(describeRects(chips), describeRects(expected))));
+}
+
+// Three rings per card: the frame itself, then two fainter ones outside.
+void TestCardRollerWidget::paintsFrames()
+{
+    QVERIFY(writeFixture());
+    Settings::setRowIndex(collectionA, 9); // nothing selected
+    auto roller = newRoller();
+    const QImage image = paint(*roller);
+
+    for (int card = 0; card < 3; ++card) {
+        const QRect rect = roller->cardRect(card);
+        const int y = rect.center().y();
+        for (const QPoint &edge : {QPoint(rect.left(), y), QPoint(rect.right(), y), QPoint(rect.center().x(), rect.top()),
+                                   QPoint(rect.center().x(), rect.bottom())}) {
+            const QString mismatch = pixelMismatch(image, edge, frameGrey, QStringLiteral("card %1 frame").arg(card));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+        // Grey at alpha 48, then at alpha 24, over the navy background.
+        const int inner = image.pixelColor(rect.left() - 1, y).red();
+        const int outer = image.pixelColor(rect.left() - 2, y).red();
+        QVERIFY2(inner >= 10 && inner <= 14 && outer >= 4 && outer <= 8,
+                 qPrintable(QStringLiteral("card %1 rings left of the frame: red %2 and %3").arg(card).arg(inner).arg(outer)));
+        const int innerRight = image.pixelColor(rect.right() + 1, y).red();
+        const int outerRight = image.pixelColor(rect.right() + 2, y).red();
+        QVERIFY2(innerRight >= 10 && innerRight <= 14 && outerRight >= 4 && outerRight <= 8,
+                 qPrintable(QStringLiteral("card %1 rings right of the frame: red %2 and %3")
+                                .arg(card)
+                                .arg(innerRight)
+                                .arg(outerRight)));
+    }
+}
+
+void TestCardRollerWidget::paintsChipsAndSelection_data()
+{
+    QTest::addColumn<int>("storedRow");
+    QTest::addColumn<int>("selectedChip");
+
+    QTest::newRow("first row") << 1 << 0;
+    QTest::newRow("second row") << 2 << 1;
+    QTest::newRow("last row") << 4 << 3;
+    QTest::newRow("row the page lacks") << 9 << -1;
+}
+
+void TestCardRollerWidget::paintsChipsAndSelection()
+{
+    QFETCH(int, storedRow);
+    QFETCH(int, selectedChip);
+
+    QVERIFY(writeFixture());
+    Settings::setRowIndex(collectionA, storedRow);
+    auto roller = newRoller();
+    const QImage image = paint(*roller);
+
+    // Previous, current and next page of page 2.
+    const int pageOfCard[] = {1, 2, 3};
+    for (int card = 0; card < 3; ++card) {
+        const QVector<QColor> &colors = colorsA.at(pageOfCard[card] - 1);
+        const QVector<QRect> chips = roller->paintedChipRects(card);
+        const QVector<QRect> expected = CardRollerWidget::chipRectsFor(roller->cardRect(card), colors.size());
+        QVERIFY2(chips == expected, qPrintable(QStringLiteral("card %1 painted chips %2, expected %3")
+                                                   .arg(card)
+                                                   .arg(describeRects(chips), describeRects(expected))));
+        for (int j = 0; j < chips.size(); ++j) {
+            QString mismatch = pixelMismatch(image, chips.at(j).center(), colors.at(j),
+                                             QStringLiteral("card %1 chip %2").arg(card).arg(j));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            if (j == chips.size() - 1)
+                continue;
+            const QPoint gap(chips.at(j).center().x(), chips.at(j).bottom() + 1);
+            const bool besideSelection = card == 1 && (j == selectedChip || j + 1 == selectedChip);
+            if (besideSelection) {
+                QVERIFY2(isBright(image.pixelColor(gap)),
+                         qPrintable(QStringLiteral("no selection ring in the gap below chip %1").arg(j)));
+            } else {
+                mismatch = pixelMismatch(image, gap, frameGrey, QStringLiteral("card %1 gap below chip %2").arg(card).arg(j));
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            }
+        }
+    }
+
+    // The ring lies outside the selected chip; the gap rows above and below
+    // it are shared with its neighbours, so only its sides tell chips apart.
+    const QVector<QRect> middle = roller->paintedChipRects(1);
+    for (int j = 0; j < middle.size(); ++j) {
+        const QRect &chip = middle.at(j);
+        QVector<QPoint> ring {QPoint(chip.left() - 1, chip.center().y()), QPoint(chip.right() + 1, chip.center().y())};
+        if (j == selectedChip)
+            ring << QPoint(chip.center().x(), chip.top() - 1) << QPoint(chip.center().x(), chip.bottom() + 1);
+        for (const QPoint &point : ring) {
+            const bool bright = isBright(image.pixelColor(point));
+            QVERIFY2(bright == (j == selectedChip),
+                     qPrintable(QStringLiteral("chip %1: ring pixel at (%2, %3) is %4")
+                                    .arg(j)
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(bright ? QStringLiteral("bright") : QStringLiteral("not bright"))));
+        }
+    }
+}
+
+void TestCardRollerWidget::captions_data()
+{
+    QTest::addColumn<QVector<qint64>>("displayOrder");
+    QTest::addColumn<QStringList>("pageNames");
+    QTest::addColumn<QString>("expectedMiddle");
+
+    const QStringList names {QStringLiteral("P2"), QStringLiteral("Second 2"), QString(),
+                             QStringLiteral("A caption far too long for a card of one hundred pixels")};
+    QTest::newRow("first display column") << QVector<qint64> {0} << names << QStringLiteral("P2");
+    QTest::newRow("another column") << QVector<qint64> {1, 0} << names << QStringLiteral("Second 2");
+    QTest::newRow("empty name gives the index") << QVector<qint64> {2} << names << QStringLiteral("2");
+    QTest::newRow("no display order") << QVector<qint64> {} << names << QStringLiteral("2");
+    QTest::newRow("column out of range") << QVector<qint64> {12} << names << QStringLiteral("2");
+    QTest::newRow("long name elided") << QVector<qint64> {3} << names << names.at(3);
+}
+
+// Each caption is the elided text drawn twice, white, centred in its strip;
+// compared with a reference drawn the same way, above the frame rings.
+void TestCardRollerWidget::captions()
+{
+    QFETCH(QVector<qint64>, displayOrder);
+    QFETCH(QStringList, pageNames);
+    QFETCH(QString, expectedMiddle);
+
+    FixtureOptions options;
+    options.pageNames2 = pageNames;
+    QVERIFY(writeFixture(options));
+    DB::pageNameDisplayOrderList = displayOrder;
+    auto roller = newRoller();
+    const QImage image = paint(*roller);
+    const QFontMetrics metrics(roller->font());
+
+    QImage reference(image.size(), image.format());
+    reference.fill(background);
+    QPainter painter(&reference);
+    painter.setFont(roller->font());
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(Qt::white);
+    const QString fallbackNames[] = {QStringLiteral("1"), QString(), QStringLiteral("3")};
+    for (int card = 0; card < 3; ++card) {
+        const QRect strip = roller->captionRect(card);
+        QString text = card == 1 ? expectedMiddle : fallbackNames[card];
+        if (card != 1 && displayOrder.value(0, -1) == 0)
+            text = QStringLiteral("P%1").arg(card + 1);
+        if (card != 1 && displayOrder.value(0, -1) == 1)
+            text = QStringLiteral("Second %1").arg(card + 1);
+        const QString elided = metrics.elidedText(text, Qt::ElideRight, strip.width());
+        if (QTest::currentDataTag() == QByteArray("long name elided") && card == 1)
+            QVERIFY2(elided != text, "the long caption fits, the case tests nothing");
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, elided);
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, elided);
+    }
+    painter.end();
+
+    // The two bottom rows of the strip hold the cards' outer rings.
+    const int t = CardRollerWidget::captionHeight(roller->font());
+    for (int card = 0; card < 3; ++card) {
+        const QRect strip = roller->captionRect(card);
+        int ink = 0;
+        for (int y = strip.top(); y < t; ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QString mismatch = pixelMismatch(image, QPoint(x, y), reference.pixelColor(x, y),
+                                                       QStringLiteral("card %1 caption").arg(card));
+                QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+                if (reference.pixelColor(x, y).rgb() != background.rgb())
+                    ++ink;
+            }
+        }
+        QVERIFY2(ink > 0, qPrintable(QStringLiteral("card %1: the reference caption has no ink").arg(card)));
+    }
+}
+
+void TestCardRollerWidget::failedPageQueryShowsFramesOnly_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mood");
+
+    QTest::newRow("no such page") << collectionA << 99 << 7;
+    QTest::newRow("no neighbour under the mood filter") << collectionA << 2 << 2;
+    QTest::newRow("unknown collection") << QUuid(QStringLiteral("{0badc0de-0000-4000-8000-000000000000}")) << 2 << 7;
+}
+
+// The chips of the previous paint are forgotten, so a click hits nothing.
+void TestCardRollerWidget::failedPageQueryShowsFramesOnly()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, page);
+    QFETCH(int, mood);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    const QPoint formerChip = chipCentre(*roller, 1, 2);
+    QVERIFY2(!roller->paintedChipRects(1).isEmpty(), "the first paint showed no chips");
+
+    Settings::setLastUsedCollection(collection);
+    Settings::setPageIndex(collection, page);
+    Settings::setMoodFilter(collection, mood);
+    const QImage image = paint(*roller);
+    for (int card = 0; card < 3; ++card) {
+        QVERIFY2(roller->paintedChipRects(card).isEmpty(),
+                 qPrintable(QStringLiteral("card %1 still has chips").arg(card)));
+        const QRect rect = roller->cardRect(card);
+        QString mismatch = pixelMismatch(image, QPoint(rect.left(), rect.center().y()), frameGrey,
+                                         QStringLiteral("card %1 frame").arg(card));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        mismatch = pixelMismatch(image, rect.center(), background, QStringLiteral("card %1 inside").arg(card));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    MainWidgetStandIn standIn(roller.get());
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, formerChip);
+    QVERIFY2(standIn.log.isEmpty(), qPrintable(standIn.log.join(QStringLiteral(", "))));
+}
+
+void TestCardRollerWidget::clickSelectsAndRolls_data()
+{
+    QTest::addColumn<int>("card");
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<int>("storedRow");
+    QTest::addColumn<int>("rowAfterRoll");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("middle chip") << 1 << 2 << 1 << -1 << QStringList {QStringLiteral("row 3")};
+    QTest::newRow("middle chip already selected") << 1 << 1 << 2 << -1 << QStringList {};
+    QTest::newRow("right card rolls forward, then selects")
+        << 2 << 1 << 1 << -1 << QStringList {QStringLiteral("roll 0"), QStringLiteral("row 2")};
+    QTest::newRow("left card rolls backward, then selects")
+        << 0 << 2 << 1 << -1 << QStringList {QStringLiteral("roll 1"), QStringLiteral("row 3")};
+    QTest::newRow("left card, same row position") << 0 << 0 << 1 << -1 << QStringList {QStringLiteral("roll 1")};
+    // The stored row is read after the roll has been handled.
+    QTest::newRow("roll stores the clicked row") << 2 << 1 << 1 << 2 << QStringList {QStringLiteral("roll 0")};
+    QTest::newRow("roll stores another row")
+        << 2 << 0 << 1 << 3 << QStringList {QStringLiteral("roll 0"), QStringLiteral("row 1")};
+}
+
+void TestCardRollerWidget::clickSelectsAndRolls()
+{
+    QFETCH(int, card);
+    QFETCH(int, chip);
+    QFETCH(int, storedRow);
+    QFETCH(int, rowAfterRoll);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(writeFixture());
+    Settings::setRowIndex(collectionA, storedRow);
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    standIn.rowAfterRoll = rowAfterRoll;
+    QSignalSpy rolls(roller.get(), &CardRollerWidget::roll);
+    QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
+    QSignalSpy pages(roller.get(), &CardRollerWidget::pageChangedInteractively);
+
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, chipCentre(*roller, card, chip));
+
+    QCOMPARE(standIn.log, expected);
+    QCOMPARE(rolls.count(), card == 1 ? 0 : 1);
+    if (card != 1) {
+        const auto dir = rolls.first().first().value<Velmar::Direction>();
+        QCOMPARE(dir, card == 0 ? Velmar::Backward : Velmar::Forward);
+    }
+    const bool selects = !expected.isEmpty() && expected.last().startsWith(QLatin1String("row"));
+    QCOMPARE(rows.count(), selects ? 1 : 0);
+    if (selects)
+        QCOMPARE(rows.first().first().toInt(), chip + 1);
+    QCOMPARE(pages.count(), 0);
+}
+
+void TestCardRollerWidget::clicksThatDoNothing_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+
+    const Qt::MouseButtons left(Qt::LeftButton);
+    QTest::newRow("middle caption") << QStringLiteral("caption") << Qt::LeftButton << left;
+    QTest::newRow("right card's frame") << QStringLiteral("frame") << Qt::LeftButton << left;
+    QTest::newRow("line between two chips") << QStringLiteral("gap") << Qt::LeftButton << left;
+    QTest::newRow("between two cards") << QStringLiteral("between cards") << Qt::LeftButton << left;
+    QTest::newRow("right button on a chip") << QStringLiteral("chip") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton);
+    QTest::newRow("left and right buttons on a chip")
+        << QStringLiteral("chip") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton | Qt::RightButton);
+}
+
+void TestCardRollerWidget::clicksThatDoNothing()
+{
+    QFETCH(QString, place);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::MouseButtons, buttons);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    QSignalSpy rolls(roller.get(), &CardRollerWidget::roll);
+    QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
+
+    QPoint pos;
+    if (place == QLatin1String("caption"))
+        pos = roller->captionRect(1).center();
+    else if (place == QLatin1String("frame"))
+        pos = QPoint(roller->cardRect(2).left(), chipCentre(*roller, 2, 0).y());
+    else if (place == QLatin1String("gap"))
+        pos = QPoint(chipCentre(*roller, 1, 2).x(), roller->paintedChipRects(1).at(2).bottom() + 1);
+    else if (place == QLatin1String("between cards"))
+        pos = QPoint(roller->cardRect(1).right() + 2, chipCentre(*roller, 1, 0).y());
+    else
+        pos = chipCentre(*roller, 2, 1);
+
+    sendMouse(roller.get(), QEvent::MouseButtonPress, pos, button, buttons);
+    sendMouse(roller.get(), QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+    QVERIFY2(standIn.log.isEmpty(), qPrintable(standIn.log.join(QStringLiteral(", "))));
+    QCOMPARE(rolls.count(), 0);
+    QCOMPARE(rows.count(), 0);
+}
+
+void TestCardRollerWidget::wheelRolls_data()
+{
+    QTest::addColumn<QPoint>("angleDelta");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("away from the user") << QPoint(0, 120) << int(Velmar::Backward);
+    QTest::newRow("toward the user") << QPoint(0, -120) << int(Velmar::Forward);
+    QTest::newRow("no turn") << QPoint(0, 0) << int(Velmar::Backward);
+    QTest::newRow("small step toward the user") << QPoint(0, -1) << int(Velmar::Forward);
+    QTest::newRow("horizontal wheel") << QPoint(-120, 0) << int(Velmar::Forward);
+}
+
+void TestCardRollerWidget::wheelRolls()
+{
+    QFETCH(QPoint, angleDelta);
+    QFETCH(int, expected);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    QSignalSpy rolls(roller.get(), &CardRollerWidget::roll);
+    QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
+
+    const QPointF pos = roller->cardRect(1).center();
+    QWheelEvent event(pos, roller->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(roller.get(), &event);
+
+    QCOMPARE(rolls.count(), 1);
+    QCOMPARE(int(rolls.first().first().value<Velmar::Direction>()), expected);
+    QCOMPARE(rows.count(), 0);
+}
+
+void TestCardRollerWidget::tooltipFollowsThePointer()
+{
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+
+    // GIVEN the pointer over chip 3 of the middle card
+    hover(roller.get(), chipCentre(*roller, 1, 2));
+    // THEN the tooltip describes that row
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over a chip");
+    const QString expected = Velmar::CollectionSettings::colorTooltip(collectionA, rowIdA(2, 3), true);
+    QVERIFY2(expected.contains(QLatin1String("A-2-3")), qPrintable(expected));
+    QCOMPARE(QToolTip::text(), expected);
+
+    // WHEN it moves to a chip of the right card, THEN the text follows
+    hover(roller.get(), chipCentre(*roller, 2, 1));
+    QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, rowIdA(3, 2), true));
+
+    // WHEN it moves onto the caption, THEN the tooltip goes
+    hover(roller.get(), roller->captionRect(1).center());
+    QTRY_VERIFY2(!QToolTip::isVisible(), "tooltip stays outside the chips");
+}
+
+void TestCardRollerWidget::mtoChips_data()
+{
+    QTest::addColumn<QString>("cardType");
+    QTest::addColumn<bool>("showMto");
+    QTest::addColumn<bool>("ownImage");
+    QTest::addColumn<bool>("hidden");
+
+    QTest::newRow("Sintara, MTO hidden") << QStringLiteral("Sintara") << false << true << true;
+    QTest::newRow("Sintara, MTO hidden, placeholder marker") << QStringLiteral("sintara") << false << false << true;
+    QTest::newRow("Sintara, MTO shown") << QStringLiteral("Sintara") << true << true << false;
+    QTest::newRow("normal card type") << QStringLiteral("Normal") << false << true << false;
+}
+
+// A's page 2 row 2 (middle card, chip 1) and page 3 row 1 (right card,
+// chip 0) are flagged MTO; the stored row is 3.
+void TestCardRollerWidget::mtoChips()
+{
+    QFETCH(QString, cardType);
+    QFETCH(bool, showMto);
+    QFETCH(bool, ownImage);
+    QFETCH(bool, hidden);
+
+    FixtureOptions options;
+    options.cardType = cardType;
+    options.mtoImage = ownImage;
+    QVERIFY(writeFixture(options));
+    Settings::setShowMto(collectionA, showMto);
+    Settings::setRowIndex(collectionA, 3);
+    auto roller = newRoller();
+    const QImage image = paint(*roller);
+
+    // The marker covers the chip; the row's own colour shows otherwise.
+    const QColor middleChip = image.pixelColor(chipCentre(*roller, 1, 1));
+    const QColor rightChip = image.pixelColor(chipCentre(*roller, 2, 0));
+    if (!hidden) {
+        QCOMPARE(middleChip.rgb(), colorsA.at(1).at(1).rgb());
+        QCOMPARE(rightChip.rgb(), colorsA.at(2).at(0).rgb());
+    } else if (ownImage) {
+        QCOMPARE(middleChip.rgb(), markerColor.rgb());
+        QCOMPARE(rightChip.rgb(), markerColor.rgb());
+    } else {
+        QVERIFY2(middleChip.red() >= 250 && middleChip.green() >= 250 && middleChip.blue() >= 250,
+                 "placeholder marker not drawn over the middle card's MTO chip");
+    }
+    // Rows without the flag are never covered.
+    QCOMPARE(image.pixelColor(chipCentre(*roller, 1, 0)).rgb(), colorsA.at(1).at(0).rgb());
+
+    // Tooltip: none over a hidden MTO chip.
+    hover(roller.get(), chipCentre(*roller, 1, 0));
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over an ordinary chip");
+    hover(roller.get(), chipCentre(*roller, 1, 1));
+    if (hidden)
+        QTRY_VERIFY2(!QToolTip::isVisible(), "tooltip shown over a hidden MTO chip");
+    else
+        QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, rowIdA(2, 2), true));
+
+    // Clicks: a hidden MTO chip cannot be selected, but a side card still rolls.
+    MainWidgetStandIn standIn(roller.get());
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, chipCentre(*roller, 1, 1));
+    const QStringList afterMiddleClick = hidden ? QStringList {} : QStringList {QStringLiteral("row 2")};
+    QCOMPARE(standIn.log, afterMiddleClick);
+    standIn.log.clear();
+    paint(*roller);
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, chipCentre(*roller, 2, 0));
+    const QStringList afterSideClick = hidden ? QStringList {QStringLiteral("roll 0")}
+                                              : QStringList {QStringLiteral("roll 0"), QStringLiteral("row 1")};
+    QCOMPARE(standIn.log, afterSideClick);
+
+    // Hidden MTO chips can be dragged.
+    Settings::setPageIndex(collectionA, 2);
+    paint(*roller);
+    const QPoint start = chipCentre(*roller, 1, 1);
+    QTest::mousePress(roller.get(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(roller.get(), start + QPoint(0, QApplication::startDragDistance() + 1));
+    QTest::mouseRelease(roller.get(), Qt::LeftButton, Qt::NoModifier, start);
+    const QList<QDrag *> drags = roller->findChildren<QDrag *>();
+    QVERIFY2(drags.size() == 1, qPrintable(QStringLiteral("%1 drags started from an MTO chip").arg(drags.size())));
+    QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())),
+             databaseChip(Dnd::DragSourceCardRoller, collectionA, rowIdA(2, 2)));
+}
+
+void TestCardRollerWidget::dragStart_data()
+{
+    QTest::addColumn<int>("pressCard");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<qint64>("expectedRow"); // 0: no drag
+
+    const int d = QApplication::startDragDistance();
+    const Qt::MouseButtons left(Qt::LeftButton);
+    QTest::newRow("at the threshold") << 1 << QPoint(d, 0) << left << qint64(0);
+    QTest::newRow("one pixel beyond") << 1 << QPoint(0, -(d + 1)) << left << rowIdA(2, 3);
+    // Manhattan length d + 2 while the straight distance is below d.
+    QTest::newRow("diagonal, Manhattan length") << 1 << QPoint(d / 2 + 1, d / 2 + 1) << left << rowIdA(2, 3);
+    QTest::newRow("onto the next chip") << 1 << QPoint(0, 60) << left << rowIdA(2, 4);
+    QTest::newRow("out of the middle card") << 1 << QPoint(60, 0) << left << qint64(0);
+    QTest::newRow("within a side card") << 2 << QPoint(0, d + 1) << left << qint64(0);
+    QTest::newRow("right button") << 1 << QPoint(0, d + 1) << Qt::MouseButtons(Qt::RightButton) << qint64(0);
+    QTest::newRow("left and right buttons")
+        << 1 << QPoint(0, d + 1) << Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) << qint64(0);
+}
+
+// Under the offscreen platform a drag ends at once; its QDrag stays a child
+// of the roller, carrying the payload.
+void TestCardRollerWidget::dragStart()
+{
+    QFETCH(int, pressCard);
+    QFETCH(QPoint, offset);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(qint64, expectedRow);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    // Chip 3 of the middle card, or chip 2 of the right card.
+    const QPoint start = chipCentre(*roller, pressCard, pressCard == 1 ? 2 : 1);
+    const Qt::MouseButton button = buttons & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton;
+    sendMouse(roller.get(), QEvent::MouseButtonPress, start, button, buttons);
+    sendMouse(roller.get(), QEvent::MouseMove, start + offset, Qt::NoButton, buttons);
+    sendMouse(roller.get(), QEvent::MouseButtonRelease, start + offset, button, Qt::NoButton);
+
+    const QList<QDrag *> drags = roller->findChildren<QDrag *>();
+    if (expectedRow == 0) {
+        QVERIFY2(drags.isEmpty(), qPrintable(QStringLiteral("%1 drags started").arg(drags.size())));
+        return;
+    }
+    QVERIFY2(drags.size() == 1, qPrintable(QStringLiteral("%1 drags started, expected one").arg(drags.size())));
+    const QDrag *drag = drags.first();
+    QVERIFY2(drag->mimeData(), "drag without data");
+    QCOMPARE(QString::fromUtf8(drag->mimeData()->data(Dnd::mimeType())),
+             databaseChip(Dnd::DragSourceCardRoller, collectionA, expectedRow));
+    QCOMPARE(drag->supportedActions(), Qt::DropActions(Qt::CopyAction));
+    QCOMPARE(drag->defaultAction(), Qt::CopyAction);
+}
+
+void TestCardRollerWidget::releaseForgetsThePressPosition_data()
+{
+    QTest::addColumn<bool>("releaseFirst");
+
+    QTest::newRow("still pressed") << false;
+    QTest::newRow("released") << true;
+}
+
+// After a release the press position is (0, 0), so a left-button move far
+// from the origin counts as beyond the threshold.
+void TestCardRollerWidget::releaseForgetsThePressPosition()
+{
+    QFETCH(bool, releaseFirst);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    const QPoint start = chipCentre(*roller, 1, 1);
+    sendMouse(roller.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    if (releaseFirst)
+        sendMouse(roller.get(), QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    sendMouse(roller.get(), QEvent::MouseMove, start + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(roller.get(), QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+
+    QCOMPARE(roller->findChildren<QDrag *>().size(), releaseFirst ? 1 : 0);
+}
+
+void TestCardRollerWidget::dragEnterAndMove_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("otherFormat");
+    QTest::addColumn<bool>("accepted");
+
+    const QString plain = Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, QColor(1, 2, 3), QString(), QString());
+    QTest::newRow("colour schemer") << databaseChip(Dnd::DragSourceColorSchemer, collectionA, 11) << false << true;
+    QTest::newRow("My palette") << databaseChip(Dnd::DragSourceMyPalette, collectionA, 11) << false << true;
+    QTest::newRow("colour trends") << plain << false << true;
+    QTest::newRow("the roller itself") << databaseChip(Dnd::DragSourceCardRoller, collectionA, 11) << false << false;
+    QTest::newRow("no source") << databaseChip(Dnd::DragSourceNone, collectionA, 11) << false << false;
+    QTest::newRow("unknown source") << databaseChip(7, collectionA, 11) << false << false;
+    QTest::newRow("broken payload") << QStringLiteral("{ \"from\" : 2") << false << false;
+    QTest::newRow("another format") << plain << true << false;
+}
+
+void TestCardRollerWidget::dragEnterAndMove()
+{
+    QFETCH(QString, payload);
+    QFETCH(bool, otherFormat);
+    QFETCH(bool, accepted);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    QMimeData data;
+    data.setData(otherFormat ? QStringLiteral("text/plain") : Dnd::mimeType(), payload.toUtf8());
+
+    const QPoint onCard = chipCentre(*roller, 0, 0);
+    DragSession session(roller.get());
+    QDragEnterEvent enter(onCard, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted)
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+
+    // A refused enter keeps the moves away from the roller altogether.
+    QDragMoveEvent overCard(onCard, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&overCard);
+    QCOMPARE(overCard.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    QCOMPARE(overCard.dropAction(), Qt::CopyAction);
+
+    // Above the cards, over a caption, nothing is taken.
+    QDragMoveEvent overCaption(roller->captionRect(1).center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    session.send(&overCaption);
+    QVERIFY2(!overCaption.isAccepted(), "a drag over the caption strip was accepted");
+    QCOMPARE(overCaption.dropAction(), Qt::IgnoreAction);
+
+    // Back over a card, between two chips, it is taken again.
+    const QRect chip = roller->paintedChipRects(2).first();
+    QDragMoveEvent overGap(QPoint(chip.center().x(), chip.bottom() + 1), Qt::CopyAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+    session.send(&overGap);
+    QVERIFY2(overGap.isAccepted(), "a drag over a card's gap line was refused");
+}
+
+void TestCardRollerWidget::dropDatabaseChip_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<qint64>("rowId");
+    QTest::addColumn<bool>("acceptSwitch");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("another page") << collectionA << rowIdA(3, 2) << true
+                                  << QStringList {QStringLiteral("page 3"), QStringLiteral("row 2")};
+    QTest::newRow("another row of the current page") << collectionA << rowIdA(2, 3) << true
+                                                     << QStringList {QStringLiteral("row 3")};
+    QTest::newRow("same row of another page") << collectionA << rowIdA(1, 1) << true
+                                              << QStringList {QStringLiteral("page 1")};
+    QTest::newRow("the current colour") << collectionA << rowIdA(2, 1) << true << QStringList {};
+    // B's stored page and row are the defaults, 1 and 1.
+    QTest::newRow("another collection")
+        << collectionB << rowIdB(2, 1) << true << QStringList {QStringLiteral("collection B"), QStringLiteral("page 2")};
+    // Page 1 and row 2 differ from A's stored page and row as well.
+    QTest::newRow("switch refused") << collectionB << rowIdB(1, 2) << false << QStringList {QStringLiteral("collection B")};
+    // Read as a plain colour: opaque black, no names, no main widget.
+    QTest::newRow("row that does not exist") << collectionA << qint64(999) << true << QStringList {};
+}
+
+void TestCardRollerWidget::dropDatabaseChip()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(qint64, rowId);
+    QFETCH(bool, acceptSwitch);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    standIn.acceptCollectionSwitch = acceptSwitch;
+    QSignalSpy collections(roller.get(), &CardRollerWidget::collectionSelectedInteractively);
+    QSignalSpy pages(roller.get(), &CardRollerWidget::pageChangedInteractively);
+    QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
+
+    const auto data = chipData(databaseChip(Dnd::DragSourceMyPalette, collection, rowId));
+    QVERIFY2(drop(roller.get(), data.get(), chipCentre(*roller, 1, 0)), "the drop was not taken");
+
+    QCOMPARE(standIn.log, expected);
+    const bool switches = expected.value(0).startsWith(QLatin1String("collection"));
+    QCOMPARE(collections.count(), switches ? 1 : 0);
+    if (switches)
+        QCOMPARE(collections.first().first().toUuid(), collection);
+    QCOMPARE(pages.count() + rows.count() + collections.count(), expected.size());
+}
+
+void TestCardRollerWidget::dropPlainColour_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("name1");
+    QTest::addColumn<QString>("name2");
+    QTest::addColumn<QStringList>("expected");
+
+    const QColor unmatched(1, 2, 3);
+    QTest::newRow("first name is a code") << unmatched << QStringLiteral("A-3-2") << QString()
+                                          << QStringList {QStringLiteral("page 3"), QStringLiteral("row 2")};
+    QTest::newRow("code ignores case") << unmatched << QStringLiteral("a-1-3") << QStringLiteral("x")
+                                       << QStringList {QStringLiteral("page 1"), QStringLiteral("row 3")};
+    QTest::newRow("second name is a code") << unmatched << QStringLiteral("Sunset") << QStringLiteral("A-2-4")
+                                           << QStringList {QStringLiteral("row 4")};
+    QTest::newRow("first name wins") << colorsA.at(2).at(0) << QStringLiteral("A-1-2") << QStringLiteral("A-3-1")
+                                     << QStringList {QStringLiteral("page 1"), QStringLiteral("row 2")};
+    QTest::newRow("exact colour") << colorsA.at(2).at(1) << QStringLiteral("Sunset") << QStringLiteral("Dawn")
+                                  << QStringList {QStringLiteral("page 3"), QStringLiteral("row 2")};
+    QTest::newRow("colour of another collection")
+        << colorsB.at(0).at(1) << QStringLiteral("Sunset") << QString()
+        << QStringList {QStringLiteral("collection B"), QStringLiteral("row 2")};
+    QTest::newRow("one component off") << QColor(colorsA.at(2).at(1).red() + 1, 100, 200) << QStringLiteral("Sunset")
+                                       << QString() << QStringList {};
+}
+
+// Colour-trend chips: code by either name, then the exact colour; without
+// a main widget there is no nearest match.
+void TestCardRollerWidget::dropPlainColour()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, name1);
+    QFETCH(QString, name2);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
+
+    const auto data = chipData(Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, color, name1, name2));
+    QVERIFY2(drop(roller.get(), data.get(), chipCentre(*roller, 2, 0)), "the drop was not taken");
+
+    QCOMPARE(standIn.log, expected);
+    const bool selects = !expected.isEmpty() && expected.last().startsWith(QLatin1String("row"));
+    QCOMPARE(rows.count(), selects ? 1 : 0);
+}
+
+void TestCardRollerWidget::dropNearestColour_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("threshold"); // "equal": the difference itself
+    QTest::addColumn<bool>("withMainWidget");
+    QTest::addColumn<bool>("indexFilled");
+    QTest::addColumn<QStringList>("expected");
+
+    // Near A's page 3 row 1, (200, 100, 50).
+    const QColor near(202, 101, 50);
+    const QStringList page3row1 {QStringLiteral("page 3"), QStringLiteral("row 1")};
+    QTest::newRow("below the first threshold") << near << QStringLiteral("2.5,0.1") << true << true << page3row1;
+    QTest::newRow("only the first threshold counts") << near << QStringLiteral("0.1,20") << true << true << QStringList {};
+    QTest::newRow("equal to the threshold") << near << QStringLiteral("equal") << true << true << QStringList {};
+    QTest::newRow("default threshold 0.05") << near << QString() << true << true << QStringList {};
+    QTest::newRow("no main widget") << near << QStringLiteral("2.5") << false << true << QStringList {};
+    QTest::newRow("main widget with an empty index") << near << QStringLiteral("2.5") << true << false << QStringList {};
+    QTest::newRow("far from every row") << QColor(0, 255, 255) << QStringLiteral("2.5") << true << true << QStringList {};
+}
+
+void TestCardRollerWidget::dropNearestColour()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, threshold);
+    QFETCH(bool, withMainWidget);
+    QFETCH(bool, indexFilled);
+    QFETCH(QStringList, expected);
+
+    const double difference =
+        Velmar::ColorLab::fromColor(color).deltaE2000(Velmar::ColorLab::fromColor(colorsA.at(2).at(0)));
+    FixtureOptions options;
+    options.deltaIntervals = threshold == QLatin1String("equal") ? QString::number(difference, 'g', 17) : threshold;
+    QVERIFY(writeFixture(options));
+    Settings::setRowIndex(collectionA, 2);
+    if (threshold == QLatin1String("equal"))
+        QCOMPARE(Velmar::CollectionSettings::cie2000DeltaIntervals(collectionA).first(), difference);
+    if (color.green() != 255) {
+        QVERIFY2(difference > 0.1 && difference < 2.5,
+                 qPrintable(QStringLiteral("difference %1 does not fit the thresholds").arg(difference)));
+    }
+
+    std::unique_ptr<Velmar::MainWidget> mainWidget;
+    if (withMainWidget) {
+        mainWidget = std::make_unique<Velmar::MainWidget>(&Velmar::mainWidgetInstance);
+        if (!indexFilled)
+            mainWidget->reloadLabIndex(QUuid());
+        QCOMPARE(mainWidget->labIndex().isEmpty(), !indexFilled);
+    }
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+
+    const auto data = chipData(Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, color,
+                                                   QStringLiteral("Trend"), QStringLiteral("Trend 2")));
+    QVERIFY2(drop(roller.get(), data.get(), chipCentre(*roller, 1, 1)), "the drop was not taken");
+    QCOMPARE(standIn.log, expected);
+}
+
+QTEST_MAIN(TestCardRollerWidget)
+#include "tst_cardrollerwidget.moc"
