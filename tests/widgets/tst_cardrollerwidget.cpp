@@ -1246,18 +1246,24 @@ void TestCardRollerWidget::dropNearestColour_data()
     QTest::addColumn<QString>("threshold"); // "equal": the difference itself
     QTest::addColumn<bool>("withMainWidget");
     QTest::addColumn<bool>("indexFilled");
+    QTest::addColumn<int>("filesWithSameId"); // other files holding a collection with A's database id
     QTest::addColumn<QStringList>("expected");
 
     // Near A's page 3 row 1, (200, 100, 50).
     const QColor near(202, 101, 50);
     const QStringList page3row1 {QStringLiteral("page 3"), QStringLiteral("row 1")};
-    QTest::newRow("below the first threshold") << near << QStringLiteral("2.5,0.1") << true << true << page3row1;
-    QTest::newRow("only the first threshold counts") << near << QStringLiteral("0.1,20") << true << true << QStringList {};
-    QTest::newRow("equal to the threshold") << near << QStringLiteral("equal") << true << true << QStringList {};
-    QTest::newRow("default threshold 0.05") << near << QString() << true << true << QStringList {};
-    QTest::newRow("no main widget") << near << QStringLiteral("2.5") << false << true << QStringList {};
-    QTest::newRow("main widget with an empty index") << near << QStringLiteral("2.5") << true << false << QStringList {};
-    QTest::newRow("far from every row") << QColor(0, 255, 255) << QStringLiteral("2.5") << true << true << QStringList {};
+    QTest::newRow("below the first threshold") << near << QStringLiteral("2.5,0.1") << true << true << 0 << page3row1;
+    QTest::newRow("only the first threshold counts") << near << QStringLiteral("0.1,20") << true << true << 0
+                                                     << QStringList {};
+    QTest::newRow("equal to the threshold") << near << QStringLiteral("equal") << true << true << 0 << QStringList {};
+    QTest::newRow("default threshold 0.05") << near << QString() << true << true << 0 << QStringList {};
+    QTest::newRow("no main widget") << near << QStringLiteral("2.5") << false << true << 0 << QStringList {};
+    QTest::newRow("main widget with an empty index") << near << QStringLiteral("2.5") << true << false << 0
+                                                     << QStringList {};
+    QTest::newRow("far from every row") << QColor(0, 255, 255) << QStringLiteral("2.5") << true << true << 0
+                                        << QStringList {};
+    // Database ids repeat across files: the nearest row is still A's.
+    QTest::newRow("same id in other files") << near << QStringLiteral("2.5") << true << true << 5 << page3row1;
 }
 
 void TestCardRollerWidget::dropNearestColour()
@@ -1266,8 +1272,15 @@ void TestCardRollerWidget::dropNearestColour()
     QFETCH(QString, threshold);
     QFETCH(bool, withMainWidget);
     QFETCH(bool, indexFilled);
+    QFETCH(int, filesWithSameId);
     QFETCH(QStringList, expected);
 
+    for (int i = 0; i < filesWithSameId; ++i) {
+        CollectionFileBuilder other(m_folder->filePath(QStringLiteral("other-%1.db").arg(i)));
+        other.addCollection(idA, QUuid::createUuid(), QStringLiteral("Other %1").arg(i), 10 + i);
+        other.enableCollection(idA);
+        QVERIFY2(other.finish(), qPrintable(other.lastError()));
+    }
     const double difference =
         Velmar::ColorLab::fromColor(color).deltaE2000(Velmar::ColorLab::fromColor(colorsA.at(2).at(0)));
     FixtureOptions options;
