@@ -25,13 +25,20 @@ bool execForRow(QSqlQuery &query, const QString &sql, qint64 rowId)
     return query.exec();
 }
 
-bool execProductsOfRow(QSqlQuery &query, qint64 rowId)
+// Opens the collection and runs the products-of-a-row query on it.
+StoreResult queryProductsOfRow(const QUuid &collection, qint64 rowId, QSqlQuery &query)
 {
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    query = QSqlQuery(collectionDatabase(collection));
     return execForRow(query,
                       QStringLiteral("SELECT PR.* FROM ROW_PRODUCT_MAP M"
                                      " JOIN PRODUCT PR ON PR.ID = M.PRODUCT_ID"
                                      " WHERE M.ROW_ID = :ROW_ID"),
-                      rowId);
+                      rowId)
+        ? ResultOk
+        : ResultQueryFailed;
 }
 
 } // namespace
@@ -122,12 +129,10 @@ StoreResult getTextureMap(const QUuid &collection, qint64 pageId, QVector<Textur
 StoreResult getProductsForRow(const QUuid &collection, qint64 rowId, QVector<QString> &out)
 {
     out.clear();
-    const StoreResult opened = openCollection(collection);
-    if (opened != ResultOk)
-        return opened;
-    QSqlQuery query(collectionDatabase(collection));
-    if (!execProductsOfRow(query, rowId))
-        return ResultQueryFailed;
+    QSqlQuery query;
+    const StoreResult result = queryProductsOfRow(collection, rowId, query);
+    if (result != ResultOk)
+        return result;
 
     // Older files have no product codes at all.
     const QSqlRecord record = query.record();
@@ -153,12 +158,10 @@ StoreResult getProductsForRow(const QUuid &collection, qint64 rowId, QVector<QSt
 StoreResult getProductCodesForRow(const QUuid &collection, qint64 rowId, QVector<QString> &out)
 {
     out.clear();
-    const StoreResult opened = openCollection(collection);
-    if (opened != ResultOk)
-        return opened;
-    QSqlQuery query(collectionDatabase(collection));
-    if (!execProductsOfRow(query, rowId))
-        return ResultQueryFailed;
+    QSqlQuery query;
+    const StoreResult result = queryProductsOfRow(collection, rowId, query);
+    if (result != ResultOk)
+        return result;
 
     const int codeColumn = query.record().indexOf(QStringLiteral("PRODUCT_CODE"));
     if (codeColumn < 0)
