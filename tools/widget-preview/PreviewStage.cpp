@@ -1,0 +1,43 @@
+#include "PreviewStage.h"
+
+#include "FixedSizes.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace Preview {
+
+namespace {
+const int stageMargin = 12;
+}
+
+Stage::Stage(const QRect &area)
+    : m_area(area.adjusted(-stageMargin, -stageMargin, stageMargin, stageMargin))
+    , m_background(Velmar::globalThemeImage(QStringLiteral("image.widget.main.background"), Velmar::mainWidgetFixedSize))
+{
+    setFixedSize(m_area.size());
+    setWindowTitle(QStringLiteral("Widget preview"));
+}
+
+void Stage::place(QWidget *widget, const QRect &rect)
+{
+    widget->setParent(this);
+    widget->setGeometry(rect.translated(-m_area.topLeft()));
+}
+
+void Stage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(60, 56, 52));
+    painter.drawImage(QPoint(0, 0), m_background, m_area);
+}
+
+int contentBottom()
+{
+    const QFontMetrics metrics(Velmar::regularFont(2));
+    return Velmar::mainWidgetFixedSize.height() - 1 - (metrics.height() + 12);
+}
+
+} // namespace Preview
