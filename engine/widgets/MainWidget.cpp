@@ -1,12 +1,272 @@
 #include "MainWidget.h"
 
-#include "TaskButton.h"
+#include "DesktopServices.h"
+#include "Engine.h"
+#include "FixedSizes.h"
+#include "Platform.h"
+#include "db/CollectionRegistry.h"
+#include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+#include "widgets/AboutButton.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/HelpButton.h"
+#include "widgets/TaskButton.h"
+
+#if __has_include("widgets/AboutBox.h")
+#include "widgets/AboutBox.h"
+#endif
+#if __has_include("widgets/CollectionSelectWidget.h")
+#include "widgets/CollectionSelectWidget.h"
+#endif
+#if __has_include("widgets/ColorSchemerSintaraWidget.h")
+#include "widgets/ColorSchemerSintaraWidget.h"
+#endif
+#if __has_include("widgets/ColorSchemerWidget.h")
+#include "widgets/ColorSchemerWidget.h"
+#endif
+#if __has_include("widgets/ColorTrendsetWidget.h")
+#include "widgets/ColorTrendsetWidget.h"
+#endif
+#if __has_include("widgets/ColorWheelWidget.h")
+#include "widgets/ColorWheelWidget.h"
+#endif
+#if __has_include("widgets/MoodSelectWidget.h")
+#include "widgets/MoodSelectWidget.h"
+#endif
+#if __has_include("widgets/MyPaletteFullWidget.h")
+#include "widgets/MyPaletteFullWidget.h"
+#endif
+#if __has_include("widgets/MyPaletteWidget.h")
+#include "widgets/MyPaletteWidget.h"
+#endif
+#if __has_include("widgets/ProductsWidget.h")
+#include "widgets/ProductsWidget.h"
+#endif
+#if __has_include("widgets/SearchWidget.h")
+#include "widgets/SearchWidget.h"
+#endif
+#if __has_include("widgets/SelectNearestColorDialog.h")
+#include "widgets/SelectNearestColorDialog.h"
+#endif
+#if __has_include("widgets/TabBarWidget.h")
+#include "widgets/TabBarWidget.h"
+#endif
+#if __has_include("widgets/TexturesWidget.h")
+#include "widgets/TexturesWidget.h"
+#endif
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QEasingCurve>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <type_traits>
 
 namespace Velmar {
 
+class SelectNearestColorDialog;
+
 MainWidget *mainWidgetInstance = nullptr;
+
+namespace {
+
+// Children land one by one; until a child's class exists its pointer stays
+// null and everything that needs it is skipped.
+template <typename T, typename = void>
+struct IsComplete : std::false_type
+{
+};
+template <typename T>
+struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type
+{
+};
+
+template <typename T>
+T *createChild(QWidget *parent)
+{
+    if constexpr (IsComplete<T>::value)
+        return new T(parent);
+    else
+        return nullptr;
+}
+
+template <typename T>
+QWidget *asWidget(T *child)
+{
+    if constexpr (IsComplete<T>::value)
+        return child;
+    else
+        return nullptr;
+}
+
+template <typename T, typename F>
+void withChild(T *child, F function)
+{
+    if constexpr (IsComplete<T>::value) {
+        if (child)
+            function(child);
+    }
+}
+
+template <typename Dialog>
+bool askNearest(const QColor &color, const QVector<DB::ColorEntry> &candidates, QWidget *parent, DB::ColorEntry &out)
+{
+    if constexpr (IsComplete<Dialog>::value) {
+        Dialog dialog(color, candidates, parent);
+        dialog.setWindowModality(Qt::WindowModal);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        out = dialog.selectedEntry();
+        return true;
+    } else {
+        return false;
+    }
+}
+
+template <typename Box>
+Box *makeAboutBox(QWidget *parent)
+{
+    if constexpr (IsComplete<Box>::value)
+        return new Box(parent, QString());
+    else
+        return nullptr;
+}
+
+bool connectChild(const QObject *sender, const char *signal, const QObject *receiver, const char *method)
+{
+    if (!sender || !receiver)
+        return false;
+    return QObject::connect(sender, signal, receiver, method);
+}
+
+const QString copyrightLink = QStringLiteral("links/copyright");
+const QString mottoLink = QStringLiteral("links/motto");
+const QString headerLinkKey = QStringLiteral("links/header");
+
+constexpr int headerHeight = 70;
+constexpr int slideDuration = 350;
+
+void repaintChild(QWidget *widget)
+{
+    if (widget)
+        widget->update();
+}
+
+bool isShown(QWidget *widget)
+{
+    return widget && widget->isVisible();
+}
+
+// "%PROGRAMDATA%" of the Capsure folder setting stands for the all-users
+// data folder; the setting is written with Windows separators.
+QString resolveCapsureFolder(const QString &setting)
+{
+    QString folder = setting;
+    folder.replace(QStringLiteral("%PROGRAMDATA%"), Platform::allUsersDataFolder(), Qt::CaseInsensitive);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
+
+} // namespace
+
+MainWidgetLayout MainWidgetLayout::compute(const Input &input)
+{
+    MainWidgetLayout l;
+    const int W = input.widgetSize.width();
+    const int H = input.widgetSize.height();
+    QRect r(0, 0, W, H);
+
+    l.header = QRect(QPoint(0, 0), QPoint(W - 1, headerHeight - 1));
+    r.setTop(l.header.bottom() + 2);
+
+    l.leftLink = QRect(QPoint(12, r.bottom() - 6 - input.leftLinkSize.height()), input.leftLinkSize);
+    l.rightLink = QRect(QPoint(r.right() - 12 - input.rightLinkSize.width(), r.bottom() - 6 - input.rightLinkSize.height()),
+                        input.rightLinkSize);
+    r.setBottom(r.bottom() - (input.linkLineHeight + 12));
+
+    l.selector = QRect(r.topLeft(), input.selectorSize);
+    l.wheel = QRect(QPoint(l.selector.left() + (l.selector.width() - input.wheelSize.width()) / 2,
+                           l.selector.bottom() + 10),
+                    input.wheelSize);
+    l.mood = QRect(QPoint(l.selector.left() + (l.selector.width() - input.moodSizeBefore.width()) / 2,
+                          l.wheel.bottom() + 10),
+                   input.moodSize);
+    l.search = QRect(QPoint(r.left() + 12, r.bottom() - input.searchSize.height()), input.searchSize);
+    l.cardRoller = QRect(QPoint(l.search.left(), (input.moodVisible ? l.mood.bottom() : l.wheel.bottom()) + 6),
+                         QPoint(l.search.right(), l.search.top() - 7));
+    l.tabBar = QRect(QPoint(l.selector.right() + 1, l.selector.top()),
+                     QPoint(l.selector.left() + W - 1, l.selector.bottom()));
+    l.tabPage = l.tabBar.translated(1, l.tabBar.height());
+    l.tabPage.setSize(QSize(l.tabPage.width() - 1, 226));
+    l.myPalette = l.tabPage.translated(0, l.tabPage.height());
+    l.myPalette.setBottom(l.cardRoller.bottom());
+    l.separatorX = l.selector.right() + 1;
+    return l;
+}
+
+QHash<ushort, QRect> MainWidgetLayout::taskButtonRects(const QRect &myPalette, const QRect &search,
+                                                       const QList<ushort> &order, const QList<ushort> &registered)
+{
+    QHash<ushort, QRect> rects;
+    if (registered.isEmpty())
+        return rects;
+    const int left = myPalette.left() + 12;
+    const int right = myPalette.right() - 12;
+    const int w = right - left + 1;
+
+    int bandTop = search.top();
+    int bandBottom = search.bottom();
+    while (bandBottom - bandTop + 1 > 23) {
+        ++bandTop;
+        --bandBottom;
+    }
+    const int bandHeight = bandBottom - bandTop + 1;
+    const int round = bandHeight - 2;
+
+    int n = registered.size();
+    double u = w - 4.0 * (n - 1);
+    for (ushort key : {ushort(HelpTaskButton), ushort(AboutTaskButton)}) {
+        if (registered.contains(key)) {
+            u -= round;
+            --n;
+        }
+    }
+    // Only round buttons: no text button shares the rest.
+    u = n > 0 ? u / n : 0.0;
+
+    double x = left;
+    for (ushort key : order) {
+        if (!registered.contains(key))
+            continue;
+        if (key == HelpTaskButton || key == AboutTaskButton) {
+            rects.insert(key, QRect(int(x), bandTop + 1, round, round));
+            x += round + 4;
+        } else {
+            rects.insert(key, QRect(int(x), bandTop, int(u), bandHeight));
+            x += u + 4;
+        }
+    }
+    return rects;
+}
 
 MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     : QWidget(parent)
@@ -15,16 +275,171 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     if (instanceSlot)
         *instanceSlot = this;
 
+    setObjectName(QStringLiteral("MainWidget"));
+    // The header's hand cursor needs moves without a pressed button.
+    setAttribute(Qt::WA_MouseTracking);
+    setFixedSize(mainWidgetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(regularFont(2));
+
     noButton = new TaskButton(this);
     noButton->hide();
+    const struct
+    {
+        ushort key;
+        TaskButton *button;
+    } builtIn[] = {{SaveTaskButton, new TaskButton(this)},
+                   {LoadTaskButton, new TaskButton(this)},
+                   {HelpTaskButton, new HelpButton(this)}};
+    for (const auto &entry : builtIn) {
+        taskButtons.insert(entry.key, entry.button);
+        taskButtonOrder.append(entry.key);
+    }
 
-    reloadLabIndex(Settings::lastUsedCollection());
+    const QUuid collection = Settings::lastUsedCollection();
+    applyCollectionTheme(collection);
+
+    QPalette pal = palette();
+    const QBrush brush(QPixmap::fromImage(background));
+    pal.setBrush(QPalette::All, QPalette::Window, brush);
+    pal.setBrush(QPalette::All, QPalette::Base, brush);
+    setPalette(pal);
+
+    collectionSelector = createChild<CollectionSelectWidget>(this);
+    colorWheel = createChild<ColorWheelWidget>(this);
+    moodSelect = createChild<MoodSelectWidget>(this);
+    searchField = createChild<SearchWidget>(this);
+    cardRoller = new CardRollerWidget(this);
+    tabBar = createChild<TabBarWidget>(this);
+    colorSchemer = createChild<ColorSchemerWidget>(this);
+    colorSchemerSintara = createChild<ColorSchemerSintaraWidget>(this);
+    colorTrendset = createChild<ColorTrendsetWidget>(this);
+    textures = createChild<TexturesWidget>(this);
+    products = createChild<ProductsWidget>(this);
+    for (QWidget *page : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
+                          asWidget(textures), asWidget(products)}) {
+        if (page)
+            page->hide();
+    }
+    m_myPalette = createChild<MyPaletteWidget>(this);
+    myPaletteFull = createChild<MyPaletteFullWidget>(this);
+    if (QWidget *full = asWidget(myPaletteFull))
+        full->hide();
+    slideAnimation = new QPropertyAnimation(this);
+
+    taskButton(SaveTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.save")));
+    taskButton(LoadTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.load")));
+    connect(taskButton(SaveTaskButton), SIGNAL(clicked()), this, SLOT(saveButtonClicked()));
+    connect(taskButton(LoadTaskButton), SIGNAL(clicked()), this, SLOT(loadButtonClicked()));
+    connect(taskButton(HelpTaskButton), SIGNAL(clicked()), this, SLOT(helpButtonClicked()));
+
+    rightLinkLabel = new QLabel(this);
+    leftLinkLabel = new QLabel(this);
+    for (QLabel *label : {rightLinkLabel, leftLinkLabel}) {
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        label->setOpenExternalLinks(false);
+        label->setFont(regularFont(1));
+    }
+    setLinkLabel(rightLinkLabel, localized(collection, QStringLiteral("color.palette.copyright")), copyrightLink);
+    setLinkLabel(leftLinkLabel, localized(collection, QStringLiteral("color.palette.motto")), mottoLink);
+
+    paletteFileFilter = QStringLiteral("%1 (*.palette)")
+                            .arg(localized(collection, QStringLiteral("common.filedialog.palettefile.filtername")));
+    textFileFilter = QStringLiteral("%1 (*.txt)")
+                         .arg(localized(collection, QStringLiteral("common.filedialog.textfile.filtername")));
+
+    layoutChildren();
+    showTabPage(Settings::tabPageIndex(collection));
+
+    capsureWatcher = new QFileSystemWatcher(this);
+    capsureWatcher->blockSignals(true);
+    updateCapsureWatcher();
+
+    connectChildren();
+
+    emit onCapsureFileChanged(m_capsureFile);
+}
+
+void MainWidget::connectChildren()
+{
+    QObject *selector = asWidget(collectionSelector);
+    QObject *wheel = asWidget(colorWheel);
+    QObject *mood = asWidget(moodSelect);
+    QObject *search = asWidget(searchField);
+    QObject *tabs = asWidget(tabBar);
+    QObject *schemer = asWidget(colorSchemer);
+    QObject *palette = asWidget(m_myPalette);
+    QObject *full = asWidget(myPaletteFull);
+
+    connectChild(selector, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+                 SLOT(collectionChangedInteractively(QUuid)));
+    connectChild(this, SIGNAL(onCapsureFileChanged(QString)), selector, SLOT(capsureFileChanged(QString)));
+    connectChild(wheel, SIGNAL(segmentChangedInteractively(int)), this, SLOT(segmentChangedInteractivelyByWheel(int)));
+    connectChild(mood, SIGNAL(moodFilterChangedInteractively(Mood)), this, SLOT(moodFilterChangedInteractively(Mood)));
+    connectChild(mood, SIGNAL(exteriorFilterChangedInteractively(bool)), this,
+                 SLOT(exteriorFilterChangedInteractively(bool)));
+    connectChild(mood, SIGNAL(showMtoChangedInteractively(bool)), this, SLOT(showMtoChangedInteractively(bool)));
+    connectChild(cardRoller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connectChild(cardRoller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)));
+    connectChild(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
+    connectChild(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+                 SLOT(collectionChangedInteractively(QUuid)));
+    connectChild(search, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connectChild(search, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
+    connectChild(tabs, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
+    connectChild(schemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
+                 SLOT(schemeKindChangedInteractively(SchemeKind)));
+    connectChild(schemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
+                 SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
+    connectChild(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), palette,
+                 SLOT(savePaletteTo(PaletteFileFormat,QString)));
+    connectChild(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), palette,
+                 SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
+    connectChild(palette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
+    connectChild(palette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
+    connectChild(palette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
+    connectChild(full, SIGNAL(backButtonClicked()), this, SLOT(unzoomMyPaletteClicked()));
+    // Receivers run in the order connected: the selector first, My palette
+    // last, and the host dialog, which connects later, after all of them.
+    for (QWidget *follower : collectionFollowers())
+        connectChild(this, SIGNAL(selectedCollectionChanged(QUuid)), follower, SLOT(selectedCollectionChanged(QUuid)));
+    connectChild(selector, SIGNAL(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)), this,
+                 SLOT(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)));
+    connect(rightLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
+    connect(leftLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
+    connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), this, SLOT(onKeyboardFocusChanged(QWidget*,QWidget*)));
 }
 
 MainWidget::~MainWidget()
 {
+    // Deleting a temporary file removes it from disk.
+    qDeleteAll(tempFiles);
+    tempFiles.clear();
     if (mainWidgetInstance == this)
         mainWidgetInstance = nullptr;
+}
+
+QSize MainWidget::sizeHint() const
+{
+    return mainWidgetFixedSize;
+}
+
+QSize MainWidget::minimumSizeHint() const
+{
+    return mainWidgetFixedSize;
+}
+
+QList<QWidget *> MainWidget::collectionFollowers() const
+{
+    QList<QWidget *> followers;
+    for (QWidget *child : {asWidget(collectionSelector), asWidget(colorWheel), asWidget(moodSelect),
+                           asWidget(cardRoller), asWidget(searchField), asWidget(tabBar), asWidget(colorSchemer),
+                           asWidget(colorSchemerSintara), asWidget(colorTrendset), asWidget(textures),
+                           asWidget(products), asWidget(m_myPalette)}) {
+        if (child)
+            followers.append(child);
+    }
+    return followers;
 }
 
 void MainWidget::reloadLabIndex(const QUuid &collection)
@@ -32,6 +447,493 @@ void MainWidget::reloadLabIndex(const QUuid &collection)
     m_labIndex.clear();
     DB::getAllRowsLab(collection, m_labIndex);
 }
+
+// ---------------------------------------------------------------------------
+// Theme and layout
+
+void MainWidget::applyCollectionTheme(const QUuid &collection)
+{
+    background = globalThemeImage(QStringLiteral("image.widget.main.background"), size());
+    banner = themeImage(collection, QStringLiteral("image.banner"), QSize(width(), headerHeight));
+    headerLink = CollectionSettings::headerLink(collection);
+
+    if (Settings::tabPageIndex(collection) == 0) {
+        const int available = CollectionSettings::availableTabBarPages(collection);
+        for (int page : CollectionSettings::tabBarPages(collection)) {
+            if ((page & available) == page && (page != 0 || available == 0)) {
+                Settings::setTabPageIndex(collection, page);
+                break;
+            }
+        }
+    }
+    if (Settings::schemeKind(collection) == 0) {
+        const QVector<int> schemes = CollectionSettings::schemes(collection);
+        Settings::setSchemeKind(collection, schemes.isEmpty() ? 0 : schemes.first());
+    }
+
+    if (rightLinkLabel)
+        setLinkLabel(rightLinkLabel, localized(collection, QStringLiteral("color.palette.copyright")), copyrightLink);
+    if (leftLinkLabel)
+        setLinkLabel(leftLinkLabel, localized(collection, QStringLiteral("color.palette.motto")), mottoLink);
+
+    reloadLabIndex(collection);
+
+    m_capsureFolder.clear();
+    m_capsureFile.clear();
+    if (CollectionSettings::capsureEnabled(collection)) {
+        m_capsureFolder = resolveCapsureFolder(CollectionSettings::capsureFolderToWatch(collection));
+        m_capsureFile = m_capsureFolder + QDir::separator() + CollectionSettings::capsureFilenameToWatch(collection);
+    }
+}
+
+void MainWidget::setLinkLabel(QLabel *label, const QString &text, const QString &link)
+{
+    label->setText(QStringLiteral("<a href=\"%1\"><span style=\"text-decoration: none; color: #ffffff;\">%2</span></a>")
+                       .arg(link)
+                       .arg(text));
+}
+
+void MainWidget::layoutChildren()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const bool moodVisible = CollectionSettings::moodVisible(collection);
+    QWidget *mood = asWidget(moodSelect);
+    if (mood)
+        mood->setVisible(moodVisible);
+
+    const QFontMetrics metrics(rightLinkLabel->font());
+    auto linkSize = [&](const QString &key) {
+        return metrics.size(Qt::TextSingleLine, localized(collection, key)) + QSize(1, 2);
+    };
+
+    MainWidgetLayout::Input input;
+    input.widgetSize = size();
+    input.selectorSize = collectionSelector ? asWidget(collectionSelector)->size() : collectionSelectFixedSize;
+    input.wheelSize = colorWheel ? asWidget(colorWheel)->size() : colorWheelFixedSize;
+    input.searchSize = searchField ? asWidget(searchField)->size() : searchWidgetFixedSize;
+    input.moodVisible = moodVisible;
+    input.leftLinkSize = linkSize(QStringLiteral("color.palette.motto"));
+    input.rightLinkSize = linkSize(QStringLiteral("color.palette.copyright"));
+    input.linkLineHeight = metrics.height();
+    if (mood) {
+        input.moodSizeBefore = mood->size();
+        withChild(moodSelect, [](auto *m) { m->relayout(); });
+        input.moodSize = mood->sizeHint();
+    }
+    m_layout = MainWidgetLayout::compute(input);
+    m_headerRect = m_layout.header;
+
+    if (QWidget *full = asWidget(myPaletteFull))
+        full->setGeometry(rect());
+    leftLinkLabel->setGeometry(m_layout.leftLink);
+    rightLinkLabel->setGeometry(m_layout.rightLink);
+    if (QWidget *selector = asWidget(collectionSelector))
+        selector->move(m_layout.selector.topLeft());
+    if (QWidget *wheel = asWidget(colorWheel))
+        wheel->move(m_layout.wheel.topLeft());
+    if (mood)
+        mood->setGeometry(m_layout.mood);
+    if (QWidget *search = asWidget(searchField)) {
+        search->move(m_layout.search.topLeft());
+        const QImage piece = background.copy(m_layout.search);
+        withChild(searchField, [&piece](auto *s) { s->setBackgroundImage(piece); });
+    }
+    cardRoller->setGeometry(m_layout.cardRoller);
+    if (QWidget *tabs = asWidget(tabBar))
+        tabs->setGeometry(m_layout.tabBar);
+    for (QWidget *page : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
+                          asWidget(textures), asWidget(products)}) {
+        if (page)
+            page->setGeometry(m_layout.tabPage);
+    }
+    if (QWidget *palette = asWidget(m_myPalette))
+        palette->setGeometry(m_layout.myPalette);
+
+    layoutTaskButtons();
+}
+
+void MainWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QPoint(0, 0), background);
+    if (!banner.isNull())
+        painter.drawImage(QPoint((width() - banner.width()) / 2, (headerHeight - banner.height()) / 2), banner);
+    painter.setPen(QColor(188, 188, 188, 255));
+    painter.drawLine(QPoint(m_layout.separatorX, m_layout.selector.top()), QPoint(m_layout.separatorX, height()));
+}
+
+void MainWidget::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool overLink = m_headerRect.contains(event->position().toPoint()) && !headerLink.isEmpty();
+    setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void MainWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (m_headerRect.contains(event->position().toPoint()) && !headerLink.isEmpty())
+        linkActivated(headerLinkKey);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation, filters and the collection
+
+QWidget *MainWidget::schemerOfCardType(const QUuid &collection) const
+{
+    switch (CollectionSettings::cardType(collection)) {
+    case CardTypeNormal:
+        return asWidget(colorSchemer);
+    case CardTypeSintara:
+        return asWidget(colorSchemerSintara);
+    default:
+        return nullptr;
+    }
+}
+
+void MainWidget::refreshTabPages(const QUuid &collection, bool newRowOnly)
+{
+    refreshTabPages(collection, schemerOfCardType(collection), newRowOnly);
+}
+
+void MainWidget::refreshTabPages(const QUuid &, QWidget *schemer, bool newRowOnly)
+{
+    if (isShown(schemer))
+        schemer->update();
+    if (isShown(asWidget(products)))
+        withChild(products, [](auto *p) { p->selectedColorChanged(); });
+    if (isShown(asWidget(textures))) {
+        withChild(textures, [newRowOnly](auto *t) {
+            if (newRowOnly)
+                t->selectedRowChanged();
+            else
+                t->selectedPageChanged();
+        });
+    }
+}
+
+void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
+{
+    if (!DB::listCollections().contains(collectionId) || collectionId == Settings::lastUsedCollection())
+        return;
+
+    // Nothing is watched while the collection changes.
+    m_capsureFolder.clear();
+    m_capsureFile.clear();
+    updateCapsureWatcher();
+
+    Settings::setLastUsedCollection(collectionId);
+    DB::loadNameOrders(collectionId);
+    CollectionSettings::setCurrentCollection(collectionId);
+    applyCollectionTheme(collectionId);
+
+    setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+
+    emit selectedCollectionChanged(collectionId);
+
+    showTabPage(Settings::tabPageIndex(collectionId));
+    taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
+    taskButton(LoadTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.load")));
+    layoutChildren();
+    updateCapsureWatcher();
+    emit onCapsureFileChanged(m_capsureFile);
+
+    setUpdatesEnabled(true);
+    setCursor(Qt::ArrowCursor);
+    setEnabled(true);
+}
+
+void MainWidget::segmentChangedInteractivelyByWheel(int newSegment)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newSegment == Settings::segmentIndex(collection))
+        return;
+    Settings::setSegmentIndex(collection, newSegment);
+    repaintChild(asWidget(colorWheel));
+
+    int pageIndex = 0;
+    if (DB::findFirstPageIndexOfSegment(collection, Settings::segmentIndex(collection),
+                                        Settings::moodFilter(collection), Settings::exteriorColors(collection),
+                                        pageIndex)
+        == DB::ResultOk) {
+        Settings::setPageIndex(collection, pageIndex);
+        refreshTabPages(collection, false);
+    }
+    cardRoller->update();
+}
+
+void MainWidget::moodFilterChangedInteractively(Mood newMood)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(newMood) == Settings::moodFilter(collection))
+        return;
+    Settings::setMoodFilter(collection, int(newMood));
+    repaintChild(asWidget(moodSelect));
+    applyFilterChange();
+}
+
+void MainWidget::exteriorFilterChangedInteractively(bool exteriorFilter)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (exteriorFilter == Settings::exteriorColors(collection))
+        return;
+    Settings::setExteriorColors(collection, exteriorFilter);
+    repaintChild(asWidget(moodSelect));
+    applyFilterChange();
+}
+
+void MainWidget::showMtoChangedInteractively(bool newValue)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newValue == Settings::showMto(collection))
+        return;
+    Settings::setShowMto(collection, newValue);
+    repaintChild(asWidget(moodSelect));
+    applyFilterChange();
+}
+
+void MainWidget::applyFilterChange()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (CollectionSettings::cardType(collection) == CardTypeSintara) {
+        // Sintara cards are filtered in place; no page moves.
+        if (isShown(asWidget(colorSchemerSintara)))
+            asWidget(colorSchemerSintara)->update();
+        cardRoller->update();
+        return;
+    }
+    DB::ColorPage page;
+    if (DB::getFirstPageOfSegment(collection, Settings::segmentIndex(collection), Settings::moodFilter(collection),
+                                  Settings::exteriorColors(collection), page)
+        != DB::ResultOk)
+        return;
+    if (page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        repaintChild(asWidget(colorWheel));
+    }
+    if (page.pageIndex != Settings::pageIndex(collection)) {
+        Settings::setPageIndex(collection, page.pageIndex);
+        refreshTabPages(collection, asWidget(colorSchemer), false);
+        cardRoller->update();
+    }
+}
+
+void MainWidget::rollCards(Direction dir)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const int current = Settings::pageIndex(collection);
+    DB::ColorPage page;
+    if (DB::getAdjacentPage(collection, current, dir, Settings::moodFilter(collection),
+                            Settings::exteriorColors(collection), page)
+            != DB::ResultOk
+        || page.pageIndex == current)
+        return;
+    if (page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        repaintChild(asWidget(colorWheel));
+    }
+    Settings::setPageIndex(collection, page.pageIndex);
+    cardRoller->update();
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::pageChangedInteractively(int newPage)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newPage == Settings::pageIndex(collection))
+        return;
+    Settings::setPageIndex(collection, newPage);
+    cardRoller->update();
+    refreshTabPages(collection, true);
+}
+
+void MainWidget::rowChangedInteractively(int newRow)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newRow == Settings::rowIndex(collection))
+        return;
+    Settings::setRowIndex(collection, newRow);
+    cardRoller->update();
+    refreshTabPages(collection, true);
+}
+
+void MainWidget::schemeKindChangedInteractively(SchemeKind scheme)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(scheme) == Settings::schemeKind(collection))
+        return;
+    Settings::setSchemeKind(collection, int(scheme));
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::schemeNeutralSubKindChangedInteractively(SchemeKind scheme)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(scheme) == Settings::schemeNeutralSubKind(collection))
+        return;
+    Settings::setSchemeNeutralSubKind(collection, int(scheme));
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::searchForPhrase(const QString &phrase)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    int pageIndex = -1;
+    int rowIndex = -1;
+    int segment = -1;
+    int mood = 0;
+    bool exterior = false;
+    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk)
+        return;
+
+    bool wheelChanged = false;
+    bool moodChanged = false;
+    bool cardsChanged = false;
+    if (segment > 0 && segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, segment);
+        wheelChanged = true;
+    }
+    if (!exterior && Settings::exteriorColors(collection)) {
+        Settings::setExteriorColors(collection, false);
+        moodChanged = true;
+    }
+    const int moodFilter = Settings::moodFilter(collection);
+    if (mood == OffWhite || mood == Neutral) {
+        if (mood != moodFilter) {
+            Settings::setMoodFilter(collection, mood);
+            moodChanged = true;
+        }
+    } else if (moodFilter != AllMoods && moodFilter != mood) {
+        Settings::setMoodFilter(collection, AllMoods);
+        moodChanged = true;
+    }
+    if (pageIndex > 0 && pageIndex != Settings::pageIndex(collection)) {
+        Settings::setPageIndex(collection, pageIndex);
+        cardsChanged = true;
+    }
+    if (rowIndex > 0 && rowIndex != Settings::rowIndex(collection)) {
+        Settings::setRowIndex(collection, rowIndex);
+        cardsChanged = true;
+    }
+
+    if (wheelChanged)
+        repaintChild(asWidget(colorWheel));
+    if (moodChanged)
+        repaintChild(asWidget(moodSelect));
+    if (cardsChanged) {
+        cardRoller->update();
+        refreshTabPages(collection, false);
+    }
+}
+
+void MainWidget::tabPageSelected(TabBarPage newPage)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(newPage) == Settings::tabPageIndex(collection))
+        return;
+    Settings::setTabPageIndex(collection, int(newPage));
+    repaintChild(asWidget(tabBar));
+    showTabPage(int(newPage));
+}
+
+void MainWidget::showTabPage(int page)
+{
+    for (QWidget *p : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
+                       asWidget(textures), asWidget(products)}) {
+        if (p)
+            p->hide();
+    }
+    switch (page) {
+    case PageOfColorSchemes:
+        if (QWidget *schemer = schemerOfCardType(Settings::lastUsedCollection()))
+            schemer->show();
+        break;
+    case PageOfProducts:
+        if (QWidget *p = asWidget(products))
+            p->show();
+        break;
+    case PageOfColorTrendset:
+        if (QWidget *p = asWidget(colorTrendset)) {
+            p->show();
+            withChild(colorTrendset, [](auto *t) { t->updateBackground(); });
+        }
+        break;
+    case PageOfTextures:
+        if (QWidget *p = asWidget(textures)) {
+            p->show();
+            withChild(textures, [](auto *t) { t->updateBackground(); });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWidget::capsureItemSelectedInteractively(const QUuid &collectionId, const DB::ColorEntry &colorEntry)
+{
+    DB::ColorPage page;
+    if (DB::getPageById(collectionId, colorEntry.pageId, true, page) != DB::ResultOk)
+        return;
+    if (collectionId != Settings::lastUsedCollection()) {
+        collectionChangedInteractively(collectionId);
+        // A refused switch must not move the current collection's cards.
+        if (collectionId != Settings::lastUsedCollection())
+            return;
+    }
+    if (page.segment != Settings::segmentIndex(collectionId))
+        segmentChangedInteractivelyByWheel(page.segment);
+    if (page.pageIndex != Settings::pageIndex(collectionId))
+        pageChangedInteractively(page.pageIndex);
+    if (colorEntry.rowIndex != Settings::rowIndex(collectionId))
+        rowChangedInteractively(colorEntry.rowIndex);
+}
+
+void MainWidget::selectNearestColor(const QColor &color)
+{
+    if (color == QColor(Qt::transparent))
+        return;
+    qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+
+    const QUuid collection = Settings::lastUsedCollection();
+    DB::ColorEntry result;
+    bool found = DB::findRowByRgbNear(collection, color, result) == DB::ResultOk;
+    if (!found) {
+        QVector<DB::RowDistance> nearest;
+        ColorLab::fromColor(color).findNearest(m_labIndex, nearest, 6);
+        if (nearest.isEmpty())
+            return;
+        if (nearest.first().distance < 0.01 || nearest.size() == 1) {
+            found = DB::getRowById(collection, nearest.first().rowId, result) == DB::ResultOk;
+        } else {
+            QVector<DB::ColorEntry> candidates;
+            for (const DB::RowDistance &candidate : std::as_const(nearest)) {
+                DB::ColorEntry row;
+                if (DB::getRowById(collection, candidate.rowId, row) == DB::ResultOk)
+                    candidates.append(row);
+            }
+            found = askNearest<SelectNearestColorDialog>(color, candidates, this, result);
+        }
+    }
+    if (!found)
+        return;
+
+    DB::ColorPage page;
+    if (DB::getPageById(collection, result.pageId, true, page) != DB::ResultOk)
+        return;
+    if (page.pageIndex != Settings::pageIndex(collection))
+        pageChangedInteractively(page.pageIndex);
+    if (result.rowIndex != Settings::rowIndex(collection))
+        rowChangedInteractively(result.rowIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Task buttons
 
 TaskButton *MainWidget::taskButton(ushort key) const
 {
@@ -44,6 +946,277 @@ void MainWidget::registerTaskButton(ushort key, TaskButton *button)
     if (!button)
         return;
     taskButtons.insert(key, button);
+}
+
+ushort MainWidget::addTaskButton(ushort key, ushort afterKey)
+{
+    TaskButton *button = nullptr;
+    if (key == HelpTaskButton)
+        button = new HelpButton(this);
+    else if (key == AboutTaskButton)
+        button = new AboutButton(this);
+    else
+        button = new TaskButton(this);
+
+    // A key stands once in the row; a button it replaces leaves the row.
+    if (TaskButton *earlier = taskButtons.value(key))
+        earlier->hide();
+    taskButtonOrder.removeAll(key);
+    taskButtons.insert(key, button);
+
+    const int after = afterKey > 0 ? taskButtonOrder.indexOf(afterKey) : -1;
+    if (after >= 0)
+        taskButtonOrder.insert(after + 1, key);
+    else
+        taskButtonOrder.append(key);
+    return key;
+}
+
+ushort MainWidget::addAboutButton()
+{
+    return addTaskButton(AboutTaskButton, 0);
+}
+
+ushort MainWidget::addCustomTaskButton(ushort afterKey)
+{
+    ushort largest = firstCustomTaskButton - 1;
+    for (auto it = taskButtons.cbegin(); it != taskButtons.cend(); ++it)
+        largest = qMax(largest, it.key());
+    return addTaskButton(ushort(largest + 1), afterKey);
+}
+
+void MainWidget::layoutTaskButtons()
+{
+    if (taskButtons.isEmpty())
+        return;
+    const QHash<ushort, QRect> rects =
+        MainWidgetLayout::taskButtonRects(m_layout.myPalette, m_layout.search, taskButtonOrder, taskButtons.keys());
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        taskButtons.value(it.key())->setGeometry(it.value());
+}
+
+QString MainWidget::myPaletteColorCodeAt(const QPoint &cell) const
+{
+    QString code;
+    withChild(m_myPalette, [&](auto *p) { code = p->colorCodeAt(cell); });
+    return code;
+}
+
+AboutBox *createAboutBox(QWidget *parent)
+{
+    return makeAboutBox<AboutBox>(parent);
+}
+
+// ---------------------------------------------------------------------------
+// Palette files
+
+QString MainWidget::startPath(const QUuid &collection) const
+{
+    const QString last = Settings::myPaletteLastSavePath();
+    const QFileInfo info(last);
+    if (!last.isEmpty() && info.exists() && info.dir().exists())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator()
+        + localized(collection, QStringLiteral("common.filedialog.palettefile.defaultfilename"));
+}
+
+void MainWidget::saveButtonClicked()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const bool textAllowed = CollectionSettings::savePaletteTextFormat(collection, false);
+    QStringList filters {paletteFileFilter};
+    if (textAllowed)
+        filters << textFileFilter;
+    QString selectedFilter =
+        Settings::myPaletteSaveFileFormat() == PaletteTextFormat && textAllowed ? textFileFilter : paletteFileFilter;
+
+    QString path = DesktopServices::getSaveFileName(
+        this, localized(collection, QStringLiteral("common.filedialog.palettefile.savedialogcaption")),
+        startPath(collection), filters.join(QStringLiteral(";;")), &selectedFilter);
+    if (path.isEmpty())
+        return;
+    const bool text = textAllowed && selectedFilter.compare(textFileFilter, Qt::CaseInsensitive) == 0;
+    // Qt's own dialog adds no suffix on this platform.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += text ? QStringLiteral(".txt") : QStringLiteral(".palette");
+    emit savePaletteTo(text ? PaletteTextFormat : PaletteXmlFormat, path);
+    Settings::setMyPaletteSaveFileFormat(text ? PaletteTextFormat : PaletteXmlFormat);
+    Settings::setMyPaletteLastSavePath(path);
+}
+
+void MainWidget::loadButtonClicked()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    QString selectedFilter = paletteFileFilter;
+    const QString path = DesktopServices::getOpenFileName(
+        this, localized(collection, QStringLiteral("common.filedialog.palettefile.opendialogcaption")),
+        startPath(collection), paletteFileFilter, &selectedFilter);
+    if (path.isEmpty())
+        return;
+    emit loadPaletteFrom(PaletteXmlFormat, path);
+    Settings::setMyPaletteSaveFileFormat(PaletteXmlFormat);
+    Settings::setMyPaletteLastSavePath(path);
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+void MainWidget::helpButtonClicked()
+{
+    QString link = CollectionSettings::helpLink(Settings::lastUsedCollection());
+    if (link.contains(QStringLiteral("%APP%"), Qt::CaseInsensitive))
+        link.replace(QStringLiteral("%APP%"), QFileInfo(modulePath()).canonicalPath(), Qt::CaseInsensitive);
+    QUrl url(link);
+    // "file:///%APP%/..." was written for drive-letter paths; an absolute
+    // folder here already starts with a slash.
+    if (link.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+        QString local = link.mid(5);
+        while (local.startsWith(QLatin1Char('/')))
+            local.remove(0, 1);
+        url = QUrl::fromLocalFile(QLatin1Char('/') + local);
+    }
+    if (url.isValid())
+        DesktopServices::openUrl(url);
+}
+
+void MainWidget::linkActivated(const QString &link)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (link == copyrightLink || link == mottoLink) {
+        QTemporaryFile *file = tempFiles.value(link);
+        if (!file) {
+            file = new QTemporaryFile(QDir::toNativeSeparators(
+                QStringLiteral("%1%2qt_temp_XXXXXX.html").arg(QDir::tempPath(), QDir::separator())));
+            tempFiles.insert(link, file);
+        }
+        if (file->open()) {
+            const QString text =
+                localized(collection, link == copyrightLink ? QStringLiteral("license.copyright") : QStringLiteral("motto"));
+            // A shorter text must not keep the tail of a longer one.
+            file->resize(0);
+            file->seek(0);
+            file->write(text.toUtf8());
+            file->close();
+        }
+        if (QFile::exists(file->fileName()))
+            DesktopServices::openUrl(QUrl::fromLocalFile(file->fileName()));
+    } else if (link == headerLinkKey && !headerLink.isEmpty()) {
+        DesktopServices::openUrl(QUrl(headerLink));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Capsure watcher
+
+void MainWidget::updateCapsureWatcher()
+{
+    capsureWatcher->blockSignals(true);
+    const QStringList files = capsureWatcher->files();
+    if (!files.isEmpty())
+        capsureWatcher->removePaths(files);
+    const QStringList folders = capsureWatcher->directories();
+    if (!folders.isEmpty())
+        capsureWatcher->removePaths(folders);
+    disconnect(capsureWatcher, SIGNAL(fileChanged(QString)), this, SLOT(capsureFileChanged(QString)));
+    disconnect(capsureWatcher, SIGNAL(directoryChanged(QString)), this, SLOT(capsureDirectoryChanged(QString)));
+
+    if (!m_capsureFolder.isEmpty() && QDir(m_capsureFolder).exists()) {
+        capsureWatcher->addPath(m_capsureFolder);
+        if (QFile::exists(m_capsureFile))
+            capsureWatcher->addPath(m_capsureFile);
+        connect(capsureWatcher, SIGNAL(fileChanged(QString)), this, SLOT(capsureFileChanged(QString)));
+        connect(capsureWatcher, SIGNAL(directoryChanged(QString)), this, SLOT(capsureDirectoryChanged(QString)));
+        capsureWatcher->blockSignals(false);
+    }
+}
+
+void MainWidget::capsureDirectoryChanged(const QString &)
+{
+    capsureWatcher->blockSignals(true);
+    if (QFile::exists(m_capsureFile)) {
+        if (!capsureWatcher->files().contains(m_capsureFile))
+            capsureWatcher->addPath(m_capsureFile);
+    } else if (capsureWatcher->files().contains(m_capsureFile)) {
+        capsureWatcher->removePath(m_capsureFile);
+    }
+    emit onCapsureFileChanged(m_capsureFile);
+    capsureWatcher->blockSignals(false);
+}
+
+void MainWidget::capsureFileChanged(const QString &)
+{
+    capsureWatcher->blockSignals(true);
+    // A file replaced by a rename drops out of the watch list.
+    if (QFile::exists(m_capsureFile) && !capsureWatcher->files().contains(m_capsureFile))
+        capsureWatcher->addPath(m_capsureFile);
+    emit onCapsureFileChanged(m_capsureFile);
+    capsureWatcher->blockSignals(false);
+}
+
+// ---------------------------------------------------------------------------
+// My palette, its full-size view and the focus
+
+void MainWidget::onMyPaletteChanged()
+{
+    emit myPaletteChanged();
+}
+
+void MainWidget::onMyPaletteSelectionChanged()
+{
+    emit myPaletteSelectionChanged();
+}
+
+void MainWidget::zoomMyPaletteClicked()
+{
+    QWidget *full = asWidget(myPaletteFull);
+    if (!full)
+        return;
+    full->raise();
+    full->move(width(), 0);
+    full->show();
+    slideAnimation->stop();
+    slideAnimation->setTargetObject(full);
+    slideAnimation->setPropertyName("pos");
+    slideAnimation->setStartValue(QPoint(width(), 0));
+    slideAnimation->setEndValue(QPoint(0, 0));
+    slideAnimation->setDuration(slideDuration);
+    slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
+    slideAnimation->start();
+}
+
+void MainWidget::unzoomMyPaletteClicked()
+{
+    QWidget *full = asWidget(myPaletteFull);
+    if (!full)
+        return;
+    full->raise();
+    slideAnimation->stop();
+    slideAnimation->setTargetObject(full);
+    slideAnimation->setPropertyName("pos");
+    slideAnimation->setStartValue(full->pos());
+    slideAnimation->setEndValue(QPoint(-width(), 0));
+    slideAnimation->setDuration(slideDuration);
+    slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
+    connect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()), Qt::UniqueConnection);
+    slideAnimation->start();
+}
+
+void MainWidget::unzoomMyPaletteAnimationFinished()
+{
+    disconnect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()));
+    if (QWidget *full = asWidget(myPaletteFull))
+        full->hide();
+}
+
+void MainWidget::onKeyboardFocusChanged(QWidget *, QWidget *now)
+{
+    const bool edit = qobject_cast<QLineEdit *>(now)
+        && (now->parentWidget() == asWidget(searchField) || now->parentWidget() == asWidget(m_myPalette))
+        && now->parentWidget();
+    if (edit)
+        emit anEditBoxGotFocus();
+    else
+        emit anEditBoxLostFocus();
 }
 
 MainWidget *createMainWidget(QWidget *parent)

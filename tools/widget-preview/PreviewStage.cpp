@@ -1,10 +1,8 @@
 #include "PreviewStage.h"
 
 #include "FixedSizes.h"
-#include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace Preview {
@@ -34,10 +32,14 @@ void Stage::paintEvent(QPaintEvent *)
     painter.drawImage(QPoint(0, 0), m_background, m_area);
 }
 
-int contentBottom()
+const Velmar::MainWidgetLayout &mainLayout()
 {
-    const QFontMetrics metrics(Velmar::regularFont(2));
-    return Velmar::mainWidgetFixedSize.height() - 1 - (metrics.height() + 12);
+    static const Velmar::MainWidgetLayout layout = [] {
+        Velmar::MainWidget *slot = nullptr;
+        Velmar::MainWidget widget(&slot);
+        return widget.currentLayout();
+    }();
+    return layout;
 }
 
 } // namespace Preview
