@@ -64,6 +64,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QEasingCurve>
 #include <QFile>
@@ -184,6 +185,29 @@ QString resolveCapsureFolder(const QString &setting)
     folder.replace(QStringLiteral("%PROGRAMDATA%"), Platform::allUsersDataFolder(), Qt::CaseInsensitive);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return folder;
+}
+
+// The global background, decoded once per process for its file and size:
+// every picker opened over the same collection files paints the same image.
+QImage mainBackground(const QSize &size)
+{
+    static QString cachedKey;
+    static QImage cached;
+    const QString file = DB::collectionRegistry.value(DB::globalCollectionUuid).databasePath;
+    const QFileInfo info(file);
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(file)
+                            .arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1)
+                            .arg(info.size())
+                            .arg(size.width())
+                            .arg(size.height());
+    if (file.isEmpty() || key != cachedKey) {
+        // Premultiplied: the format the raster engine draws fastest.
+        cached = globalThemeImage(QStringLiteral("image.widget.main.background"), size)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        cachedKey = file.isEmpty() ? QString() : key;
+    }
+    return cached;
 }
 
 } // namespace
@@ -445,7 +469,18 @@ QList<QWidget *> MainWidget::collectionFollowers() const
 void MainWidget::reloadLabIndex(const QUuid &collection)
 {
     m_labIndex.clear();
+    m_labIndexStale = false;
+    m_labIndexCollection = collection;
     DB::getAllRowsLab(collection, m_labIndex);
+}
+
+const QVector<DB::RowLab> &MainWidget::labIndex() const
+{
+    if (m_labIndexStale) {
+        m_labIndexStale = false;
+        DB::getAllRowsLab(m_labIndexCollection, m_labIndex);
+    }
+    return m_labIndex;
 }
 
 // ---------------------------------------------------------------------------
@@ -453,7 +488,7 @@ void MainWidget::reloadLabIndex(const QUuid &collection)
 
 void MainWidget::applyCollectionTheme(const QUuid &collection)
 {
-    background = globalThemeImage(QStringLiteral("image.widget.main.background"), size());
+    background = mainBackground(size());
     banner = themeImage(collection, QStringLiteral("image.banner"), QSize(width(), headerHeight));
     headerLink = CollectionSettings::headerLink(collection);
 
@@ -476,7 +511,10 @@ void MainWidget::applyCollectionTheme(const QUuid &collection)
     if (leftLinkLabel)
         setLinkLabel(leftLinkLabel, localized(collection, QStringLiteral("color.palette.motto")), mottoLink);
 
-    reloadLabIndex(collection);
+    // Filled when first read: opening the picker does not wait for it.
+    m_labIndex.clear();
+    m_labIndexCollection = collection;
+    m_labIndexStale = true;
 
     m_capsureFolder.clear();
     m_capsureFile.clear();
@@ -905,7 +943,7 @@ void MainWidget::selectNearestColor(const QColor &color)
     bool found = DB::findRowByRgbNear(collection, color, result) == DB::ResultOk;
     if (!found) {
         QVector<DB::RowDistance> nearest;
-        ColorLab::fromColor(color).findNearest(m_labIndex, nearest, 6);
+        ColorLab::fromColor(color).findNearest(labIndex(), nearest, 6);
         if (nearest.isEmpty())
             return;
         if (nearest.first().distance < 0.01 || nearest.size() == 1) {

@@ -120,7 +120,7 @@ public:
 
     // CIELAB value and row id of every row of the current collection, in the
     // order the store delivers them.
-    const QVector<DB::RowLab> &labIndex() const { return m_labIndex; }
+    const QVector<DB::RowLab> &labIndex() const;
     // Empties labIndex and refills it with the rows of the collection; it
     // stays empty when the collection cannot be read.
     void reloadLabIndex(const QUuid &collection);
@@ -253,7 +253,9 @@ private:
     QRect m_headerRect;
     QString headerLink;
     QHash<QString, QTemporaryFile *> tempFiles;
-    QVector<DB::RowLab> m_labIndex;
+    mutable QVector<DB::RowLab> m_labIndex;
+    QUuid m_labIndexCollection;
+    mutable bool m_labIndexStale = false;
     CollectionSelectWidget *collectionSelector = nullptr;
     ColorWheelWidget *colorWheel = nullptr;
     MoodSelectWidget *moodSelect = nullptr;

@@ -211,7 +211,7 @@ bool TestMainWidgetNavigation::writePlainCollection(int rows)
         row.b = lab.b;
         file.addRow(row);
     }
-    const qint64 globalPage = file.addPage(0, Velmar::Testing::makePage(3, 9));
+    const qint64 globalPage = file.addPage(0, Velmar::Testing::makePage(1, 9));
     CollectionFileBuilder::Row globalRow;
     globalRow.pageId = globalPage;
     globalRow.rowIndex = 2;
@@ -867,7 +867,7 @@ void TestMainWidgetNavigation::capsureItemOfARefusedCollectionMovesNothing()
     Settings::setSegmentIndex(plainCollection, 4);
     const Stored before = Stored::of(plainCollection);
     const DB::ColorPage globalPage = findPage(globalCollection, [](const DB::ColorPage &) { return true; });
-    QCOMPARE(globalPage.pageIndex, 3);
+    QCOMPARE(globalPage.segment, 9);
 
     QVERIFY(callSlot(widget, "capsureItemSelectedInteractively", Q_ARG(QUuid, globalCollection),
                      Q_ARG(DB::ColorEntry, globalPage.rows.first())));
