@@ -808,30 +808,36 @@ void TestMainWidgetNavigation::nearestColorAsksAmongSeveral()
     Settings::setPageIndex(c, 2);
     Settings::setRowIndex(c, 1);
 
-    QDialog *asked = nullptr;
+    bool asked = false;
+    bool windowModal = false;
     DB::ColorEntry offered;
     QTimer::singleShot(0, &widget, [&] {
-        asked = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!asked)
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
             return;
+        asked = true;
+        windowModal = dialog->windowModality() == Qt::WindowModal;
 #if __has_include("widgets/SelectNearestColorDialog.h")
-        if (auto *dialog = qobject_cast<Velmar::SelectNearestColorDialog *>(asked))
-            offered = dialog->selectedEntry();
+        auto *nearest = qobject_cast<Velmar::SelectNearestColorDialog *>(dialog);
+        if (accept && nearest) {
+            // The user clicks the second candidate.
+            QTest::mouseClick(nearest, Qt::LeftButton, Qt::NoModifier, nearest->chipRect(1).center());
+            offered = nearest->selectedEntry();
+        }
 #endif
-        if (accept)
-            asked->accept();
-        else
-            asked->reject();
+        if (dialog->isVisible())
+            dialog->reject();
     });
     widget.selectNearestColor(QColor(255, 0, 255));
     QVERIFY2(asked, "no dialog asked the user");
-    QCOMPARE(asked->isModal(), true);
+    QVERIFY(windowModal);
 
-    if (!accept || offered.id <= 0) {
+    if (!accept) {
         QCOMPARE(Settings::pageIndex(c), 2);
         QCOMPARE(Settings::rowIndex(c), 1);
         return;
     }
+    QVERIFY2(offered.id > 0, "the click picked no candidate");
     DB::ColorPage page;
     QVERIFY(DB::getPageById(c, offered.pageId, true, page) == DB::ResultOk);
     QCOMPARE(Settings::pageIndex(c), page.pageIndex);

@@ -32,6 +32,19 @@ namespace {
 
 const QUuid linkCollection(QStringLiteral("{0d15ea5e-0000-4000-8000-000000000003}"));
 
+// A chip of the collection's fourth page in the cell.
+void fillPaletteCell(const QPoint &cell, const QUuid &collection = interiors())
+{
+    DB::ColorEntry row;
+    if (DB::getRowByIndex(collection, 4, 2, row) != DB::ResultOk)
+        return;
+    DB::ItemIndex index;
+    index.collection = collection;
+    index.pageId = row.pageId;
+    index.rowId = row.id;
+    Settings::setMyPaletteEntry(cell, index);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -156,6 +169,8 @@ void TestMainWidgetTasks::buttonRegistry()
 void TestMainWidgetTasks::buttonsRunTheirCommands()
 {
     QVERIFY(env.startCase(interiors()));
+    // My palette enables saving only with a chip in it.
+    fillPaletteCell(QPoint(0, 0));
     MainWidget widget(&Velmar::mainWidgetInstance);
     widget.show();
     QCOMPARE(widget.taskButton(1)->text(), Velmar::localized(interiors(), QStringLiteral("mypalette.palette.save")));
@@ -203,6 +218,7 @@ void TestMainWidgetTasks::saveDialog()
     QFETCH(QString, saved);
     QVERIFY(env.startCase(collection));
     Settings::setMyPaletteSaveFileFormat(storedFormat);
+    fillPaletteCell(QPoint(1, 0), collection);
     MainWidget widget(&Velmar::mainWidgetInstance);
     QSignalSpy save(&widget, &MainWidget::savePaletteTo);
 
