@@ -42,4 +42,9 @@ const Velmar::MainWidgetLayout &mainLayout()
     return layout;
 }
 
+int contentBottom()
+{
+    return mainLayout().search.bottom() + 1;
+}
+
 } // namespace Preview

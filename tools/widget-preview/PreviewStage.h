@@ -30,4 +30,8 @@ private:
 // layout of a main widget built once, off screen, over the same store.
 const Velmar::MainWidgetLayout &mainLayout();
 
+// The bottom of the working rectangle once the link labels' line is taken
+// off: the search field stands on it.
+int contentBottom();
+
 } // namespace Preview
