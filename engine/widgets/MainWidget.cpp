@@ -64,7 +64,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
-#include <QDateTime>
 #include <QDir>
 #include <QEasingCurve>
 #include <QFile>
@@ -187,27 +186,26 @@ QString resolveCapsureFolder(const QString &setting)
     return folder;
 }
 
-// The global background, decoded once per process for its file and size:
-// every picker opened over the same collection files paints the same image.
-QImage mainBackground(const QSize &size)
+// The global background in the format the raster engine draws fastest, and
+// as the pixmap of the palette brush, converted once for each image the
+// theme hands out.
+struct Background
 {
-    static QString cachedKey;
-    static QImage cached;
-    const QString file = DB::collectionRegistry.value(DB::globalCollectionUuid).databasePath;
-    const QFileInfo info(file);
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
-                            .arg(file)
-                            .arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1)
-                            .arg(info.size())
-                            .arg(size.width())
-                            .arg(size.height());
-    if (file.isEmpty() || key != cachedKey) {
-        // Premultiplied: the format the raster engine draws fastest.
-        cached = globalThemeImage(QStringLiteral("image.widget.main.background"), size)
-                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        cachedKey = file.isEmpty() ? QString() : key;
+    QImage image;
+    QPixmap pixmap;
+};
+
+const Background &mainBackground(const QSize &size)
+{
+    static QImage source;
+    static Background converted;
+    const QImage image = globalThemeImage(QStringLiteral("image.widget.main.background"), size);
+    if (image.cacheKey() != source.cacheKey() || converted.image.isNull()) {
+        source = image;
+        converted.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        converted.pixmap = QPixmap::fromImage(converted.image);
     }
-    return cached;
+    return converted;
 }
 
 } // namespace
@@ -324,7 +322,7 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     applyCollectionTheme(collection);
 
     QPalette pal = palette();
-    const QBrush brush(QPixmap::fromImage(background));
+    const QBrush brush(mainBackground(size()).pixmap);
     pal.setBrush(QPalette::All, QPalette::Window, brush);
     pal.setBrush(QPalette::All, QPalette::Base, brush);
     setPalette(pal);
@@ -488,7 +486,7 @@ const QVector<DB::RowLab> &MainWidget::labIndex() const
 
 void MainWidget::applyCollectionTheme(const QUuid &collection)
 {
-    background = mainBackground(size());
+    background = mainBackground(size()).image;
     banner = themeImage(collection, QStringLiteral("image.banner"), QSize(width(), headerHeight));
     headerLink = CollectionSettings::headerLink(collection);
 
