@@ -234,10 +234,12 @@ QByteArray textBytes(const QVector<Chip> &chips)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write shows at once; a full disk or a
+    // file size limit may take part of the bytes without an error.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     // Without a commit the temporary file goes and the old one stays.
-    if (file.write(bytes) != bytes.size())
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size())
         return false;
     return file.commit();
 }
