@@ -597,8 +597,12 @@ void TestMyPaletteWidget::clearAsksFirst()
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
         QTRY_VERIFY(!box->isVisible());
         QCOMPARE(palette->findChildren<QMessageBox *>().size(), 1);
-        if (!cleared)
+        if (round == 0 && cleared) {
+            // Refilled, so the trash button can ask again.
             store(QPoint(0, 0), collectionA, 11);
+            store(QPoint(4, 2), collectionB, 12);
+            palette->selectedCollectionChanged(collectionA);
+        }
     }
 
     QCOMPARE(changed.count(), cleared ? 2 : 0);
