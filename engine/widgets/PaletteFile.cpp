@@ -249,11 +249,18 @@ bool readFile(const QString &path, QByteArray &content)
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    // A device or a pipe reports no size; read one byte past the limit to
-    // tell a large stream from one that fits.
     if (file.size() > maxFileSize)
         return false;
-    QByteArray bytes = file.read(maxFileSize + 1);
+    // In pieces, and one byte past the limit at most: a device or a pipe
+    // reports no size, and one large buffer would be cleared for nothing.
+    QByteArray bytes;
+    bytes.reserve(int(file.size()) + 1);
+    while (bytes.size() <= maxFileSize) {
+        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, maxFileSize + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
         return false;
     content = bytes;
