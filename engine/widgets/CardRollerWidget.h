@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Enums.h"
+#include "WheelNotches.h"
 #include "db/ColorPage.h"
 
 #include <QPixmap>
@@ -113,6 +114,7 @@ private:
     std::array<QRect, 3> captionRects;
     std::array<QVector<QRect>, 3> chipRects;
     QPoint pressPos;
+    WheelNotches wheelNotches;
 };
 
 } // namespace Velmar
