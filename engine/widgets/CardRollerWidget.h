@@ -59,8 +59,9 @@ public:
     QPixmap mtoMarker() const { return mtoPixmap; }
 
 Q_SIGNALS:
-    // The wheel turned (away from the user: Backward), or a chip of a side
-    // card was pressed (left card Backward, right card Forward).
+    // Once per whole notch the wheel turned (away from the user: Backward),
+    // or a chip of a side card was pressed (left card Backward, right card
+    // Forward).
     void roll(Direction dir);
     // A dropped chip lies on another page of the current collection.
     void pageChangedInteractively(int newPage);
