@@ -716,6 +716,7 @@ void TestSearchWidget::fieldShowsBackgroundAndWhiteText()
 
     QLineEdit *edit = search->edit();
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(edit->palette().color(QPalette::PlaceholderText), QColor(255, 255, 255, 128));
     QImage image = m_host->grab().toImage();
     const QRect field = edit->geometry();
     const QPoint emptyPart(field.right() - 3, field.center().y());
