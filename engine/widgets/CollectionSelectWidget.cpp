@@ -80,6 +80,9 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
     dropDown = new DropDownButton(this);
     dropDown->setFixedSize(buttonSize);
     dropDown->setOpen(false);
+    // Inside a dialog a focused push button would become its default button,
+    // and Return anywhere in the picker would open the list.
+    dropDown->setAutoDefault(false);
     const QList<QUuid> collections = DB::listCollections();
     if (collections.size() < 2)
         dropDown->hide();
@@ -88,6 +91,7 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
         globalThemeImage(QStringLiteral("image.capsure.button.normal"), capsureImageFallback);
     capsure = new ImageButton(capsureImage, capsureImage, this);
     capsure->setFixedSize(buttonSize);
+    capsure->setAutoDefault(false);
     capsure->hide();
 
     list = new QListWidget(parentWidget());
@@ -229,14 +233,20 @@ bool CollectionSelectWidget::eventFilter(QObject *watched, QEvent *event)
             if (QApplication::focusWidget() != dropDown)
                 list->hide();
             break;
-        case QEvent::KeyPress:
-            // Escape closes the list; left to travel on, it would reach the
-            // host dialog and close the whole picker.
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        case QEvent::KeyPress: {
+            // The list passes Escape and Return on to its parents, where the
+            // host dialog would close the picker or press its default button.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape) {
                 list->hide();
                 return true;
             }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                listWidgetItemActivated(list->currentItem());
+                return true;
+            }
             break;
+        }
         default:
             break;
         }

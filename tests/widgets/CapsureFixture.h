@@ -73,7 +73,7 @@ struct Options
 {
     bool withTheme = true;
     bool capsureView = true;       // false drops the Capsure view
-    QString plainName = QStringLiteral("Plain");
+    bool single = false;           // true writes Harbour alone
 };
 
 // The global file, the three other files; true when all were written.
@@ -93,10 +93,13 @@ inline bool writeCapsureFixture(const QString &resources, const Options &options
             file.addTheme(0, QStringLiteral("color.widget.collectionselector.text"), QByteArray("250,250,250"));
         }
         file.addCollection(harbourId, harbour, QStringLiteral("Harbour"), 1);
+        file.enableCollection(harbourId);
+        if (options.single)
+            return Velmar::Testing::finishFixture(file);
         file.addCollection(facadeId, facade, QStringLiteral("Facade"), 2);
-        file.addCollection(plainId, plain, options.plainName, 3);
-        for (qint64 id : {harbourId, facadeId, plainId})
-            file.enableCollection(id);
+        file.addCollection(plainId, plain, QStringLiteral("Plain"), 3);
+        file.enableCollection(facadeId);
+        file.enableCollection(plainId);
         file.addSetting(harbourId, QStringLiteral("capsure.enabled"), 1);
         file.addSetting(harbourId, QStringLiteral("capsure.priority"), 2);
         file.addSetting(facadeId, QStringLiteral("capsure.enabled"), 1);
