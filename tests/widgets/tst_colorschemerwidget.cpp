@@ -169,6 +169,7 @@ void addSchemes(CollectionFileBuilder &file, const RangeIds &range)
     addRowSchemes(file, range, base, 8, {{6, 1, 5}});
     addRowSchemes(file, range, base, 9, {{5, 1, 5}, {6, 1, 5}});
     addRowSchemes(file, range, rowId(range, 1, 2), 1, {{4, 1, 5}});
+    addRowSchemes(file, range, rowId(range, 1, 2), 3, {{2, 1, 3}, {3, 1, 2}});
     // Row to pages.
     file.addRowToPageScheme(range.dbId, base, 1, pageId(range, 2), 0);
     file.addRowToPageScheme(range.dbId, base, 1, pageId(range, 3), 1);
@@ -616,6 +617,7 @@ void TestColorSchemerWidget::grid_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("perLine");                 // d
     QTest::addColumn<QVector<QVector<qint64>>>("lines"); // row ids per line
+    QTest::addColumn<int>("centred");                 // L, the lines the grid is centred for
 
     const QString c2c = QStringLiteral("ModeColorToColor");
     const QString c2p = QStringLiteral("ModeColorToCard");
@@ -623,38 +625,42 @@ void TestColorSchemerWidget::grid_data()
     const RangeIds &a = rangeA;
     // Colour to colour: lines by segment.
     QTest::newRow("colour, two segments") << c2c << 1 << 7 << 1 << 1 << 5
-                                          << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})};
+                                          << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})} << 2;
     QTest::newRow("colour, one line centred") << c2c << 2 << 7 << 1 << 1 << 5
-                                              << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}})};
+                                              << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}})} << 1;
     QTest::newRow("colour, three lines") << c2c << 3 << 7 << 1 << 1 << 5
                                          << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}}),
-                                                                      idsOf(a, {{4, 1, 5}})};
+                                                                      idsOf(a, {{4, 1, 5}})} << 3;
     QTest::newRow("colour, neutral asks for the sub-kind") << c2c << 6 << 8 << 1 << 1 << 5
-                                                           << QVector<QVector<qint64>> {idsOf(a, {{6, 1, 5}})};
+                                                           << QVector<QVector<qint64>> {idsOf(a, {{6, 1, 5}})} << 1;
     QTest::newRow("colour, natural neutral") << c2c << 6 << 9 << 1 << 1 << 5
-                                             << QVector<QVector<qint64>> {idsOf(a, {{5, 1, 5}}), idsOf(a, {{6, 1, 5}})};
-    QTest::newRow("colour, other row") << c2c << 1 << 7 << 1 << 2 << 5 << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}})};
-    QTest::newRow("colour, nine rows: none") << c2c << 4 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {};
-    QTest::newRow("colour, no scheme for the row") << c2c << 2 << 7 << 1 << 2 << 5 << QVector<QVector<qint64>> {};
+                                             << QVector<QVector<qint64>> {idsOf(a, {{5, 1, 5}}), idsOf(a, {{6, 1, 5}})} << 2;
+    // Ten rows of five on one line, but a new segment starts a new line.
+    QTest::newRow("colour, segment breaks a line") << c2c << 3 << 7 << 1 << 2 << 5
+                                                   << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 3}}), idsOf(a, {{3, 1, 2}})}
+                                                   << 1;
+    QTest::newRow("colour, other row") << c2c << 1 << 7 << 1 << 2 << 5 << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}})} << 1;
+    QTest::newRow("colour, nine rows: none") << c2c << 4 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {} << 0;
+    QTest::newRow("colour, no scheme for the row") << c2c << 2 << 7 << 1 << 2 << 5 << QVector<QVector<qint64>> {} << 0;
     // Colour to card: lines by the scheme page's order.
     QTest::newRow("card, two pages") << c2p << 1 << 7 << 1 << 1 << 5
-                                     << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})};
+                                     << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})} << 2;
     QTest::newRow("card, neutral queries scheme 6") << c2p << 6 << 8 << 1 << 1 << 5
                                                     << QVector<QVector<qint64>> {idsOf(a, {{5, 1, 5}}), idsOf(a, {{6, 1, 5}}),
-                                                                                 idsOf(a, {{4, 1, 5}})};
-    QTest::newRow("card, three rows of five: none") << c2p << 2 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {};
+                                                                                 idsOf(a, {{4, 1, 5}})} << 3;
+    QTest::newRow("card, three rows of five: none") << c2p << 2 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {} << 0;
     // Card to card: one line per scheme page, d the longest page.
     QTest::newRow("page, two pages") << p2p << 1 << 7 << 1 << 2 << 5
-                                     << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})};
+                                     << QVector<QVector<qint64>> {idsOf(a, {{2, 1, 5}}), idsOf(a, {{3, 1, 5}})} << 2;
     QTest::newRow("page, short page fills part of its line")
-        << p2p << 2 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}}), idsOf(a, {{1, 1, 3}})};
+        << p2p << 2 << 7 << 1 << 1 << 5 << QVector<QVector<qint64>> {idsOf(a, {{4, 1, 5}}), idsOf(a, {{1, 1, 3}})} << 2;
     QTest::newRow("page, complementary neutral") << p2p << 6 << 8 << 1 << 1 << 5
-                                                 << QVector<QVector<qint64>> {idsOf(a, {{6, 1, 5}})};
+                                                 << QVector<QVector<qint64>> {idsOf(a, {{6, 1, 5}})} << 1;
     QTest::newRow("page, three pages") << p2p << 6 << 9 << 1 << 1 << 5
                                        << QVector<QVector<qint64>> {idsOf(a, {{5, 1, 5}}), idsOf(a, {{6, 1, 5}}),
-                                                                    idsOf(a, {{4, 1, 5}})};
-    QTest::newRow("page, only an empty scheme page") << p2p << 3 << 7 << 1 << 1 << 0 << QVector<QVector<qint64>> {};
-    QTest::newRow("page, no scheme page") << p2p << 4 << 7 << 1 << 1 << 0 << QVector<QVector<qint64>> {};
+                                                                    idsOf(a, {{4, 1, 5}})} << 3;
+    QTest::newRow("page, only an empty scheme page") << p2p << 3 << 7 << 1 << 1 << 0 << QVector<QVector<qint64>> {} << 0;
+    QTest::newRow("page, no scheme page") << p2p << 4 << 7 << 1 << 1 << 0 << QVector<QVector<qint64>> {} << 0;
 }
 
 // Chip height g = (A.bottom - A.top - 3) / 3, width t = (A.right - A.left)
@@ -668,6 +674,7 @@ void TestColorSchemerWidget::grid()
     QFETCH(int, row);
     QFETCH(int, perLine);
     QFETCH(QVector<QVector<qint64>>, lines);
+    QFETCH(int, centred);
 
     FixtureOptions options;
     options.cardMode = mode;
@@ -687,7 +694,7 @@ void TestColorSchemerWidget::grid()
     const QRect area = schemer->chipAreaRect();
     const int g = (area.bottom() - area.top() - 3) / 3;
     const int t = (area.right() - area.left()) / perLine - 1;
-    const int y0 = area.top() + ((3 - lines.size()) * (g + 1)) / 2;
+    const int y0 = area.top() + ((3 - centred) * (g + 1)) / 2;
     for (int l = 0; l < lines.size(); ++l) {
         for (int c = 0; c < lines.at(l).size(); ++c) {
             const qint64 id = lines.at(l).at(c);
