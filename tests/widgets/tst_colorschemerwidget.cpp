@@ -306,6 +306,7 @@ private slots:
     void dragStart_data();
     void dragStart();
     void pressPosition();
+    void vanishedRowStartsNoDrag();
 
     void sampleCollections_data();
     void sampleCollections();
@@ -1172,6 +1173,24 @@ void TestColorSchemerWidget::pressPosition()
     QCOMPARE(schemer->lastPressPosition(), QPoint(0, 0));
     sendMouse(schemer.get(), QEvent::MouseButtonPress, inside, Qt::RightButton, Qt::RightButton);
     QCOMPARE(schemer->lastPressPosition(), QPoint(0, 0));
+}
+
+// The grid outlives its rows: a chip whose row is gone starts nothing.
+void TestColorSchemerWidget::vanishedRowStartsNoDrag()
+{
+    QVERIFY(writeFixture());
+    store(1);
+    auto schemer = newSchemer();
+    const QPoint start = chipsByRow(*schemer).value(rowId(rangeA, 2, 2)).center();
+    const QString failure = Velmar::Testing::execOnFile(m_folder->filePath(QStringLiteral("collections.db")),
+                                                        {QStringLiteral("DELETE FROM \"ROW\" WHERE ID = %1")
+                                                             .arg(rowId(rangeA, 2, 2))});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(schemer.get(), QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 1),
+              Qt::NoButton, Qt::LeftButton);
+    QVERIFY(schemer->findChildren<QDrag *>().isEmpty());
+    QCOMPARE(schemer->chipGrid().size(), 10);
 }
 
 void TestColorSchemerWidget::sampleCollections_data()
