@@ -289,7 +289,11 @@ void ColorSchemerWidget::relayout(const QRect &r)
     // Without kinds there are no buttons or labels: the area starts as if
     // both were zero high.
     const int labelBottom = schemeKinds.isEmpty() ? 8 - 1 : labelRects.value(schemeKinds.first()).bottom();
+    const QRect previous = chipArea;
     chipArea = chipAreaFor(r, labelBottom);
+    // Chips of the old area would stay where they were: rebuild at the next paint.
+    if (chipArea != previous)
+        builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
 }
 
 QRect ColorSchemerWidget::chipRectFor(const QRect &area, int lines, int perLine, int line, int column)

@@ -285,6 +285,7 @@ private slots:
     void grid_data();
     void grid();
     void paintsGridButtonsAndMarker();
+    void resizeMovesTheGrid();
     void unusableChipCounts_data();
     void unusableChipCounts();
 
@@ -747,6 +748,24 @@ void TestColorSchemerWidget::paintsGridButtonsAndMarker()
     image = schemer->grab().toImage();
     QCOMPARE(image.pixelColor(schemer->buttonRect(1).center()).rgb(), harmonicNormal.rgb());
     QCOMPARE(image.pixelColor(markerCentre).rgb(), markerColor.rgb());
+}
+
+// A grid built for one size is laid out again for the next.
+void TestColorSchemerWidget::resizeMovesTheGrid()
+{
+    QVERIFY(writeFixture());
+    store(1);
+    auto schemer = newSchemer(QSize(300, 160));
+    QCOMPARE(schemer->chipGrid().size(), 10);
+    schemer->resize(pageSize);
+    const QImage image = schemer->grab().toImage();
+    QCOMPARE(schemer->chipGrid().size(), 10);
+    const QRect area = schemer->chipAreaRect();
+    for (auto it = schemer->chipGrid().cbegin(); it != schemer->chipGrid().cend(); ++it) {
+        QVERIFY2(area.contains(it.key()), qPrintable(describeRect(it.key()) + QStringLiteral(" outside the area")));
+        QCOMPARE(image.pixelColor(it.key().center()).rgb(), it->color.rgb());
+    }
+    QCOMPARE(chipsByRow(*schemer).value(rowId(rangeA, 3, 5)).right(), area.right() - 1 - (area.right() - area.left()) % 5);
 }
 
 void TestColorSchemerWidget::unusableChipCounts_data()
