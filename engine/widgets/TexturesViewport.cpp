@@ -121,13 +121,15 @@ QImage TexturesViewport::tintedTexture(const QImage &texture, const QColor &tint
     const double a = tintAlpha(alpha);
 
     // The result of a channel depends only on its source value, so each
-    // channel is a table of 256 entries, computed exactly as per pixel.
+    // channel is a table of 256 entries, computed exactly as per pixel and
+    // already shifted to its place in the opaque output pixel.
     const int tintChannels[3] = {tint.red(), tint.green(), tint.blue()};
-    uchar table[3][256];
+    const int shifts[3] = {16, 8, 0};
+    quint32 table[3][256];
     for (int c = 0; c < 3; ++c) {
         for (int s = 0; s < 256; ++s) {
             const int mixed = int(tintChannels[c] * a + s * (1.0 - a));
-            table[c][s] = uchar(((s * (mixed & 255)) >> 8) & 255);
+            table[c][s] = quint32(((s * (mixed & 255)) >> 8) & 255) << shifts[c];
         }
     }
 
@@ -146,7 +148,7 @@ QImage TexturesViewport::tintedTexture(const QImage &texture, const QColor &tint
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < source.width(); ++x) {
             const QRgb s = in[x];
-            line[x] = qRgb(table[0][qRed(s)], table[1][qGreen(s)], table[2][qBlue(s)]);
+            line[x] = 0xff000000u | table[0][(s >> 16) & 0xff] | table[1][(s >> 8) & 0xff] | table[2][s & 0xff];
         }
     }
     return out;
