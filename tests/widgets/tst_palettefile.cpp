@@ -413,6 +413,10 @@ void TestPaletteFile::goldenBytes_data()
               "\t\t\t<entry uuid-of-collection=\"{b2b2b2b2-0000-4000-8000-0000000000bb}\" page-index=\"1\""
               " row-index=\"2\" color-code=\"B-2\"/>\n"
               "\t\t</chip>\n\t</chips>\n</delvo-palette>\n";
+    // XML 1.0 cannot hold them; written raw they would cut the file short.
+    QTest::newRow("characters XML cannot hold are dropped")
+        << QVector<Filled> {} << QStringLiteral("a\u0001b\u001fc\uffffd")
+        << open + "<description>abcd</description>\n\t<chips>\n\t</chips>\n</delvo-palette>\n";
     QTest::newRow("escaping, rows in order")
         << QVector<Filled> {{{1, 2}, collectionA, 13}, {{0, 0}, collectionA, 11}}
         << QStringLiteral("a<b>&c\"d'\re \u00e9")
