@@ -94,6 +94,20 @@ bool rootAttribute(xmlXPathContext *context, XmlPointer<xmlXPathObject> &result,
     return true;
 }
 
+// The text in UTF-8 without the characters that XML 1.0 cannot hold
+// (control characters, lone surrogates, U+FFFE and U+FFFF): written as
+// they are, they would end the document in the middle and lose the chips.
+QByteArray xmlText(const QString &text)
+{
+    QList<uint> kept;
+    for (const uint c : text.toUcs4()) {
+        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF))
+            kept << c;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).toUtf8();
+}
+
 // "major.0" with exactly two parts; 0 when refused.
 int majorVersion(const QString &version)
 {
@@ -159,46 +173,54 @@ QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips)
     XmlPointer<xmlTextWriter> writer(xmlNewTextWriterDoc(&built, 0));
     if (!writer)
         return QByteArray();
-    const QByteArray descriptionText = description.toUtf8();
-    xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr);
-    xmlTextWriterStartElement(writer, xml("delvo-palette"));
-    xmlTextWriterWriteAttribute(writer, xml("version"), xml("3.0"));
-    xmlTextWriterWriteAttribute(writer, xml("system"), xml("multi-collection"));
-    xmlTextWriterWriteString(writer, xml("\n"));
-    xmlTextWriterWriteString(writer, xml("\t"));
+    // Every step must succeed: a document cut short would lose chips.
+    bool ok = true;
+    auto text = [&ok, &writer](const char *value) { ok = ok && xmlTextWriterWriteString(writer, xml(value)) >= 0; };
+    auto start = [&ok, &writer](const char *name) { ok = ok && xmlTextWriterStartElement(writer, xml(name)) >= 0; };
+    auto end = [&ok, &writer]() { ok = ok && xmlTextWriterEndElement(writer) >= 0; };
+    auto attribute = [&ok, &writer](const char *name, const QByteArray &value) {
+        ok = ok && xmlTextWriterWriteAttribute(writer, xml(name), xml(value.constData())) >= 0;
+    };
+
+    ok = xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr) >= 0;
+    start("delvo-palette");
+    attribute("version", "3.0");
+    attribute("system", "multi-collection");
+    text("\n");
+    text("\t");
     // An empty description goes out as the short empty element.
-    xmlTextWriterStartElement(writer, xml("description"));
+    const QByteArray descriptionText = xmlText(description);
+    start("description");
     if (!descriptionText.isEmpty())
-        xmlTextWriterWriteString(writer, xml(descriptionText.constData()));
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterWriteString(writer, xml("\n"));
-    xmlTextWriterWriteString(writer, xml("\t"));
-    xmlTextWriterStartElement(writer, xml("chips"));
+        text(descriptionText.constData());
+    end();
+    text("\n");
+    text("\t");
+    start("chips");
     for (const Chip &chip : chips) {
-        xmlTextWriterWriteString(writer, xml("\n\t\t"));
-        xmlTextWriterStartElement(writer, xml("chip"));
-        xmlTextWriterWriteAttribute(writer, xml("row"), xml(QByteArray::number(chip.cell.y()).constData()));
-        xmlTextWriterWriteAttribute(writer, xml("col"), xml(QByteArray::number(chip.cell.x()).constData()));
-        xmlTextWriterWriteString(writer, xml("\n\t\t\t"));
-        xmlTextWriterStartElement(writer, xml("entry"));
-        xmlTextWriterWriteAttribute(writer, xml("uuid-of-collection"),
-                                    xml(chip.collection.toString(QUuid::WithBraces).toUtf8().constData()));
-        xmlTextWriterWriteAttribute(writer, xml("page-index"), xml(QByteArray::number(chip.pageIndex).constData()));
-        xmlTextWriterWriteAttribute(writer, xml("row-index"), xml(QByteArray::number(chip.row.rowIndex).constData()));
-        xmlTextWriterWriteAttribute(writer, xml("color-code"), xml(chip.row.code().toUtf8().constData()));
-        xmlTextWriterEndElement(writer);
-        xmlTextWriterWriteString(writer, xml("\n\t\t"));
-        xmlTextWriterEndElement(writer);
+        text("\n\t\t");
+        start("chip");
+        attribute("row", QByteArray::number(chip.cell.y()));
+        attribute("col", QByteArray::number(chip.cell.x()));
+        text("\n\t\t\t");
+        start("entry");
+        attribute("uuid-of-collection", chip.collection.toString(QUuid::WithBraces).toUtf8());
+        attribute("page-index", QByteArray::number(chip.pageIndex));
+        attribute("row-index", QByteArray::number(chip.row.rowIndex));
+        attribute("color-code", xmlText(chip.row.code()));
+        end();
+        text("\n\t\t");
+        end();
     }
-    xmlTextWriterWriteString(writer, xml("\n\t"));
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterWriteString(writer, xml("\n"));
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterEndDocument(writer);
+    text("\n\t");
+    end();
+    text("\n");
+    end();
+    ok = ok && xmlTextWriterEndDocument(writer) >= 0;
     // Freeing the writer completes the document it built.
     writer.reset();
     XmlPointer<xmlDoc> document(built);
-    if (!document)
+    if (!ok || !document)
         return QByteArray();
 
     XmlPointer<xmlBuffer> buffer(xmlBufferCreate());
@@ -208,8 +230,7 @@ QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips)
     if (!save)
         return QByteArray();
     const long saved = xmlSaveDoc(save, document);
-    xmlSaveClose(save);
-    if (saved < 0)
+    if (xmlSaveClose(save) < 0 || saved < 0)
         return QByteArray();
     QByteArray bytes(byteOrderMark);
     bytes.append(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));

@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <libxml/parser.h>
+#include <libxml/xmlIO.h>
+
 #include <arpa/inet.h>
+#include <cstring>
 #include <csignal>
 #include <linux/capability.h>
 #include <netinet/in.h>
@@ -182,6 +186,42 @@ private:
     int m_port = 0;
 };
 
+// What a host that reads its own documents through libxml2 registers: the
+// scheme "host:" serves one small document.
+int hostMatch(const char *uri)
+{
+    return uri && std::strncmp(uri, "host:", 5) == 0;
+}
+
+void *hostOpen(const char *)
+{
+    return new qsizetype(0);
+}
+
+int hostRead(void *context, char *buffer, int length)
+{
+    static const QByteArray served("<host-document/>");
+    auto *offset = static_cast<qsizetype *>(context);
+    const int count = int(qMin<qsizetype>(length, served.size() - *offset));
+    std::memcpy(buffer, served.constData() + *offset, size_t(count));
+    *offset += count;
+    return count;
+}
+
+int hostClose(void *context)
+{
+    delete static_cast<qsizetype *>(context);
+    return 0;
+}
+
+bool hostCanRead()
+{
+    xmlDoc *doc = xmlReadFile("host:document", nullptr, XML_PARSE_NONET);
+    const bool read = doc && doc->children && xmlStrEqual(doc->children->name, BAD_CAST "host-document");
+    xmlFreeDoc(doc);
+    return read;
+}
+
 } // namespace
 
 class TestPaletteFile : public QObject
@@ -216,6 +256,7 @@ private slots:
     void entitiesAreNotExpanded();
     void nothingIsFetched();
     void selectionSurvivesALoad();
+    void hostKeepsItsXmlSetup();
 
 private:
     bool writeFixture();
@@ -372,6 +413,10 @@ void TestPaletteFile::goldenBytes_data()
               "\t\t\t<entry uuid-of-collection=\"{b2b2b2b2-0000-4000-8000-0000000000bb}\" page-index=\"1\""
               " row-index=\"2\" color-code=\"B-2\"/>\n"
               "\t\t</chip>\n\t</chips>\n</delvo-palette>\n";
+    // XML 1.0 cannot hold them; written raw they would cut the file short.
+    QTest::newRow("characters XML cannot hold are dropped")
+        << QVector<Filled> {} << QStringLiteral("a\u0001b\u001fc\uffffd")
+        << open + "<description>abcd</description>\n\t<chips>\n\t</chips>\n</delvo-palette>\n";
     QTest::newRow("escaping, rows in order")
         << QVector<Filled> {{{1, 2}, collectionA, 13}, {{0, 0}, collectionA, 11}}
         << QStringLiteral("a<b>&c\"d'\re \u00e9")
@@ -800,6 +845,25 @@ void TestPaletteFile::selectionSurvivesALoad()
     QCOMPARE(palette->selectionCount(), ushort(1));
     QCOMPARE(palette->selectedCell(0), QPoint(3, 2));
     QCOMPARE(palette->rowIdAt(QPoint(3, 2)), qint64(-1));
+}
+
+// The library shares libxml2 with its host: loading and saving palettes must
+// leave what the host registered in place.
+void TestPaletteFile::hostKeepsItsXmlSetup()
+{
+    const int handler = xmlRegisterInputCallbacks(hostMatch, hostOpen, hostRead, hostClose);
+    QVERIFY(handler >= 0);
+    QVERIFY(hostCanRead());
+
+    auto palette = newPalette({{{0, 0}, collectionA, 11}});
+    const QString file = path(QStringLiteral("host.palette"));
+    palette->savePaletteTo(PaletteXmlFormat, file);
+    palette->loadPaletteFrom(PaletteXmlFormat, file);
+    QVERIFY(load(*palette, "not xml"));
+    const bool stillThere = hostCanRead();
+    xmlPopInputCallbacks();
+    QVERIFY2(stillThere, "the host's input handler is gone");
+    QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
 }
 
 QTEST_MAIN(TestPaletteFile)
