@@ -3,7 +3,6 @@
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
 #include "SettingsSandbox.h"
-#include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/TabBarWidget.h"
