@@ -170,7 +170,7 @@ void TestCapsureMatch::colorNames_data()
     QTest::newRow("malformed") << wrap("<cc:Object Name=\"A-1\"><cc:Object>") << QStringList {};
     QTest::newRow("truncated") << wrap("<cc:Object Name=\"A-1\"/>").left(60 + cxfNs.size()) << QStringList {};
     QTest::newRow("two roots") << QByteArray(wrap("<cc:Object Name=\"A-1\"/>") + "<cc:CxF/>") << QStringList {};
-    QTest::newRow("not XML") << QByteArray("\x00\xff\xfe garbage \x01", 15) << QStringList {};
+    QTest::newRow("not XML") << QByteArray::fromHex("00fffe20676172626167652001") << QStringList {};
     QTest::newRow("UTF-16 bytes") << QByteArray(reinterpret_cast<const char *>(u"<CxF/>"), 12) << QStringList {};
     QTest::newRow("attribute value not closed") << wrap("<cc:Object Name=\"A-1/>") << QStringList {};
 }

@@ -38,11 +38,6 @@ namespace {
 
 const QPoint selectorPos(0, 71);
 
-QString describeRect(const QRect &rect)
-{
-    return QStringLiteral("(%1, %2)-(%3, %4)").arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom());
-}
-
 bool isBlinking(const Velmar::ImageButton *button)
 {
     const auto *group = button->findChild<QSequentialAnimationGroup *>();
@@ -115,7 +110,6 @@ private:
     // A shown host of the main widget's size with the selector at its place
     // and a line edit to take the focus.
     void showHost(bool show = true);
-    QRect geometryInSelector(const QWidget *child) const { return child->geometry(); }
     // Presses the Capsure button; handle runs on the dialog once it is up.
     bool pressCapsure(const std::function<void(CapsureSelectDialog *)> &handle);
 
