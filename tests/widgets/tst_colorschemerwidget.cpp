@@ -804,6 +804,11 @@ void TestColorSchemerWidget::unusableChipCounts()
     auto schemer = newSchemer();
     const QImage image = schemer->grab().toImage();
     QCOMPARE(schemer->chipGrid().size(), expectedChips);
+    // Lines break where the segment or the scheme page changes, not every d chips.
+    QSet<int> tops;
+    for (auto it = schemer->chipGrid().cbegin(); it != schemer->chipGrid().cend(); ++it)
+        tops.insert(it.key().top());
+    QCOMPARE(tops.size(), expectedChips == 0 ? 0 : 2);
     QCOMPARE(schemer->lastBuiltKey().collection, collectionA);
     QCOMPARE(schemer->lastBuiltKey().kind, 1);
     QCOMPARE(image.pixelColor(schemer->buttonRect(1).center()).rgb(), harmonicSelected.rgb());
