@@ -18,48 +18,20 @@
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
 
-#if __has_include("widgets/AboutBox.h")
 #include "widgets/AboutBox.h"
-#endif
-#if __has_include("widgets/CollectionSelectWidget.h")
 #include "widgets/CollectionSelectWidget.h"
-#endif
-#if __has_include("widgets/ColorSchemerSintaraWidget.h")
 #include "widgets/ColorSchemerSintaraWidget.h"
-#endif
-#if __has_include("widgets/ColorSchemerWidget.h")
 #include "widgets/ColorSchemerWidget.h"
-#endif
-#if __has_include("widgets/ColorTrendsetWidget.h")
 #include "widgets/ColorTrendsetWidget.h"
-#endif
-#if __has_include("widgets/ColorWheelWidget.h")
 #include "widgets/ColorWheelWidget.h"
-#endif
-#if __has_include("widgets/MoodSelectWidget.h")
 #include "widgets/MoodSelectWidget.h"
-#endif
-#if __has_include("widgets/MyPaletteFullWidget.h")
 #include "widgets/MyPaletteFullWidget.h"
-#endif
-#if __has_include("widgets/MyPaletteWidget.h")
 #include "widgets/MyPaletteWidget.h"
-#endif
-#if __has_include("widgets/ProductsWidget.h")
 #include "widgets/ProductsWidget.h"
-#endif
-#if __has_include("widgets/SearchWidget.h")
 #include "widgets/SearchWidget.h"
-#endif
-#if __has_include("widgets/SelectNearestColorDialog.h")
 #include "widgets/SelectNearestColorDialog.h"
-#endif
-#if __has_include("widgets/TabBarWidget.h")
 #include "widgets/TabBarWidget.h"
-#endif
-#if __has_include("widgets/TexturesWidget.h")
 #include "widgets/TexturesWidget.h"
-#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -79,84 +51,12 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <type_traits>
 
 namespace Velmar {
-
-class SelectNearestColorDialog;
 
 MainWidget *mainWidgetInstance = nullptr;
 
 namespace {
-
-// Children land one by one; until a child's class exists its pointer stays
-// null and everything that needs it is skipped.
-template <typename T, typename = void>
-struct IsComplete : std::false_type
-{
-};
-template <typename T>
-struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type
-{
-};
-
-template <typename T>
-T *createChild(QWidget *parent)
-{
-    if constexpr (IsComplete<T>::value)
-        return new T(parent);
-    else
-        return nullptr;
-}
-
-template <typename T>
-QWidget *asWidget(T *child)
-{
-    if constexpr (IsComplete<T>::value)
-        return child;
-    else
-        return nullptr;
-}
-
-template <typename T, typename F>
-void withChild(T *child, F function)
-{
-    if constexpr (IsComplete<T>::value) {
-        if (child)
-            function(child);
-    }
-}
-
-template <typename Dialog>
-bool askNearest(const QColor &color, const QVector<DB::ColorEntry> &candidates, QWidget *parent, DB::ColorEntry &out)
-{
-    if constexpr (IsComplete<Dialog>::value) {
-        Dialog dialog(color, candidates, parent);
-        dialog.setWindowModality(Qt::WindowModal);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        out = dialog.selectedEntry();
-        return true;
-    } else {
-        return false;
-    }
-}
-
-template <typename Box>
-Box *makeAboutBox(QWidget *parent)
-{
-    if constexpr (IsComplete<Box>::value)
-        return new Box(parent, QString());
-    else
-        return nullptr;
-}
-
-bool connectChild(const QObject *sender, const char *signal, const QObject *receiver, const char *method)
-{
-    if (!sender || !receiver)
-        return false;
-    return QObject::connect(sender, signal, receiver, method);
-}
 
 const QString copyrightLink = QStringLiteral("links/copyright");
 const QString mottoLink = QStringLiteral("links/motto");
@@ -164,12 +64,6 @@ const QString headerLinkKey = QStringLiteral("links/header");
 
 constexpr int headerHeight = 70;
 constexpr int slideDuration = 350;
-
-void repaintChild(QWidget *widget)
-{
-    if (widget)
-        widget->update();
-}
 
 bool isShown(QWidget *widget)
 {
@@ -327,26 +221,22 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     pal.setBrush(QPalette::All, QPalette::Base, brush);
     setPalette(pal);
 
-    collectionSelector = createChild<CollectionSelectWidget>(this);
-    colorWheel = createChild<ColorWheelWidget>(this);
-    moodSelect = createChild<MoodSelectWidget>(this);
-    searchField = createChild<SearchWidget>(this);
+    collectionSelector = new CollectionSelectWidget(this);
+    colorWheel = new ColorWheelWidget(this);
+    moodSelect = new MoodSelectWidget(this);
+    searchField = new SearchWidget(this);
     cardRoller = new CardRollerWidget(this);
-    tabBar = createChild<TabBarWidget>(this);
-    colorSchemer = createChild<ColorSchemerWidget>(this);
-    colorSchemerSintara = createChild<ColorSchemerSintaraWidget>(this);
-    colorTrendset = createChild<ColorTrendsetWidget>(this);
-    textures = createChild<TexturesWidget>(this);
-    products = createChild<ProductsWidget>(this);
-    for (QWidget *page : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
-                          asWidget(textures), asWidget(products)}) {
-        if (page)
-            page->hide();
-    }
-    m_myPalette = createChild<MyPaletteWidget>(this);
-    myPaletteFull = createChild<MyPaletteFullWidget>(this);
-    if (QWidget *full = asWidget(myPaletteFull))
-        full->hide();
+    tabBar = new TabBarWidget(this);
+    colorSchemer = new ColorSchemerWidget(this);
+    colorSchemerSintara = new ColorSchemerSintaraWidget(this);
+    colorTrendset = new ColorTrendsetWidget(this);
+    textures = new TexturesWidget(this);
+    products = new ProductsWidget(this);
+    for (QWidget *page : tabPages())
+        page->hide();
+    m_myPalette = new MyPaletteWidget(this);
+    myPaletteFull = new MyPaletteFullWidget(this);
+    myPaletteFull->hide();
     slideAnimation = new QPropertyAnimation(this);
 
     taskButton(SaveTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.save")));
@@ -384,48 +274,39 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 
 void MainWidget::connectChildren()
 {
-    QObject *selector = asWidget(collectionSelector);
-    QObject *wheel = asWidget(colorWheel);
-    QObject *mood = asWidget(moodSelect);
-    QObject *search = asWidget(searchField);
-    QObject *tabs = asWidget(tabBar);
-    QObject *schemer = asWidget(colorSchemer);
-    QObject *palette = asWidget(m_myPalette);
-    QObject *full = asWidget(myPaletteFull);
-
-    connectChild(selector, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+    connect(collectionSelector, SIGNAL(collectionSelectedInteractively(QUuid)), this,
                  SLOT(collectionChangedInteractively(QUuid)));
-    connectChild(this, SIGNAL(onCapsureFileChanged(QString)), selector, SLOT(capsureFileChanged(QString)));
-    connectChild(wheel, SIGNAL(segmentChangedInteractively(int)), this, SLOT(segmentChangedInteractivelyByWheel(int)));
-    connectChild(mood, SIGNAL(moodFilterChangedInteractively(Mood)), this, SLOT(moodFilterChangedInteractively(Mood)));
-    connectChild(mood, SIGNAL(exteriorFilterChangedInteractively(bool)), this,
+    connect(this, SIGNAL(onCapsureFileChanged(QString)), collectionSelector, SLOT(capsureFileChanged(QString)));
+    connect(colorWheel, SIGNAL(segmentChangedInteractively(int)), this, SLOT(segmentChangedInteractivelyByWheel(int)));
+    connect(moodSelect, SIGNAL(moodFilterChangedInteractively(Mood)), this, SLOT(moodFilterChangedInteractively(Mood)));
+    connect(moodSelect, SIGNAL(exteriorFilterChangedInteractively(bool)), this,
                  SLOT(exteriorFilterChangedInteractively(bool)));
-    connectChild(mood, SIGNAL(showMtoChangedInteractively(bool)), this, SLOT(showMtoChangedInteractively(bool)));
-    connectChild(cardRoller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
-    connectChild(cardRoller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)));
-    connectChild(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
-    connectChild(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+    connect(moodSelect, SIGNAL(showMtoChangedInteractively(bool)), this, SLOT(showMtoChangedInteractively(bool)));
+    connect(cardRoller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connect(cardRoller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)));
+    connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
+    connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
                  SLOT(collectionChangedInteractively(QUuid)));
-    connectChild(search, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
-    connectChild(search, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
-    connectChild(tabs, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
-    connectChild(schemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
+    connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
+    connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
+    connect(colorSchemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
                  SLOT(schemeKindChangedInteractively(SchemeKind)));
-    connectChild(schemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
+    connect(colorSchemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
                  SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
-    connectChild(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), palette,
+    connect(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), m_myPalette,
                  SLOT(savePaletteTo(PaletteFileFormat,QString)));
-    connectChild(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), palette,
+    connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,
                  SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
-    connectChild(palette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
-    connectChild(palette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
-    connectChild(palette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
-    connectChild(full, SIGNAL(backButtonClicked()), this, SLOT(unzoomMyPaletteClicked()));
+    connect(m_myPalette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
+    connect(m_myPalette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
+    connect(m_myPalette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
+    connect(myPaletteFull, SIGNAL(backButtonClicked()), this, SLOT(unzoomMyPaletteClicked()));
     // Receivers run in the order connected: the selector first, My palette
     // last, and the host dialog, which connects later, after all of them.
     for (QWidget *follower : collectionFollowers())
-        connectChild(this, SIGNAL(selectedCollectionChanged(QUuid)), follower, SLOT(selectedCollectionChanged(QUuid)));
-    connectChild(selector, SIGNAL(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)), this,
+        connect(this, SIGNAL(selectedCollectionChanged(QUuid)), follower, SLOT(selectedCollectionChanged(QUuid)));
+    connect(collectionSelector, SIGNAL(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)), this,
                  SLOT(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)));
     connect(rightLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
     connect(leftLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
@@ -451,17 +332,15 @@ QSize MainWidget::minimumSizeHint() const
     return mainWidgetFixedSize;
 }
 
+QList<QWidget *> MainWidget::tabPages() const
+{
+    return {colorSchemer, colorSchemerSintara, colorTrendset, textures, products};
+}
+
 QList<QWidget *> MainWidget::collectionFollowers() const
 {
-    QList<QWidget *> followers;
-    for (QWidget *child : {asWidget(collectionSelector), asWidget(colorWheel), asWidget(moodSelect),
-                           asWidget(cardRoller), asWidget(searchField), asWidget(tabBar), asWidget(colorSchemer),
-                           asWidget(colorSchemerSintara), asWidget(colorTrendset), asWidget(textures),
-                           asWidget(products), asWidget(m_myPalette)}) {
-        if (child)
-            followers.append(child);
-    }
-    return followers;
+    return {collectionSelector, colorWheel, moodSelect, cardRoller, searchField, tabBar, colorSchemer,
+            colorSchemerSintara, colorTrendset, textures, products, m_myPalette};
 }
 
 void MainWidget::reloadLabIndex(const QUuid &collection)
@@ -533,9 +412,7 @@ void MainWidget::layoutChildren()
 {
     const QUuid collection = Settings::lastUsedCollection();
     const bool moodVisible = CollectionSettings::moodVisible(collection);
-    QWidget *mood = asWidget(moodSelect);
-    if (mood)
-        mood->setVisible(moodVisible);
+    moodSelect->setVisible(moodVisible);
 
     const QFontMetrics metrics(rightLinkLabel->font());
     auto linkSize = [&](const QString &key) {
@@ -544,46 +421,32 @@ void MainWidget::layoutChildren()
 
     MainWidgetLayout::Input input;
     input.widgetSize = size();
-    input.selectorSize = collectionSelector ? asWidget(collectionSelector)->size() : collectionSelectFixedSize;
-    input.wheelSize = colorWheel ? asWidget(colorWheel)->size() : colorWheelFixedSize;
-    input.searchSize = searchField ? asWidget(searchField)->size() : searchWidgetFixedSize;
+    input.selectorSize = collectionSelector->size();
+    input.wheelSize = colorWheel->size();
+    input.searchSize = searchField->size();
     input.moodVisible = moodVisible;
     input.leftLinkSize = linkSize(QStringLiteral("color.palette.motto"));
     input.rightLinkSize = linkSize(QStringLiteral("color.palette.copyright"));
     input.linkLineHeight = metrics.height();
-    if (mood) {
-        input.moodSizeBefore = mood->size();
-        withChild(moodSelect, [](auto *m) { m->relayout(); });
-        input.moodSize = mood->sizeHint();
-    }
+    input.moodSizeBefore = moodSelect->size();
+    moodSelect->relayout();
+    input.moodSize = moodSelect->sizeHint();
     m_layout = MainWidgetLayout::compute(input);
     m_headerRect = m_layout.header;
 
-    if (QWidget *full = asWidget(myPaletteFull))
-        full->setGeometry(rect());
+    myPaletteFull->setGeometry(rect());
     leftLinkLabel->setGeometry(m_layout.leftLink);
     rightLinkLabel->setGeometry(m_layout.rightLink);
-    if (QWidget *selector = asWidget(collectionSelector))
-        selector->move(m_layout.selector.topLeft());
-    if (QWidget *wheel = asWidget(colorWheel))
-        wheel->move(m_layout.wheel.topLeft());
-    if (mood)
-        mood->setGeometry(m_layout.mood);
-    if (QWidget *search = asWidget(searchField)) {
-        search->move(m_layout.search.topLeft());
-        const QImage piece = background.copy(m_layout.search);
-        withChild(searchField, [&piece](auto *s) { s->setBackgroundImage(piece); });
-    }
+    collectionSelector->move(m_layout.selector.topLeft());
+    colorWheel->move(m_layout.wheel.topLeft());
+    moodSelect->setGeometry(m_layout.mood);
+    searchField->move(m_layout.search.topLeft());
+    searchField->setBackgroundImage(background.copy(m_layout.search));
     cardRoller->setGeometry(m_layout.cardRoller);
-    if (QWidget *tabs = asWidget(tabBar))
-        tabs->setGeometry(m_layout.tabBar);
-    for (QWidget *page : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
-                          asWidget(textures), asWidget(products)}) {
-        if (page)
-            page->setGeometry(m_layout.tabPage);
-    }
-    if (QWidget *palette = asWidget(m_myPalette))
-        palette->setGeometry(m_layout.myPalette);
+    tabBar->setGeometry(m_layout.tabBar);
+    for (QWidget *page : tabPages())
+        page->setGeometry(m_layout.tabPage);
+    m_myPalette->setGeometry(m_layout.myPalette);
 
     layoutTaskButtons();
 }
@@ -623,9 +486,9 @@ QWidget *MainWidget::schemerOfCardType(const QUuid &collection) const
 {
     switch (CollectionSettings::cardType(collection)) {
     case CardTypeNormal:
-        return asWidget(colorSchemer);
+        return colorSchemer;
     case CardTypeSintara:
-        return asWidget(colorSchemerSintara);
+        return colorSchemerSintara;
     default:
         return nullptr;
     }
@@ -633,22 +496,20 @@ QWidget *MainWidget::schemerOfCardType(const QUuid &collection) const
 
 void MainWidget::refreshTabPages(const QUuid &collection, bool newRowOnly)
 {
-    refreshTabPages(collection, schemerOfCardType(collection), newRowOnly);
+    refreshTabPages(schemerOfCardType(collection), newRowOnly);
 }
 
-void MainWidget::refreshTabPages(const QUuid &, QWidget *schemer, bool newRowOnly)
+void MainWidget::refreshTabPages(QWidget *schemer, bool newRowOnly)
 {
     if (isShown(schemer))
         schemer->update();
-    if (isShown(asWidget(products)))
-        withChild(products, [](auto *p) { p->selectedColorChanged(); });
-    if (isShown(asWidget(textures))) {
-        withChild(textures, [newRowOnly](auto *t) {
-            if (newRowOnly)
-                t->selectedRowChanged();
-            else
-                t->selectedPageChanged();
-        });
+    if (isShown(products))
+        products->selectedColorChanged();
+    if (isShown(textures)) {
+        if (newRowOnly)
+            textures->selectedRowChanged();
+        else
+            textures->selectedPageChanged();
     }
 }
 
@@ -691,7 +552,7 @@ void MainWidget::segmentChangedInteractivelyByWheel(int newSegment)
     if (newSegment == Settings::segmentIndex(collection))
         return;
     Settings::setSegmentIndex(collection, newSegment);
-    repaintChild(asWidget(colorWheel));
+    colorWheel->update();
 
     int pageIndex = 0;
     if (DB::findFirstPageIndexOfSegment(collection, Settings::segmentIndex(collection),
@@ -710,7 +571,7 @@ void MainWidget::moodFilterChangedInteractively(Mood newMood)
     if (int(newMood) == Settings::moodFilter(collection))
         return;
     Settings::setMoodFilter(collection, int(newMood));
-    repaintChild(asWidget(moodSelect));
+    moodSelect->update();
     applyFilterChange();
 }
 
@@ -720,7 +581,7 @@ void MainWidget::exteriorFilterChangedInteractively(bool exteriorFilter)
     if (exteriorFilter == Settings::exteriorColors(collection))
         return;
     Settings::setExteriorColors(collection, exteriorFilter);
-    repaintChild(asWidget(moodSelect));
+    moodSelect->update();
     applyFilterChange();
 }
 
@@ -730,7 +591,7 @@ void MainWidget::showMtoChangedInteractively(bool newValue)
     if (newValue == Settings::showMto(collection))
         return;
     Settings::setShowMto(collection, newValue);
-    repaintChild(asWidget(moodSelect));
+    moodSelect->update();
     applyFilterChange();
 }
 
@@ -739,8 +600,8 @@ void MainWidget::applyFilterChange()
     const QUuid collection = Settings::lastUsedCollection();
     if (CollectionSettings::cardType(collection) == CardTypeSintara) {
         // Sintara cards are filtered in place; no page moves.
-        if (isShown(asWidget(colorSchemerSintara)))
-            asWidget(colorSchemerSintara)->update();
+        if (colorSchemerSintara->isVisible())
+            colorSchemerSintara->update();
         cardRoller->update();
         return;
     }
@@ -751,11 +612,11 @@ void MainWidget::applyFilterChange()
         return;
     if (page.segment != Settings::segmentIndex(collection)) {
         Settings::setSegmentIndex(collection, page.segment);
-        repaintChild(asWidget(colorWheel));
+        colorWheel->update();
     }
     if (page.pageIndex != Settings::pageIndex(collection)) {
         Settings::setPageIndex(collection, page.pageIndex);
-        refreshTabPages(collection, asWidget(colorSchemer), false);
+        refreshTabPages(colorSchemer, false);
         cardRoller->update();
     }
 }
@@ -772,7 +633,7 @@ void MainWidget::rollCards(Direction dir)
         return;
     if (page.segment != Settings::segmentIndex(collection)) {
         Settings::setSegmentIndex(collection, page.segment);
-        repaintChild(asWidget(colorWheel));
+        colorWheel->update();
     }
     Settings::setPageIndex(collection, page.pageIndex);
     cardRoller->update();
@@ -859,9 +720,9 @@ void MainWidget::searchForPhrase(const QString &phrase)
     }
 
     if (wheelChanged)
-        repaintChild(asWidget(colorWheel));
+        colorWheel->update();
     if (moodChanged)
-        repaintChild(asWidget(moodSelect));
+        moodSelect->update();
     if (cardsChanged) {
         cardRoller->update();
         refreshTabPages(collection, false);
@@ -874,37 +735,29 @@ void MainWidget::tabPageSelected(TabBarPage newPage)
     if (int(newPage) == Settings::tabPageIndex(collection))
         return;
     Settings::setTabPageIndex(collection, int(newPage));
-    repaintChild(asWidget(tabBar));
+    tabBar->update();
     showTabPage(int(newPage));
 }
 
 void MainWidget::showTabPage(int page)
 {
-    for (QWidget *p : {asWidget(colorSchemer), asWidget(colorSchemerSintara), asWidget(colorTrendset),
-                       asWidget(textures), asWidget(products)}) {
-        if (p)
-            p->hide();
-    }
+    for (QWidget *p : tabPages())
+        p->hide();
     switch (page) {
     case PageOfColorSchemes:
         if (QWidget *schemer = schemerOfCardType(Settings::lastUsedCollection()))
             schemer->show();
         break;
     case PageOfProducts:
-        if (QWidget *p = asWidget(products))
-            p->show();
+        products->show();
         break;
     case PageOfColorTrendset:
-        if (QWidget *p = asWidget(colorTrendset)) {
-            p->show();
-            withChild(colorTrendset, [](auto *t) { t->updateBackground(); });
-        }
+        colorTrendset->show();
+        colorTrendset->updateBackground();
         break;
     case PageOfTextures:
-        if (QWidget *p = asWidget(textures)) {
-            p->show();
-            withChild(textures, [](auto *t) { t->updateBackground(); });
-        }
+        textures->show();
+        textures->updateBackground();
         break;
     default:
         break;
@@ -953,7 +806,12 @@ void MainWidget::selectNearestColor(const QColor &color)
                 if (DB::getRowById(collection, candidate.rowId, row) == DB::ResultOk)
                     candidates.append(row);
             }
-            found = askNearest<SelectNearestColorDialog>(color, candidates, this, result);
+            SelectNearestColorDialog dialog(color, candidates, this);
+            dialog.setWindowModality(Qt::WindowModal);
+            if (dialog.exec() == QDialog::Accepted) {
+                result = dialog.selectedEntry();
+                found = true;
+            }
         }
     }
     if (!found)
@@ -1033,14 +891,12 @@ void MainWidget::layoutTaskButtons()
 
 QString MainWidget::myPaletteColorCodeAt(const QPoint &cell) const
 {
-    QString code;
-    withChild(m_myPalette, [&](auto *p) { code = p->colorCodeAt(cell); });
-    return code;
+    return m_myPalette->colorCodeAt(cell);
 }
 
 AboutBox *createAboutBox(QWidget *parent)
 {
-    return makeAboutBox<AboutBox>(parent);
+    return new AboutBox(parent, QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -1204,14 +1060,11 @@ void MainWidget::onMyPaletteSelectionChanged()
 
 void MainWidget::zoomMyPaletteClicked()
 {
-    QWidget *full = asWidget(myPaletteFull);
-    if (!full)
-        return;
-    full->raise();
-    full->move(width(), 0);
-    full->show();
+    myPaletteFull->raise();
+    myPaletteFull->move(width(), 0);
+    myPaletteFull->show();
     slideAnimation->stop();
-    slideAnimation->setTargetObject(full);
+    slideAnimation->setTargetObject(myPaletteFull);
     slideAnimation->setPropertyName("pos");
     slideAnimation->setStartValue(QPoint(width(), 0));
     slideAnimation->setEndValue(QPoint(0, 0));
@@ -1222,14 +1075,11 @@ void MainWidget::zoomMyPaletteClicked()
 
 void MainWidget::unzoomMyPaletteClicked()
 {
-    QWidget *full = asWidget(myPaletteFull);
-    if (!full)
-        return;
-    full->raise();
+    myPaletteFull->raise();
     slideAnimation->stop();
-    slideAnimation->setTargetObject(full);
+    slideAnimation->setTargetObject(myPaletteFull);
     slideAnimation->setPropertyName("pos");
-    slideAnimation->setStartValue(full->pos());
+    slideAnimation->setStartValue(myPaletteFull->pos());
     slideAnimation->setEndValue(QPoint(-width(), 0));
     slideAnimation->setDuration(slideDuration);
     slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
@@ -1240,15 +1090,14 @@ void MainWidget::unzoomMyPaletteClicked()
 void MainWidget::unzoomMyPaletteAnimationFinished()
 {
     disconnect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()));
-    if (QWidget *full = asWidget(myPaletteFull))
-        full->hide();
+    myPaletteFull->hide();
 }
 
 void MainWidget::onKeyboardFocusChanged(QWidget *, QWidget *now)
 {
+    // The search field's text field and My palette's description.
     const bool edit = qobject_cast<QLineEdit *>(now)
-        && (now->parentWidget() == asWidget(searchField) || now->parentWidget() == asWidget(m_myPalette))
-        && now->parentWidget();
+        && (now->parentWidget() == searchField || now->parentWidget() == m_myPalette);
     if (edit)
         emit anEditBoxGotFocus();
     else

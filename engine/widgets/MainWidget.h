@@ -165,7 +165,7 @@ public:
     QString capsureFolder() const { return m_capsureFolder; }
     QString capsureFile() const { return m_capsureFile; }
 
-    // The children, for the host and for tests. Null when not built.
+    // The children, for the host and for tests.
     CollectionSelectWidget *collectionSelectWidget() const { return collectionSelector; }
     ColorWheelWidget *colorWheelWidget() const { return colorWheel; }
     MoodSelectWidget *moodSelectWidget() const { return moodSelect; }
@@ -244,7 +244,9 @@ private:
     // textures pages, each only when visible; textures either for a new page
     // or for a new row.
     void refreshTabPages(const QUuid &collection, bool newRowOnly);
-    void refreshTabPages(const QUuid &collection, QWidget *schemer, bool newRowOnly);
+    void refreshTabPages(QWidget *schemer, bool newRowOnly);
+    // The five pages under the tab bar.
+    QList<QWidget *> tabPages() const;
     void connectChildren();
     QString startPath(const QUuid &collection) const;
 

@@ -15,42 +15,18 @@
 #include "widgets/DesktopServices.h"
 #include "widgets/MainWidget.h"
 
-#if __has_include("widgets/CollectionSelectWidget.h")
 #include "widgets/CollectionSelectWidget.h"
-#endif
-#if __has_include("widgets/ColorSchemerSintaraWidget.h")
 #include "widgets/ColorSchemerSintaraWidget.h"
-#endif
-#if __has_include("widgets/ColorSchemerWidget.h")
 #include "widgets/ColorSchemerWidget.h"
-#endif
-#if __has_include("widgets/ColorTrendsetWidget.h")
 #include "widgets/ColorTrendsetWidget.h"
-#endif
-#if __has_include("widgets/ColorWheelWidget.h")
 #include "widgets/ColorWheelWidget.h"
-#endif
-#if __has_include("widgets/MoodSelectWidget.h")
 #include "widgets/MoodSelectWidget.h"
-#endif
-#if __has_include("widgets/MyPaletteFullWidget.h")
 #include "widgets/MyPaletteFullWidget.h"
-#endif
-#if __has_include("widgets/MyPaletteWidget.h")
 #include "widgets/MyPaletteWidget.h"
-#endif
-#if __has_include("widgets/ProductsWidget.h")
 #include "widgets/ProductsWidget.h"
-#endif
-#if __has_include("widgets/SearchWidget.h")
 #include "widgets/SearchWidget.h"
-#endif
-#if __has_include("widgets/TabBarWidget.h")
 #include "widgets/TabBarWidget.h"
-#endif
-#if __has_include("widgets/TexturesWidget.h")
 #include "widgets/TexturesWidget.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +39,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <type_traits>
 
 namespace PickerSuite {
 
@@ -197,25 +172,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_allUsers;
     std::unique_ptr<Desktop> m_desktop;
 };
-
-template <typename T, typename = void>
-struct IsComplete : std::false_type
-{
-};
-template <typename T>
-struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type
-{
-};
-
-// A child as a plain widget; null while its class is not built yet.
-template <typename T>
-QWidget *asQWidget(T *child)
-{
-    if constexpr (IsComplete<T>::value)
-        return child;
-    else
-        return nullptr;
-}
 
 // Emits a child's signal by its signature, as the child itself would.
 template <typename... Args>

@@ -243,19 +243,19 @@ void TestMainWidgetLayout::childrenAtTheirRectangles()
         QWidget *child;
         QRect rect;
     } children[] = {
-        {"collection selector", asQWidget(widget.collectionSelectWidget()), l.selector},
-        {"colour wheel", asQWidget(widget.colorWheelWidget()), l.wheel},
-        {"mood filter", asQWidget(widget.moodSelectWidget()), l.mood},
-        {"search field", asQWidget(widget.searchWidget()), l.search},
+        {"collection selector", widget.collectionSelectWidget(), l.selector},
+        {"colour wheel", widget.colorWheelWidget(), l.wheel},
+        {"mood filter", widget.moodSelectWidget(), l.mood},
+        {"search field", widget.searchWidget(), l.search},
         {"card roller", widget.cardRollerWidget(), l.cardRoller},
-        {"tab bar", asQWidget(widget.tabBarWidget()), l.tabBar},
-        {"colour schemer", asQWidget(widget.colorSchemerWidget()), l.tabPage},
-        {"Sintara schemer", asQWidget(widget.colorSchemerSintaraWidget()), l.tabPage},
-        {"trendset page", asQWidget(widget.colorTrendsetWidget()), l.tabPage},
-        {"textures page", asQWidget(widget.texturesWidget()), l.tabPage},
-        {"products page", asQWidget(widget.productsWidget()), l.tabPage},
-        {"My palette", asQWidget(widget.myPalette()), l.myPalette},
-        {"full-size view", asQWidget(widget.myPaletteFullWidget()), widget.rect()},
+        {"tab bar", widget.tabBarWidget(), l.tabBar},
+        {"colour schemer", widget.colorSchemerWidget(), l.tabPage},
+        {"Sintara schemer", widget.colorSchemerSintaraWidget(), l.tabPage},
+        {"trendset page", widget.colorTrendsetWidget(), l.tabPage},
+        {"textures page", widget.texturesWidget(), l.tabPage},
+        {"products page", widget.productsWidget(), l.tabPage},
+        {"My palette", widget.myPalette(), l.myPalette},
+        {"full-size view", widget.myPaletteFullWidget(), widget.rect()},
         {"left link", widget.leftLink(), l.leftLink},
         {"right link", widget.rightLink(), l.rightLink},
     };
@@ -374,8 +374,7 @@ void TestMainWidgetLayout::moodHiddenMovesTheRollerUp()
     const MainWidgetLayout &l = widget.currentLayout();
     QCOMPARE(widget.cardRollerWidget()->geometry().top(), l.wheel.bottom() + 6);
     QCOMPARE(widget.cardRollerWidget()->geometry().top(), 237);
-    if (QWidget *mood = asQWidget(widget.moodSelectWidget()))
-        QVERIFY2(!mood->isVisible(), "mood filter shown although the collection hides it");
+    QVERIFY2(!widget.moodSelectWidget()->isVisible(), "mood filter shown although the collection hides it");
 }
 
 // Without "image.banner" the header shows the placeholder: white with a thin

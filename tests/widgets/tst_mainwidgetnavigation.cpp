@@ -10,9 +10,7 @@
 #include "widgets/CardRollerWidget.h"
 #include "widgets/TaskButton.h"
 
-#if __has_include("widgets/SelectNearestColorDialog.h")
 #include "widgets/SelectNearestColorDialog.h"
-#endif
 
 #include <QDialog>
 #include <QLineEdit>
@@ -273,40 +271,40 @@ void TestMainWidgetNavigation::childSignalsReachTheSlots()
         std::function<bool()> check;
     };
     const Case cases[] = {
-        {asQWidget(widget.colorWheelWidget()),
+        {widget.colorWheelWidget(),
          [](QObject *s) { return emitSignal(s, "segmentChangedInteractively", Q_ARG(int, 5)); },
          [&] { return Settings::segmentIndex(c) == 5; }},
-        {asQWidget(widget.moodSelectWidget()),
+        {widget.moodSelectWidget(),
          [](QObject *s) { return emitSignal(s, "moodFilterChangedInteractively", Q_ARG(Mood, Velmar::Calm)); },
          [&] { return Settings::moodFilter(c) == 3; }},
-        {asQWidget(widget.moodSelectWidget()),
+        {widget.moodSelectWidget(),
          [](QObject *s) { return emitSignal(s, "exteriorFilterChangedInteractively", Q_ARG(bool, true)); },
          [&] { return Settings::exteriorColors(c); }},
-        {asQWidget(widget.moodSelectWidget()),
+        {widget.moodSelectWidget(),
          [](QObject *s) { return emitSignal(s, "showMtoChangedInteractively", Q_ARG(bool, true)); },
          [&] { return Settings::showMto(c); }},
         {widget.cardRollerWidget(),
          [](QObject *s) { return emitSignal(s, "roll", Q_ARG(Direction, Velmar::Forward)); },
          [&] { return Settings::pageIndex(c) != before.page; }},
-        {asQWidget(widget.searchWidget()),
+        {widget.searchWidget(),
          [](QObject *s) { return emitSignal(s, "roll", Q_ARG(Direction, Velmar::Backward)); },
          [&] { return Settings::pageIndex(c) != before.page; }},
-        {asQWidget(widget.searchWidget()),
+        {widget.searchWidget(),
          [&](QObject *s) { return emitSignal(s, "searchForPhrase", Q_ARG(QString, entry.code())); },
          [&] { return Settings::pageIndex(c) == 7 && Settings::rowIndex(c) == 3; }},
-        {asQWidget(widget.tabBarWidget()),
+        {widget.tabBarWidget(),
          [](QObject *s) { return emitSignal(s, "tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfTextures)); },
          [&] { return Settings::tabPageIndex(c) == 8; }},
-        {asQWidget(widget.colorSchemerWidget()),
+        {widget.colorSchemerWidget(),
          [](QObject *s) { return emitSignal(s, "schemeKindChangedInteractively", Q_ARG(SchemeKind, Velmar::DramaticScheme)); },
          [&] { return Settings::schemeKind(c) == 5; }},
-        {asQWidget(widget.colorSchemerWidget()),
+        {widget.colorSchemerWidget(),
          [](QObject *s) {
              return emitSignal(s, "schemeNeutralSubKindChangedInteractively",
                                Q_ARG(SchemeKind, Velmar::ComplementaryNeutralScheme));
          },
          [&] { return Settings::schemeNeutralSubKind(c) == 8; }},
-        {asQWidget(widget.collectionSelectWidget()),
+        {widget.collectionSelectWidget(),
          [](QObject *s) { return emitSignal(s, "collectionSelectedInteractively", Q_ARG(QUuid, facades())); },
          [] { return Settings::lastUsedCollection() == facades(); }},
         {widget.cardRollerWidget(),
@@ -418,8 +416,8 @@ void TestMainWidgetNavigation::everyFollowerHearsTheSwitch()
     MainWidget widget(&Velmar::mainWidgetInstance);
     const QList<QWidget *> followers = widget.collectionFollowers();
     QCOMPARE(followers.size(), 12);
-    QCOMPARE(followers.first(), asQWidget(widget.collectionSelectWidget()));
-    QCOMPARE(followers.last(), asQWidget(widget.myPalette()));
+    QCOMPARE(followers.first(), widget.collectionSelectWidget());
+    QCOMPARE(followers.last(), widget.myPalette());
     QCOMPARE(followers.at(3), widget.cardRollerWidget());
     for (QWidget *follower : followers) {
         QVERIFY2(QObject::disconnect(&widget, SIGNAL(selectedCollectionChanged(QUuid)), follower,
@@ -427,9 +425,8 @@ void TestMainWidgetNavigation::everyFollowerHearsTheSwitch()
                  qPrintable(QStringLiteral("%1 does not follow the collection")
                                 .arg(QLatin1String(follower->metaObject()->className()))));
     }
-    if (QWidget *full = asQWidget(widget.myPaletteFullWidget()))
-        QVERIFY(!QObject::disconnect(&widget, SIGNAL(selectedCollectionChanged(QUuid)), full,
-                                     SLOT(selectedCollectionChanged(QUuid))));
+    QVERIFY(!QObject::disconnect(&widget, SIGNAL(selectedCollectionChanged(QUuid)), widget.myPaletteFullWidget(),
+                                 SLOT(selectedCollectionChanged(QUuid))));
 }
 
 // Each collection keeps its own place; switching back shows it again.
@@ -677,15 +674,11 @@ void TestMainWidgetNavigation::search()
     MainWidget widget(&Velmar::mainWidgetInstance);
     widget.show();
 
-    // Typed into the search field when it is there, as the user would.
-    QLineEdit *edit = widget.searchWidget() ? asQWidget(widget.searchWidget())->findChild<QLineEdit *>() : nullptr;
-    if (edit) {
-        edit->setFocus();
-        QTest::keyClicks(edit, hit.rows.at(2).code().toLower());
-        QTest::keyClick(edit, Qt::Key_Return);
-    } else {
-        QVERIFY(callSlot(widget, "searchForPhrase", Q_ARG(QString, hit.rows.at(2).code())));
-    }
+    // Typed into the search field as the user would, in lower case.
+    QLineEdit *edit = widget.searchWidget()->edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, hit.rows.at(2).code().toLower());
+    QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(Settings::pageIndex(c), hit.pageIndex);
     QCOMPARE(Settings::rowIndex(c), 3);
     QCOMPARE(Settings::segmentIndex(c), 7);
@@ -723,9 +716,9 @@ void TestMainWidgetNavigation::tabPages()
 
     QVERIFY(callSlot(widget, "tabPageSelected", Q_ARG(TabBarPage, TabBarPage(page))));
     QCOMPARE(Settings::tabPageIndex(collection), page);
-    const QList<QWidget *> pages {asQWidget(widget.colorSchemerWidget()), asQWidget(widget.colorSchemerSintaraWidget()),
-                                  asQWidget(widget.colorTrendsetWidget()), asQWidget(widget.texturesWidget()),
-                                  asQWidget(widget.productsWidget())};
+    const QList<QWidget *> pages {widget.colorSchemerWidget(), widget.colorSchemerSintaraWidget(),
+                                  widget.colorTrendsetWidget(), widget.texturesWidget(),
+                                  widget.productsWidget()};
     int visible = 0;
     for (QWidget *p : pages) {
         QVERIFY2(p, "a tab page is missing");
@@ -817,14 +810,12 @@ void TestMainWidgetNavigation::nearestColorAsksAmongSeveral()
             return;
         asked = true;
         windowModal = dialog->windowModality() == Qt::WindowModal;
-#if __has_include("widgets/SelectNearestColorDialog.h")
         auto *nearest = qobject_cast<Velmar::SelectNearestColorDialog *>(dialog);
         if (accept && nearest) {
             // The user clicks the second candidate.
             QTest::mouseClick(nearest, Qt::LeftButton, Qt::NoModifier, nearest->chipRect(1).center());
             offered = nearest->selectedEntry();
         }
-#endif
         if (dialog->isVisible())
             dialog->reject();
     });

@@ -10,9 +10,7 @@
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
 
-#if __has_include("widgets/AboutBox.h")
 #include "widgets/AboutBox.h"
-#endif
 
 #include <QFileInfo>
 #include <QLabel>
@@ -244,8 +242,7 @@ void TestMainWidgetTasks::saveDialog()
     QCOMPARE(save.first().at(1).toString(), path);
     QCOMPARE(Settings::myPaletteSaveFileFormat(), format);
     QCOMPARE(Settings::myPaletteLastSavePath(), path);
-    if (widget.myPalette())
-        QVERIFY2(QFileInfo::exists(path), "My palette wrote no file");
+    QVERIFY2(QFileInfo::exists(path), "My palette wrote no file");
 }
 
 void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas_data()
@@ -313,7 +310,6 @@ void TestMainWidgetTasks::saveAndLoadRoundTrip()
     QCOMPARE(load.first().at(0).value<PaletteFileFormat>(), Velmar::PaletteXmlFormat);
     QCOMPARE(load.first().at(1).toString(), demo);
     QCOMPARE(Settings::myPaletteLastSavePath(), demo);
-    QVERIFY2(widget.myPalette(), "My palette is missing");
     QVERIFY(changed.count() > 0);
 
     QStringList loaded;
@@ -505,18 +501,13 @@ void TestMainWidgetTasks::editFocusSignals()
     QSignalSpy got(&widget, &MainWidget::anEditBoxGotFocus);
     QSignalSpy lost(&widget, &MainWidget::anEditBoxLostFocus);
 
-    QWidget *search = asQWidget(widget.searchWidget());
-    QVERIFY2(search, "the search field is missing");
-    QLineEdit *edit = search->findChild<QLineEdit *>();
-    QVERIFY(edit);
+    QLineEdit *edit = widget.searchWidget()->edit();
     edit->setFocus();
     QTRY_COMPARE(got.count(), 1);
     widget.cardRollerWidget()->setFocus();
     QTRY_COMPARE(lost.count(), 1);
 
-    QWidget *palette = asQWidget(widget.myPalette());
-    QVERIFY2(palette, "My palette is missing");
-    QLineEdit *description = palette->findChild<QLineEdit *>();
+    QLineEdit *description = widget.myPalette()->findChild<QLineEdit *>();
     QVERIFY(description);
     description->setFocus();
     QTRY_COMPARE(got.count(), 2);
@@ -527,11 +518,10 @@ void TestMainWidgetTasks::fullSizeViewSlides()
     QVERIFY(env.startCase(interiors()));
     MainWidget widget(&Velmar::mainWidgetInstance);
     widget.show();
-    QWidget *full = asQWidget(widget.myPaletteFullWidget());
-    QVERIFY2(full, "the full-size view is missing");
+    QWidget *full = widget.myPaletteFullWidget();
     QVERIFY(full->isHidden());
 
-    QVERIFY(emitSignal(asQWidget(widget.myPalette()), "zoomMyPaletteClicked"));
+    QVERIFY(emitSignal(widget.myPalette(), "zoomMyPaletteClicked"));
     QVERIFY(full->isVisible());
     QVERIFY(full->x() > 0);
     QTRY_COMPARE(full->pos(), QPoint(0, 0));
@@ -542,7 +532,7 @@ void TestMainWidgetTasks::fullSizeViewSlides()
     QCOMPARE(full->pos(), QPoint(-800, 0));
 
     // The next slide-in starts from the right again and stays.
-    QVERIFY(emitSignal(asQWidget(widget.myPalette()), "zoomMyPaletteClicked"));
+    QVERIFY(emitSignal(widget.myPalette(), "zoomMyPaletteClicked"));
     QTRY_COMPARE(full->pos(), QPoint(0, 0));
     QTest::qWait(50);
     QVERIFY(full->isVisible());
@@ -552,14 +542,10 @@ void TestMainWidgetTasks::aboutBox()
 {
     QVERIFY(env.startCase(interiors()));
     MainWidget widget(&Velmar::mainWidgetInstance);
-#if __has_include("widgets/AboutBox.h")
     std::unique_ptr<Velmar::AboutBox> about(Velmar::createAboutBox(&widget));
     QVERIFY(about);
     QCOMPARE(about->parentWidget(), &widget);
-#else
-    QVERIFY(!Velmar::createAboutBox(&widget));
-    QSKIP("the about box is not built yet");
-#endif
+    QVERIFY(!about->isVisible());
 }
 
 void TestMainWidgetTasks::colorCodeOfAPaletteCell()
@@ -574,7 +560,6 @@ void TestMainWidgetTasks::colorCodeOfAPaletteCell()
     Settings::setMyPaletteEntry(QPoint(2, 1), index);
     Settings::setMyPaletteEntry(QPoint(0, 0), DB::ItemIndex());
     MainWidget widget(&Velmar::mainWidgetInstance);
-    QVERIFY2(widget.myPalette(), "My palette is missing");
     QCOMPARE(widget.myPaletteColorCodeAt(QPoint(2, 1)), row.code());
     QCOMPARE(widget.myPaletteColorCodeAt(QPoint(0, 0)), QString());
     QCOMPARE(widget.myPaletteColorCodeAt(QPoint(6, 0)), QString());
