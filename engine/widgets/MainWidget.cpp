@@ -213,6 +213,10 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     }
 
     const QUuid collection = Settings::lastUsedCollection();
+    // The starting collection is the current one of the settings cache, as
+    // every later switch makes its new collection: the children's many
+    // look-ups while painting need not each go to the database.
+    CollectionSettings::setCurrentCollection(collection);
     applyCollectionTheme(collection);
 
     QPalette pal = palette();

@@ -1,6 +1,7 @@
 #include "DatabaseFolder.h"
 
 #include "db/CollectionRegistry.h"
+#include "settings/CollectionSettings.h"
 
 #include <QDir>
 
@@ -27,6 +28,8 @@ void DatabaseFolder::activate() const
 {
     Velmar::databaseFolder = m_dir.path();
     Velmar::DB::collectionRegistry.clear();
+    // Values cached for a collection of another folder do not hold here.
+    Velmar::CollectionSettings::setCurrentCollection(QUuid());
 }
 
 } // namespace Testing
