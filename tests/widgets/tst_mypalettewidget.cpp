@@ -837,8 +837,8 @@ void TestMyPaletteWidget::tooltips()
 void TestMyPaletteWidget::descriptionEdit()
 {
     auto palette = newPalette();
-    auto *edit = palette->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"));
-    QVERIFY(edit);
+    auto *edit = palette->lineEdit();
+    QVERIFY(edit && edit->parentWidget() == palette.get());
     QTRY_VERIFY(edit->font().italic());
     QCOMPARE(edit->placeholderText(), QStringLiteral("mypalette.note.instructions"));
 
