@@ -147,6 +147,7 @@ private slots:
     void dragOut();
     void tooltips();
     void descriptionEdit();
+    void editShowsTheMainBackground();
 
 private:
     bool writeFixture();
@@ -186,6 +187,13 @@ bool TestMyPaletteWidget::writeFixture()
         file.addCollection(1, collectionA, QStringLiteral("Alpha"), 1, QStringLiteral("SYS-A"));
         file.enableCollection(1);
         file.addSetting(1, QStringLiteral("color.tooltip.show.row.code"), 1);
+        // Every pixel of the main background tells where it lies.
+        QImage mainBackground(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < mainBackground.height(); ++y) {
+            for (int x = 0; x < mainBackground.width(); ++x)
+                mainBackground.setPixelColor(x, y, QColor(x % 256, y % 256, (x / 256) * 64 + (y / 256)));
+        }
+        file.addThemeImage(0, QStringLiteral("image.widget.main.background"), mainBackground);
         const qint64 page = file.addPage(1, Velmar::Testing::makePage(1, 1));
         for (int r = 1; r <= colorsA.size(); ++r) {
             CollectionFileBuilder::Row row;
@@ -853,6 +861,30 @@ void TestMyPaletteWidget::descriptionEdit()
     palette->setFocus();
     QTRY_VERIFY(!edit->hasFocus());
     QVERIFY(!edit->font().italic());
+}
+
+// Inside the main widget the edit's base is the piece of the main
+// background that lies behind it, and its text is white.
+void TestMyPaletteWidget::editShowsTheMainBackground()
+{
+    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
+    main->resize(800, 600);
+    auto *palette = new MyPaletteWidget(main);
+    palette->setGeometry(QRect(235, 327, 565, 220));
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    const QLineEdit *edit = palette->lineEdit();
+    const QPoint origin = edit->mapTo(main, QPoint(0, 0));
+    QCOMPARE(origin, QPoint(235 + 12, 327 + 220 - edit->height()));
+    const QImage base = edit->palette().brush(QPalette::Active, QPalette::Base).textureImage();
+    QCOMPARE(base.size(), edit->size());
+    for (const QPoint &p : {QPoint(0, 0), QPoint(base.width() - 1, base.height() - 1)}) {
+        const QPoint inMain = origin + p;
+        const QColor expected(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
+        QCOMPARE(base.pixelColor(p).rgb(), expected.rgb());
+    }
+    QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestMyPaletteWidget)
