@@ -133,6 +133,7 @@ private slots:
     void refusedDrags_data();
     void refusedDrags();
     void dropCellFollowsTheDrag();
+    void dropOnTheEdgeLineDoesNothing();
 
     void eraseKeepsTheSelection();
     void clearAsksFirst_data();
@@ -542,6 +543,21 @@ void TestMyPaletteWidget::dropCellFollowsTheDrag()
     QCOMPARE(palette->dropCell(), QPoint(-1, -1));
 }
 
+// The grid rectangle's extra line takes the drag but names no cell, so the
+// drop there changes nothing.
+void TestMyPaletteWidget::dropOnTheEdgeLineDoesNothing()
+{
+    auto palette = newPalette();
+    QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
+    const auto data = chipData(Dnd::DragSourceCardRoller, collectionA, 11);
+    const QRect grid = palette->gridRect();
+    QVERIFY(drop(palette.get(), data.get(), QPoint(grid.right(), grid.center().y())));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(palette->dropCell(), QPoint(-1, -1));
+    for (int column = 0; column < 6; ++column)
+        QCOMPARE(palette->rowIdAt(QPoint(column, 1)), qint64(-1));
+}
+
 void TestMyPaletteWidget::eraseKeepsTheSelection()
 {
     store(QPoint(0, 0), collectionA, 11);
@@ -600,6 +616,8 @@ void TestMyPaletteWidget::clearAsksFirst()
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
         QCOMPARE(box->escapeButton(), static_cast<QAbstractButton *>(box->button(QMessageBox::No)));
         QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->windowTitle(), QStringLiteral("common.confirmation.dialog.caption"));
         // Nothing happens before the answer.
         QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
