@@ -13,17 +13,15 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
+#include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
 #include "widgets/CardRollerWidget.h"
-#include "widgets/HelpButton.h"
-#include "widgets/TaskButton.h"
-
-#include "widgets/AboutBox.h"
 #include "widgets/CollectionSelectWidget.h"
 #include "widgets/ColorSchemerSintaraWidget.h"
 #include "widgets/ColorSchemerWidget.h"
 #include "widgets/ColorTrendsetWidget.h"
 #include "widgets/ColorWheelWidget.h"
+#include "widgets/HelpButton.h"
 #include "widgets/MoodSelectWidget.h"
 #include "widgets/MyPaletteFullWidget.h"
 #include "widgets/MyPaletteWidget.h"
@@ -31,6 +29,7 @@
 #include "widgets/SearchWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
 #include "widgets/TabBarWidget.h"
+#include "widgets/TaskButton.h"
 #include "widgets/TexturesWidget.h"
 
 #include <QApplication>
@@ -50,7 +49,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-
 
 namespace Velmar {
 
@@ -279,29 +277,29 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 void MainWidget::connectChildren()
 {
     connect(collectionSelector, SIGNAL(collectionSelectedInteractively(QUuid)), this,
-                 SLOT(collectionChangedInteractively(QUuid)));
+            SLOT(collectionChangedInteractively(QUuid)));
     connect(this, SIGNAL(onCapsureFileChanged(QString)), collectionSelector, SLOT(capsureFileChanged(QString)));
     connect(colorWheel, SIGNAL(segmentChangedInteractively(int)), this, SLOT(segmentChangedInteractivelyByWheel(int)));
     connect(moodSelect, SIGNAL(moodFilterChangedInteractively(Mood)), this, SLOT(moodFilterChangedInteractively(Mood)));
     connect(moodSelect, SIGNAL(exteriorFilterChangedInteractively(bool)), this,
-                 SLOT(exteriorFilterChangedInteractively(bool)));
+            SLOT(exteriorFilterChangedInteractively(bool)));
     connect(moodSelect, SIGNAL(showMtoChangedInteractively(bool)), this, SLOT(showMtoChangedInteractively(bool)));
     connect(cardRoller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connect(cardRoller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)));
     connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
     connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
-                 SLOT(collectionChangedInteractively(QUuid)));
+            SLOT(collectionChangedInteractively(QUuid)));
     connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
     connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
     connect(colorSchemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
-                 SLOT(schemeKindChangedInteractively(SchemeKind)));
+            SLOT(schemeKindChangedInteractively(SchemeKind)));
     connect(colorSchemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
-                 SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
+            SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
     connect(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), m_myPalette,
-                 SLOT(savePaletteTo(PaletteFileFormat,QString)));
+            SLOT(savePaletteTo(PaletteFileFormat,QString)));
     connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,
-                 SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
+            SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
     connect(m_myPalette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
     connect(m_myPalette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
     connect(m_myPalette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
@@ -311,7 +309,7 @@ void MainWidget::connectChildren()
     for (QWidget *follower : collectionFollowers())
         connect(this, SIGNAL(selectedCollectionChanged(QUuid)), follower, SLOT(selectedCollectionChanged(QUuid)));
     connect(collectionSelector, SIGNAL(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)), this,
-                 SLOT(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)));
+            SLOT(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)));
     connect(rightLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
     connect(leftLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
     connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), this, SLOT(onKeyboardFocusChanged(QWidget*,QWidget*)));
