@@ -6,6 +6,7 @@
 #include "db/PageQueries.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutButton.h"
+#include "widgets/ImageButton.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
@@ -434,9 +435,15 @@ void TestMainWidgetTasks::capsureWatcherFollowsTheFile()
     QCOMPARE(widget.capsureFile(), file);
     QSignalSpy spy(&widget, &MainWidget::onCapsureFileChanged);
 
+    widget.show();
+    QVERIFY(!widget.collectionSelectWidget()->capsureButton()->isVisible());
+
     QVERIFY(writeFile(file, "<cc:CxF/>"));
     QTRY_VERIFY(spy.count() >= 1);
     QCOMPARE(spy.last().first().toString(), file);
+    QTRY_VERIFY2(widget.collectionSelectWidget()->capsureButton()->isVisible(),
+                 "the selector shows no Capsure button for the new file");
+    QCOMPARE(widget.collectionSelectWidget()->capsureFilePath(), file);
 
     spy.clear();
     QTest::qWait(50);
@@ -449,6 +456,7 @@ void TestMainWidgetTasks::capsureWatcherFollowsTheFile()
     QVERIFY(QFile::remove(file));
     QTRY_VERIFY(spy.count() >= 1);
     QCOMPARE(spy.last().first().toString(), file);
+    QTRY_VERIFY(!widget.collectionSelectWidget()->capsureButton()->isVisible());
 
     // Back again after it vanished.
     QTest::qWait(50);
