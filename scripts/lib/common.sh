@@ -4,7 +4,7 @@ VELMAR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian packages every build needs.
 VELMAR_PACKAGES=(qt6-base-dev libqt6sql6-sqlite libxml2-dev cmake ninja-build g++ pkg-config
-                 fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev)
+                 fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev libx11-dev)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {
