@@ -95,7 +95,7 @@ void RevitAddOnMainWindow::selectColor()
             // The chip may come from another collection or file than the
             // current one: its product codes live with its own collection.
             QVector<QString> codes;
-            Velmar::DB::getProductCodesForRow(palette->itemIndexAt(cell).collectionUuid(), palette->rowIdAt(cell),
+            Velmar::DB::getProductCodesForRow(palette->itemIndexAt(cell).collection, palette->rowIdAt(cell),
                                               codes);
             if (!codes.isEmpty())
                 m_colorName += QStringLiteral(" - ") + QStringList(codes.begin(), codes.end()).join(QStringLiteral(", "));
