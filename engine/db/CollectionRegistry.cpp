@@ -105,8 +105,10 @@ int enumerateCollections(QHash<QUuid, CollectionInfo> &registry, bool clearFirst
     if (!resources.exists())
         return 0;
 
+    // Hidden files too: a name that starts with a dot hides nothing on
+    // Windows, where the folder is scanned the same way.
     const QFileInfoList files = resources.entryInfoList({QStringLiteral("*.db")},
-                                                        QDir::Files, QDir::Unsorted);
+                                                        QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QFileInfo &file : files)
         registerCollectionsOfFile(registry, file.absoluteFilePath());
     return 0;

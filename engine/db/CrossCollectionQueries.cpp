@@ -27,7 +27,10 @@ bool existingGlobalConnection(QSqlDatabase &db)
     return true;
 }
 
-// The first row of an enabled collection that meets the condition. The
+// The first row of an enabled collection that meets the condition. A
+// collection counts as enabled unless its "collection.enabled" is 0 or '0':
+// SETTING.VALUE has no declared type, so the text '0' would not equal the
+// number 0 and a text-stored switch would stay on. The
 // collections are joined only to rank the matches: the one with the lowest
 // COLLECTION order wins, so the answer does not depend on how SQLite walks
 // the tables.
@@ -49,7 +52,7 @@ StoreResult findRowInEnabledCollections(const QString &condition, const QVariant
                                       " WHERE CMAP.COLLECTION_ID IN (SELECT C.ID FROM COLLECTION C"
                                       " JOIN SETTING S ON S.COLLECTION_ID = C.ID"
                                       " WHERE S.NAME = 'collection.enabled' COLLATE NOCASE"
-                                      " AND S.VALUE != 0)"
+                                      " AND S.VALUE NOT IN (0, '0'))"
                                       " AND %1 ORDER BY C.\"ORDER\"")
                            .arg(condition)))
         return ResultQueryFailed;

@@ -357,6 +357,9 @@ QString quoteText(const QString &text)
     quoted.replace(QChar(0x0A), QLatin1String("\\n"));
     quoted.replace(QChar(0x0D), QLatin1String("\\r"));
     quoted.replace(QChar(0x09), QLatin1String("\\t"));
+    // A raw NUL would end the payload early: the chip decoders read the
+    // bytes only up to the first NUL.
+    quoted.replace(QChar(0x00), QLatin1String("\\u0000"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 

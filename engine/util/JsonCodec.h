@@ -55,7 +55,7 @@ enum Lexeme {
 // Skips blanks and consumes one lexeme at position; LexEnd without advancing.
 Lexeme readLexeme(const QString &text, qsizetype &position);
 // The text in double quotes with backslash, quote, \b, \f, \n, \r and \t
-// escaped; every other character unchanged.
+// escaped and NUL written as \u0000; every other character unchanged.
 QString quoteText(const QString &text);
 // The items with the separator between consecutive ones.
 QByteArray joinBytes(const QList<QByteArray> &items, const QByteArray &separator);

@@ -27,6 +27,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <utility>
 
 namespace Velmar {
@@ -336,10 +337,10 @@ void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
 
 void CardRollerWidget::wheelEvent(QWheelEvent *event)
 {
-    // A horizontal wheel reports its turn in x only.
-    const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    emit roll(delta >= 0 ? Backward : Forward);
+    // One roll per whole notch; turning away from the user rolls backward.
+    const int notches = wheelNotches.add(event);
+    for (int i = 0; i < std::abs(notches); ++i)
+        emit roll(notches > 0 ? Backward : Forward);
 }
 
 void CardRollerWidget::dragEnterEvent(QDragEnterEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Enums.h"
+#include "WheelNotches.h"
 #include "db/ColorPage.h"
 
 #include <QPixmap>
@@ -58,8 +59,9 @@ public:
     QPixmap mtoMarker() const { return mtoPixmap; }
 
 Q_SIGNALS:
-    // The wheel turned (away from the user: Backward), or a chip of a side
-    // card was pressed (left card Backward, right card Forward).
+    // Once per whole notch the wheel turned (away from the user: Backward),
+    // or a chip of a side card was pressed (left card Backward, right card
+    // Forward).
     void roll(Direction dir);
     // A dropped chip lies on another page of the current collection.
     void pageChangedInteractively(int newPage);
@@ -113,6 +115,7 @@ private:
     std::array<QRect, 3> captionRects;
     std::array<QVector<QRect>, 3> chipRects;
     QPoint pressPos;
+    WheelNotches wheelNotches;
 };
 
 } // namespace Velmar

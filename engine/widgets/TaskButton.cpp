@@ -2,6 +2,7 @@
 
 #include "util/Fonts.h"
 
+#include <QEnterEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,11 @@ TaskButton::TaskButton(QWidget *parent)
 {
     setFont(regularFont(3));
     setMouseTracking(true);
+}
+
+TaskButton::~TaskButton()
+{
+    releaseForbiddenCursor();
 }
 
 QRect TaskButton::captionRect(const QRect &widgetRect, bool down)
@@ -37,17 +43,88 @@ QRect TaskButton::innerFocusRingRect(const QRect &widgetRect)
 
 void TaskButton::mouseMoveEvent(QMouseEvent *event)
 {
-    setCursor(isEnabled() ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+    if (isEnabled()) {
+        releaseForbiddenCursor();
+        setCursor(Qt::ArrowCursor);
+    } else {
+        holdForbiddenCursor();
+    }
     event->accept();
 }
 
 bool TaskButton::event(QEvent *event)
 {
+    // QAbstractButton takes every mouse move of a disabled button; this one
+    // only shows its cursor and leaves the move to the parent, as a
+    // disabled plain widget would.
     if (event->type() == QEvent::MouseMove && !isEnabled()) {
-        mouseMoveEvent(static_cast<QMouseEvent *>(event));
-        return true;
+        holdForbiddenCursor();
+        event->ignore();
+        return false;
     }
     return QPushButton::event(event);
+}
+
+void TaskButton::enterEvent(QEnterEvent *event)
+{
+    if (!isEnabled())
+        holdForbiddenCursor();
+    QPushButton::enterEvent(event);
+}
+
+void TaskButton::leaveEvent(QEvent *event)
+{
+    releaseForbiddenCursor();
+    QPushButton::leaveEvent(event);
+}
+
+void TaskButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (isEnabled())
+            releaseForbiddenCursor();
+        else if (underMouse())
+            holdForbiddenCursor();
+    }
+    QPushButton::changeEvent(event);
+}
+
+void TaskButton::hideEvent(QHideEvent *event)
+{
+    releaseForbiddenCursor();
+    QPushButton::hideEvent(event);
+}
+
+void TaskButton::holdForbiddenCursor()
+{
+    QWidget *holder = parentWidget();
+    while (holder && !holder->isEnabled() && !holder->isWindow())
+        holder = holder->parentWidget();
+    if (!holder || !holder->isEnabled() || holder == m_cursorHolder)
+        return;
+
+    releaseForbiddenCursor();
+    // A cursor of the button's own would make Qt clear the window's cursor
+    // while the button is disabled; inherited, it shows the holder's.
+    if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
+    m_cursorHolder = holder;
+    m_holderHadCursor = holder->testAttribute(Qt::WA_SetCursor);
+    m_holderCursor = holder->cursor();
+    holder->setCursor(Qt::ForbiddenCursor);
+}
+
+void TaskButton::releaseForbiddenCursor()
+{
+    QWidget *holder = m_cursorHolder;
+    m_cursorHolder = nullptr;
+    // Left alone when someone else has set another cursor meanwhile.
+    if (!holder || holder->cursor().shape() != Qt::ForbiddenCursor)
+        return;
+    if (m_holderHadCursor)
+        holder->setCursor(m_holderCursor);
+    else
+        holder->unsetCursor();
 }
 
 void TaskButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 
@@ -15,6 +17,7 @@ class TaskButton : public QPushButton
 
 public:
     explicit TaskButton(QWidget *parent = nullptr);
+    ~TaskButton() override;
 
     // Geometry shared by painting and tests, in widget coordinates.
     // The caption's rectangle: the widget rectangle with its top-left corner
@@ -27,12 +30,16 @@ public:
 
 protected:
     // Arrow cursor while enabled, forbidden cursor while disabled, with or
-    // without a pressed mouse button; the event stops here.
+    // without a pressed mouse button; the event stops here while enabled.
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    // QWidget drops mouse moves to a disabled widget; they are let through
-    // here so that the forbidden cursor can show.
+    // Mouse moves over the disabled button show the forbidden cursor and go
+    // on to the parent.
     bool event(QEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     // The round buttons' body and caption: an ellipse filling the button, a
     // flat body and an inverted grey caption while disabled, no focus rings.
@@ -43,6 +50,18 @@ protected:
     QColor textColor;
     QColor gradientTopColor;
     QColor gradientBottomColor;
+
+private:
+    // Qt never shows the cursor of a disabled widget: while the pointer is
+    // over the disabled button, its nearest enabled ancestor shows the
+    // forbidden cursor, and gets its own back when the pointer leaves, the
+    // button is enabled, hidden or destroyed.
+    void holdForbiddenCursor();
+    void releaseForbiddenCursor();
+
+    QPointer<QWidget> m_cursorHolder;
+    bool m_holderHadCursor = false;
+    QCursor m_holderCursor;
 };
 
 } // namespace Velmar

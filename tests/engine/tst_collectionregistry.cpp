@@ -245,6 +245,8 @@ private slots:
     void enumerate_duplicateUuidKeepsFirstFile();
     void enumerate_ignoredFiles_data();
     void enumerate_ignoredFiles();
+    void enumerate_hiddenFiles_data();
+    void enumerate_hiddenFiles();
     void enumerate_databaseFolder_data();
     void enumerate_databaseFolder();
     void enumerate_clearFirst();
@@ -467,6 +469,33 @@ void tst_CollectionRegistry::enumerate_ignoredFiles()
 
     QCOMPARE(Velmar::DB::ensureCollectionsEnumerated(), 1);
     QCOMPARE(registeredUuids(), betaUuid.toString());
+}
+
+// A leading dot hides a file on Linux only; the scan must not depend on it.
+void tst_CollectionRegistry::enumerate_hiddenFiles_data()
+{
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("dot name") << QStringLiteral(".hidden.db");
+    QTest::newRow("extension only") << QStringLiteral(".db");
+}
+
+void tst_CollectionRegistry::enumerate_hiddenFiles()
+{
+    QFETCH(QString, fileName);
+
+    DatabaseFolder folder;
+    QCOMPARE(writeEnabledCollection(folder.filePath(fileName), 1, alphaUuid, QStringLiteral("Alpha")),
+             QString());
+    QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("visible.db")), 1, betaUuid,
+                                    QStringLiteral("Beta")),
+             QString());
+
+    QCOMPARE(Velmar::DB::ensureCollectionsEnumerated(), 1);
+    QVERIFY2(collectionRegistry.contains(alphaUuid),
+             qPrintable(QStringLiteral("%1 not scanned; registered: %2").arg(fileName, registeredUuids())));
+    QCOMPARE(collectionRegistry.value(alphaUuid).databasePath, absolutePath(folder.filePath(fileName)));
+    QVERIFY(collectionRegistry.contains(betaUuid));
 }
 
 void tst_CollectionRegistry::enumerate_databaseFolder_data()

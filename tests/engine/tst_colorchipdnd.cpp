@@ -246,6 +246,8 @@ void TestColorChipDnd::rgbRoundTrip_data()
                                      << QString::fromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80");
     QTest::newRow("characters the writer escapes") << QColor(1, 2, 3) << QStringLiteral("a\"b\\c")
                                                    << QStringLiteral("tab\there\nline/slash");
+    QTest::newRow("NUL inside a name") << QColor(4, 5, 6) << (QStringLiteral("before") + QChar(0) + QStringLiteral("after"))
+                                       << QStringLiteral("second");
 }
 
 void TestColorChipDnd::rgbRoundTrip()

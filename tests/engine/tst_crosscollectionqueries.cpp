@@ -22,7 +22,8 @@ Q_DECLARE_METATYPE(DB::StoreResult)
 namespace {
 
 // Collections of the global collection's file, by database id: A is
-// enabled, B enabled with the value 2, C disabled, D without the setting.
+// enabled, B enabled with the value 2, C disabled, D without the setting;
+// the values are stored as numbers or as text.
 const QUuid uuidA(QStringLiteral("{A0000000-0000-4000-8000-000000000001}"));
 const QUuid uuidB(QStringLiteral("{B0000000-0000-4000-8000-000000000002}"));
 const QUuid uuidC(QStringLiteral("{C0000000-0000-4000-8000-000000000003}"));
@@ -106,7 +107,8 @@ private:
     // look-ups ran on the wrong file: AB12 in (10, 20, 30) named Sky Blue,
     // and E5 in (70, 70, 70). The case adds
     // to the global file and calls finishFixture().
-    std::unique_ptr<CollectionFileBuilder> newGlobalFile(bool withGlobalCollection = true);
+    std::unique_ptr<CollectionFileBuilder> newGlobalFile(bool withGlobalCollection = true,
+                                                         bool enabledAsText = false);
     bool writeOtherFile();
 
     std::unique_ptr<DatabaseFolder> m_folder;
@@ -127,17 +129,21 @@ void TestCrossCollectionQueries::cleanup()
     m_folder.reset();
 }
 
-std::unique_ptr<CollectionFileBuilder> TestCrossCollectionQueries::newGlobalFile(bool withGlobalCollection)
+std::unique_ptr<CollectionFileBuilder> TestCrossCollectionQueries::newGlobalFile(bool withGlobalCollection,
+                                                                                 bool enabledAsText)
 {
+    const auto value = [enabledAsText](int number) {
+        return enabledAsText ? QVariant(QString::number(number)) : QVariant(number);
+    };
     auto file = std::make_unique<CollectionFileBuilder>(m_folder->filePath(QStringLiteral("global.db")));
     if (withGlobalCollection)
         file->addGlobalCollection();
     file->addCollection(idA, uuidA, QStringLiteral("A"), 5);
-    file->enableCollection(idA, 1);
+    file->enableCollection(idA, value(1));
     file->addCollection(idB, uuidB, QStringLiteral("B"), 2);
-    file->enableCollection(idB, 2);
+    file->enableCollection(idB, value(2));
     file->addCollection(idC, uuidC, QStringLiteral("C"), 3);
-    file->enableCollection(idC, 0);
+    file->enableCollection(idC, value(0));
     file->addCollection(idD, uuidD, QStringLiteral("D"), 4);
     return file;
 }
@@ -220,6 +226,8 @@ void TestCrossCollectionQueries::capsureMatches_data()
                                                     << QStringList {};
     QTest::newRow("numbers outside 0..9 ignored") << QVector<qint64> {12, -1, 1} << QStringLiteral("sky blue")
                                                   << QStringList {"SB-1@2", "SB-1@1", "SB-2@1"};
+    QTest::newRow("last name column") << QVector<qint64> {9} << QStringLiteral("last column")
+                                      << QStringList {"LC-1@1"};
     QTest::newRow("code only") << QVector<qint64> {} << QStringLiteral("Q-1") << QStringList {"Q-1@1"};
     QTest::newRow("quotes") << name1 << QStringLiteral("o'brien \"red\"") << QStringList {"Q-1@1"};
     QTest::newRow("injection") << name1 << QStringLiteral("x') OR 1=1 OR ('") << QStringList {};
@@ -247,6 +255,9 @@ void TestCrossCollectionQueries::capsureMatches()
            {QStringLiteral("Hidden Name"), QStringLiteral("Sky Blue")});
     addRow(*file, 102, 11, QStringLiteral("Q-1"), QColor(), {QString(), QStringLiteral("O'Brien \"Red\"")});
     addRow(*file, 103, 12, QStringLiteral("SB-3"), QColor(), {QString(), QStringLiteral("Sky Blue")});
+    QStringList lastColumn(9, QString());
+    lastColumn << QStringLiteral("Last Column");
+    addRow(*file, 104, 11, QStringLiteral("LC-1"), QColor(), lastColumn);
     QVERIFY(finishFixture(*file));
 
     DB::rowNameSearchOrderList = searchOrder;
@@ -319,29 +330,36 @@ void TestCrossCollectionQueries::capsureFailures()
 // the other file holds AB12 and E5 in its enabled collection E.
 void TestCrossCollectionQueries::findByCode_data()
 {
+    QTest::addColumn<bool>("enabledAsText");
     QTest::addColumn<QString>("code");
     QTest::addColumn<qint64>("expectedRow");
     QTest::addColumn<qint64>("expectedCollection");
 
-    QTest::newRow("same case") << QStringLiteral("AB12") << qint64(200) << idA;
-    QTest::newRow("other case") << QStringLiteral("ab12") << qint64(200) << idA;
-    QTest::newRow("prefix only") << QStringLiteral("AB1") << qint64(-1) << qint64(-1);
-    QTest::newRow("enabled 2") << QStringLiteral("b2") << qint64(203) << idB;
-    QTest::newRow("enabled 0") << QStringLiteral("C0") << qint64(-1) << qint64(-1);
-    QTest::newRow("no enabled setting") << QStringLiteral("D0") << qint64(-1) << qint64(-1);
-    QTest::newRow("global collection") << QStringLiteral("G0") << qint64(-1) << qint64(-1);
-    QTest::newRow("other file") << QStringLiteral("E5") << qint64(-1) << qint64(-1);
-    QTest::newRow("quotes") << QStringLiteral("AB12' OR '1'='1") << qint64(-1) << qint64(-1);
+    for (bool asText : {false, true}) {
+        auto row = [asText](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", asText ? "text" : "number", name) << asText;
+        };
+        row("same case") << QStringLiteral("AB12") << qint64(200) << idA;
+        row("other case") << QStringLiteral("ab12") << qint64(200) << idA;
+        row("prefix only") << QStringLiteral("AB1") << qint64(-1) << qint64(-1);
+        row("enabled 2") << QStringLiteral("b2") << qint64(203) << idB;
+        row("enabled 0") << QStringLiteral("C0") << qint64(-1) << qint64(-1);
+        row("no enabled setting") << QStringLiteral("D0") << qint64(-1) << qint64(-1);
+        row("global collection") << QStringLiteral("G0") << qint64(-1) << qint64(-1);
+        row("other file") << QStringLiteral("E5") << qint64(-1) << qint64(-1);
+        row("quotes") << QStringLiteral("AB12' OR '1'='1") << qint64(-1) << qint64(-1);
+    }
 }
 
 void TestCrossCollectionQueries::findByCode()
 {
+    QFETCH(bool, enabledAsText);
     QFETCH(QString, code);
     QFETCH(qint64, expectedRow);
     QFETCH(qint64, expectedCollection);
 
     QVERIFY(writeOtherFile());
-    auto file = newGlobalFile();
+    auto file = newGlobalFile(true, enabledAsText);
     addPage(*file, 20, {idA});
     addRow(*file, 200, 20, QStringLiteral("AB12"), QColor(10, 20, 30));
     addPage(*file, 21, {idC});
@@ -374,29 +392,36 @@ void TestCrossCollectionQueries::findByCode()
 
 void TestCrossCollectionQueries::findByRgb_data()
 {
+    QTest::addColumn<bool>("enabledAsText");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<qint64>("expectedRow");
     QTest::addColumn<qint64>("expectedCollection");
 
-    QTest::newRow("exact") << QColor(10, 20, 30) << qint64(200) << idA;
-    QTest::newRow("exact, alpha ignored") << QColor(10, 20, 30, 7) << qint64(200) << idA;
-    QTest::newRow("red off by 1") << QColor(11, 20, 30) << qint64(-1) << qint64(-1);
-    QTest::newRow("green off by 1") << QColor(10, 19, 30) << qint64(-1) << qint64(-1);
-    QTest::newRow("blue off by 1") << QColor(10, 20, 31) << qint64(-1) << qint64(-1);
-    QTest::newRow("enabled 2") << QColor(60, 60, 60) << qint64(203) << idB;
-    QTest::newRow("enabled 0") << QColor(40, 40, 40) << qint64(-1) << qint64(-1);
-    QTest::newRow("no enabled setting") << QColor(50, 50, 50) << qint64(-1) << qint64(-1);
-    QTest::newRow("other file") << QColor(70, 70, 70) << qint64(-1) << qint64(-1);
+    for (bool asText : {false, true}) {
+        auto row = [asText](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", asText ? "text" : "number", name) << asText;
+        };
+        row("exact") << QColor(10, 20, 30) << qint64(200) << idA;
+        row("exact, alpha ignored") << QColor(10, 20, 30, 7) << qint64(200) << idA;
+        row("red off by 1") << QColor(11, 20, 30) << qint64(-1) << qint64(-1);
+        row("green off by 1") << QColor(10, 19, 30) << qint64(-1) << qint64(-1);
+        row("blue off by 1") << QColor(10, 20, 31) << qint64(-1) << qint64(-1);
+        row("enabled 2") << QColor(60, 60, 60) << qint64(203) << idB;
+        row("enabled 0") << QColor(40, 40, 40) << qint64(-1) << qint64(-1);
+        row("no enabled setting") << QColor(50, 50, 50) << qint64(-1) << qint64(-1);
+        row("other file") << QColor(70, 70, 70) << qint64(-1) << qint64(-1);
+    }
 }
 
 void TestCrossCollectionQueries::findByRgb()
 {
+    QFETCH(bool, enabledAsText);
     QFETCH(QColor, color);
     QFETCH(qint64, expectedRow);
     QFETCH(qint64, expectedCollection);
 
     QVERIFY(writeOtherFile());
-    auto file = newGlobalFile();
+    auto file = newGlobalFile(true, enabledAsText);
     addPage(*file, 20, {idA});
     addRow(*file, 200, 20, QStringLiteral("AB12"), QColor(10, 20, 30));
     addPage(*file, 21, {idC});
@@ -534,19 +559,26 @@ void TestCrossCollectionQueries::lookupQueryFails()
 }
 
 
-// A collection of another file with the same database id as A must not be
-// taken for the collection of a row found in the global file.
+// Collections of another file with the same database ids as A and B must
+// not be taken for the collection of a row found in the global file. B is
+// not registered from the global file, so for its id the other file's entry
+// is the only one with that id, whatever order the registry iterates in.
 void TestCrossCollectionQueries::globalFileCollectionUuid()
 {
+    const QUuid otherA = QUuid::createUuid();
+    const QUuid otherB = QUuid::createUuid();
     {
         CollectionFileBuilder other(m_folder->filePath(QStringLiteral("aaa-first.db")));
-        other.addCollection(idA, QUuid::createUuid(), QStringLiteral("Same id elsewhere"), 9);
+        other.addCollection(idA, otherA, QStringLiteral("Same id as A elsewhere"), 9);
         other.enableCollection(idA);
+        other.addCollection(idB, otherB, QStringLiteral("Same id as B elsewhere"), 10);
+        other.enableCollection(idB);
         QVERIFY(finishFixture(other));
     }
     auto file = newGlobalFile();
     QVERIFY(finishFixture(*file));
     QCOMPARE(DB::ensureCollectionsEnumerated(), 1);
+    QCOMPARE(DB::collectionRegistry.value(otherB).dbId, idB);
 
     QCOMPARE(DB::globalFileCollectionUuid(idA), uuidA);
     // B's "collection.enabled" is 2: found by the look-ups, never registered.

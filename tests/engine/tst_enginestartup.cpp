@@ -227,6 +227,11 @@ void tst_EngineStartup::initializeEngine_storesPaths()
         const QImage icon(QStringLiteral(":/icons/chromary-%1.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
     }
+    // The same images under the names that the about box asks for.
+    for (int size : {16, 32, 48, 64}) {
+        const QImage icon(QStringLiteral(":/image/ui/icon_%1.png").arg(size));
+        QCOMPARE(icon, QImage(QStringLiteral(":/icons/chromary-%1.png").arg(size)));
+    }
 }
 
 void tst_EngineStartup::initializeEngine_startCollection_data()

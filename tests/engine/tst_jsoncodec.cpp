@@ -394,6 +394,8 @@ void TestJsonCodec::encodeBytes_data()
                                              << QByteArray("\"\\\\\\b\\f\\n\\r\\t\"");
     QTest::newRow("slash and control character unchanged") << QVariant(QStringLiteral("/\x01"))
                                                            << QByteArray("\"/\x01\"");
+    QTest::newRow("NUL escaped") << QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))
+                                 << QByteArray("\"a\\u0000b\"");
     QTest::newRow("non-ASCII as UTF-8") << QVariant(QString::fromUtf8("\xC3\x9F\xC3\xA9"))
                                         << QByteArray("\"\xC3\x9F\xC3\xA9\"");
     QTest::newRow("byte array as text") << QVariant(QByteArray("\xC3\xA9\"")) << QByteArray("\"\xC3\xA9\\\"\"");

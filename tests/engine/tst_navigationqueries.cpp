@@ -145,6 +145,8 @@ private slots:
     void searchPhrase_codesOnly();
     void searchPhrase_listValues();
     void searchPhrase_failingQuery();
+    void lastNameColumn_data();
+    void lastNameColumn();
 
     void getCompletionWords_entries();
     void getCompletionWords_order_data();
@@ -637,6 +639,37 @@ void TestNavigationQueries::searchPhrase_failingQuery()
     // The same file answers once the list names columns that exist.
     DB::rowNameSearchOrderList = {0};
     QCOMPARE(search(ownUuid, QStringLiteral("Sea Mist")).text(), expectedSearch(DB::ResultOk, 4, 2, 3, 2));
+}
+
+// NAME9 is the last column a name order may name, for pages and rows alike.
+void TestNavigationQueries::lastNameColumn_data()
+{
+    QTest::addColumn<bool>("pageNames");
+
+    QTest::newRow("page names") << true;
+    QTest::newRow("row names") << false;
+}
+
+void TestNavigationQueries::lastNameColumn()
+{
+    QFETCH(bool, pageNames);
+
+    QStringList names;
+    for (int column = 0; column < 9; ++column)
+        names << QString();
+    names << QStringLiteral("Ninth");
+
+    auto file = newFile();
+    const qint64 pageId = file->addPage(ownId, makePage(4, 3, 2, false, pageNames ? names : QStringList()));
+    file->addRow(makeRow(pageId, 2, QStringLiteral("AB-12"), pageNames ? QStringList() : names));
+    QVERIFY(finishFixture(*file));
+    (pageNames ? DB::pageNameSearchOrderList : DB::rowNameSearchOrderList) = {9};
+
+    QCOMPARE(search(ownUuid, QStringLiteral("ninth")).text(),
+             expectedSearch(DB::ResultOk, 4, pageNames ? -1 : 2, 3, 2));
+    QStringList words;
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("AB-12"), QStringLiteral("Ninth")}));
 }
 
 void TestNavigationQueries::getCompletionWords_entries()

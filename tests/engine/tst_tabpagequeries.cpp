@@ -180,6 +180,8 @@ private slots:
 
     void trendsetGroups_data();
     void trendsetGroups();
+    void trendsetChipOrder_data();
+    void trendsetChipOrder();
     void trendsetChipQueryFails();
     void textures_data();
     void textures();
@@ -277,6 +279,45 @@ void TestTabPageQueries::trendsetGroups()
     // Chips belong to their own group only.
     const qint64 ownGroup = expectedGroups.last();
     QCOMPARE(out.value(ownGroup).entries.size(), ownGroup == 3 ? 1 : 0);
+}
+
+// Files whose ORDER column has no declared type keep text as text, which
+// SQLite sorts after every number and letter by letter.
+void TestTabPageQueries::trendsetChipOrder_data()
+{
+    QTest::addColumn<QVariantList>("orders"); // of chips 10, 11, 12 in insertion order
+    QTest::addColumn<QList<qint64>>("expectedChips");
+
+    QTest::newRow("numbers") << QVariantList {10, 9, 1} << QList<qint64> {12, 11, 10};
+    QTest::newRow("text") << QVariantList {"9", "10", "1"} << QList<qint64> {12, 10, 11};
+    QTest::newRow("mixed") << QVariantList {"10", 2, "1"} << QList<qint64> {12, 11, 10};
+}
+
+void TestTabPageQueries::trendsetChipOrder()
+{
+    QFETCH(QVariantList, orders);
+    QFETCH(QList<qint64>, expectedChips);
+
+    auto file = newFile();
+    QVERIFY(file->exec(QStringLiteral("DROP TABLE TRENDSET_ENTRY")));
+    QVERIFY(file->exec(QStringLiteral("CREATE TABLE TRENDSET_ENTRY (ID INTEGER PRIMARY KEY,"
+                                      " TRENDSET_GROUP_ID INTEGER NOT NULL, ROW_ID INTEGER, NAME_1 TEXT,"
+                                      " NAME_2 TEXT, RED INTEGER, GREEN INTEGER, BLUE INTEGER, \"ORDER\")")));
+    addGroup(*file, 1, ownId, QStringLiteral("Own"), 1);
+    for (int i = 0; i < orders.size(); ++i) {
+        file->insert(QStringLiteral("TRENDSET_ENTRY"),
+                     {{QStringLiteral("ID"), qint64(10 + i)},
+                      {QStringLiteral("TRENDSET_GROUP_ID"), 1},
+                      {QStringLiteral("ORDER"), orders.at(i)}});
+    }
+    QVERIFY(finishFixture(*file));
+
+    QHash<qint64, DB::ColorTrendsetGroup> out;
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QList<qint64> chips;
+    for (const DB::ColorTrendsetEntry &chip : out.value(1).entries)
+        chips << chip.id;
+    QCOMPARE(chips, expectedChips);
 }
 
 void TestTabPageQueries::trendsetChipQueryFails()

@@ -872,22 +872,38 @@ void TestCardRollerWidget::clicksThatDoNothing()
     QCOMPARE(rows.count(), 0);
 }
 
+// Each delta is one wheel event; with phased set they form one scroll
+// gesture (begin, updates, end) as touchpads send it.
 void TestCardRollerWidget::wheelRolls_data()
 {
-    QTest::addColumn<QPoint>("angleDelta");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<QVector<QPoint>>("angleDeltas");
+    QTest::addColumn<bool>("phased");
+    QTest::addColumn<QVector<int>>("expected");
 
-    QTest::newRow("away from the user") << QPoint(0, 120) << int(Velmar::Backward);
-    QTest::newRow("toward the user") << QPoint(0, -120) << int(Velmar::Forward);
-    QTest::newRow("no turn") << QPoint(0, 0) << int(Velmar::Backward);
-    QTest::newRow("small step toward the user") << QPoint(0, -1) << int(Velmar::Forward);
-    QTest::newRow("horizontal wheel") << QPoint(-120, 0) << int(Velmar::Forward);
+    const int back = Velmar::Backward;
+    const int fwd = Velmar::Forward;
+    QTest::newRow("away from the user") << QVector<QPoint> {{0, 120}} << false << QVector<int> {back};
+    QTest::newRow("toward the user") << QVector<QPoint> {{0, -120}} << false << QVector<int> {fwd};
+    QTest::newRow("horizontal wheel") << QVector<QPoint> {{-120, 0}} << false << QVector<int> {fwd};
+    QTest::newRow("no turn") << QVector<QPoint> {{0, 0}} << false << QVector<int> {};
+    QTest::newRow("less than a notch") << QVector<QPoint> {{0, -1}} << false << QVector<int> {};
+    QTest::newRow("two notches in one event") << QVector<QPoint> {{0, 240}} << false << QVector<int> {back, back};
+    QTest::newRow("fine wheel, a notch in eighths")
+        << QVector<QPoint>(8, QPoint(0, -15)) << false << QVector<int> {fwd};
+    QTest::newRow("fine wheel, seven eighths") << QVector<QPoint>(7, QPoint(0, -15)) << false << QVector<int> {};
+    QTest::newRow("fine wheel, a notch and a half")
+        << QVector<QPoint>(12, QPoint(0, 15)) << false << QVector<int> {back};
+    QTest::newRow("reversal drops the pending part")
+        << QVector<QPoint> {{0, 100}, {0, -120}} << false << QVector<int> {fwd};
+    QTest::newRow("touchpad gesture with empty begin and end")
+        << QVector<QPoint> {{0, 0}, {0, -50}, {0, -50}, {0, -50}, {0, 0}} << true << QVector<int> {fwd};
 }
 
 void TestCardRollerWidget::wheelRolls()
 {
-    QFETCH(QPoint, angleDelta);
-    QFETCH(int, expected);
+    QFETCH(QVector<QPoint>, angleDeltas);
+    QFETCH(bool, phased);
+    QFETCH(QVector<int>, expected);
 
     QVERIFY(writeFixture());
     auto roller = newRoller();
@@ -895,12 +911,20 @@ void TestCardRollerWidget::wheelRolls()
     QSignalSpy rows(roller.get(), &CardRollerWidget::rowChangedInteractively);
 
     const QPointF pos = roller->cardRect(1).center();
-    QWheelEvent event(pos, roller->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(roller.get(), &event);
+    for (int i = 0; i < angleDeltas.size(); ++i) {
+        const Qt::ScrollPhase phase = !phased ? Qt::NoScrollPhase
+            : i == 0                          ? Qt::ScrollBegin
+            : i == angleDeltas.size() - 1     ? Qt::ScrollEnd
+                                              : Qt::ScrollUpdate;
+        QWheelEvent event(pos, roller->mapToGlobal(pos), QPoint(), angleDeltas.at(i), Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        QApplication::sendEvent(roller.get(), &event);
+    }
 
-    QCOMPARE(rolls.count(), 1);
-    QCOMPARE(int(rolls.first().first().value<Velmar::Direction>()), expected);
+    QVector<int> actual;
+    for (const QList<QVariant> &arguments : rolls)
+        actual << int(arguments.first().value<Velmar::Direction>());
+    QCOMPARE(actual, expected);
     QCOMPARE(rows.count(), 0);
 }
 

@@ -6,6 +6,8 @@
 #include "widgets/DelvoCustomStyle.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,6 +105,25 @@ public:
     }
 };
 
+// Sits in front of the style under test, which sends its own primitives
+// through proxy(): records every focus frame asked for.
+class FocusFrameRecorder : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override
+    {
+        if (element == PE_FrameFocusRect) {
+            frames << option->rect;
+            optionTypes << option->type;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QList<QRect> frames;
+    mutable QList<int> optionTypes;
+};
+
 QImage render(QWidget &widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
@@ -190,6 +211,8 @@ private slots:
     void scrollBarClicks();
     void scrollBarPainting_data();
     void scrollBarPainting();
+    void scrollBarFocusFrame_data();
+    void scrollBarFocusFrame();
 
     void imageSliderGeometry_data();
     void imageSliderGeometry();
@@ -497,6 +520,51 @@ void TestDelvoCustomStyle::scrollBarPainting()
     const QRgb corner = painted.pixel(barPoint(orientation, 25, 3));
     QVERIFY2(qRed(corner) < 180,
              qPrintable(QStringLiteral("capsule corner is %1: the end is not rounded").arg(rgbaText(corner))));
+}
+
+void TestDelvoCustomStyle::scrollBarFocusFrame_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("focus");
+
+    QTest::newRow("vertical, focus") << Qt::Vertical << true;
+    QTest::newRow("horizontal, focus") << Qt::Horizontal << true;
+    QTest::newRow("vertical, no focus") << Qt::Vertical << false;
+}
+
+// With keyboard focus the slider gets the application style's focus frame,
+// 2 px inside its top-left corner and 5 px smaller than the slider.
+void TestDelvoCustomStyle::scrollBarFocusFrame()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, focus);
+
+    auto *style = new DelvoCustomStyle;
+    FocusFrameRecorder recorder(style); // owns the style
+    ProbeScrollBar bar(orientation);
+    bar.setStyle(style);
+    bar.resize(barPoint(orientation, 100, 12).x(), barPoint(orientation, 100, 12).y());
+    bar.setRange(0, 100);
+    bar.setPageStep(100);
+    bar.setValue(50);
+    QStyleOptionSlider option = bar.option();
+    option.state.setFlag(QStyle::State_HasFocus, focus);
+
+    QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    recorder.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
+    painter.end();
+
+    if (!focus) {
+        QCOMPARE(recorder.frames.size(), 0);
+        return;
+    }
+    const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    QCOMPARE(slider, barSpan(orientation, 25, 74));
+    QCOMPARE(recorder.frames.size(), 1);
+    QCOMPARE(recorder.frames.first(), QRect(slider.x() + 2, slider.y() + 2, slider.width() - 5, slider.height() - 5));
+    QCOMPARE(recorder.optionTypes.first(), int(QStyleOption::SO_FocusRect));
 }
 
 void TestDelvoCustomStyle::imageSliderGeometry_data()

@@ -85,6 +85,32 @@ QSequentialAnimationGroup *blinkGroup(const ImageButton &button)
     return button.findChild<QSequentialAnimationGroup *>();
 }
 
+// The button's blink animations; a case checks complete() before it uses
+// them, so that a button without them fails the case instead of crashing it.
+struct Blink
+{
+    explicit Blink(const ImageButton &button)
+        : group(blinkGroup(button)), in(fadeIn(button)), out(fadeOut(button))
+    {
+    }
+    bool complete() const { return group && in && out; }
+    QByteArray missing() const
+    {
+        QStringList parts;
+        if (!group)
+            parts << QStringLiteral("blink group");
+        if (!in)
+            parts << QStringLiteral("fade-in from 0.2");
+        if (!out)
+            parts << QStringLiteral("fade-out from 1.0");
+        return QStringLiteral("the button has no %1").arg(parts.join(QStringLiteral(", "))).toUtf8();
+    }
+
+    QSequentialAnimationGroup *group;
+    QPropertyAnimation *in;
+    QPropertyAnimation *out;
+};
+
 QGraphicsOpacityEffect *opacityEffect(const ImageButton &button)
 {
     return qobject_cast<QGraphicsOpacityEffect *>(button.graphicsEffect());
@@ -400,6 +426,8 @@ void TestImageButton::startBlinking()
 
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     if (hidden)
         button->hide();
 
@@ -409,7 +437,7 @@ void TestImageButton::startBlinking()
     for (int call = 1; call < calls; ++call)
         button->startBlinking();
 
-    QSequentialAnimationGroup *group = blinkGroup(*button);
+    QSequentialAnimationGroup *group = blink.group;
     if (!blinks) {
         QVERIFY2(!button->graphicsEffect(), "a hidden button got a graphics effect");
         QCOMPARE(group->state(), QAbstractAnimation::Stopped);
@@ -421,8 +449,8 @@ void TestImageButton::startBlinking()
     QCOMPARE(effect->parent(), button);
     QVERIFY2(effect->isEnabled(), "the opacity effect is installed disabled");
     QCOMPARE(group->state(), QAbstractAnimation::Running);
-    QCOMPARE(fadeIn(*button)->targetObject(), effect);
-    QCOMPARE(fadeOut(*button)->targetObject(), effect);
+    QCOMPARE(blink.in->targetObject(), effect);
+    QCOMPARE(blink.out->targetObject(), effect);
     QCOMPARE(messages.count(QtWarningMsg), 0);
 }
 
@@ -430,6 +458,8 @@ void TestImageButton::blinkFadesBothWays()
 {
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     button->startBlinking();
     QPointer<QGraphicsOpacityEffect> effect = opacityEffect(*button);
     QVERIFY(effect);
@@ -445,25 +475,27 @@ void TestImageButton::stopBlinkingFadesInThenDropsEffect()
 {
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     button->startBlinking();
     QPointer<QGraphicsOpacityEffect> effect = opacityEffect(*button);
     QVERIFY(effect);
 
     button->stopBlinking();
-    QCOMPARE(blinkGroup(*button)->state(), QAbstractAnimation::Stopped);
-    QCOMPARE(fadeIn(*button)->state(), QAbstractAnimation::Running);
+    QCOMPARE(blink.group->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(blink.in->state(), QAbstractAnimation::Running);
     QVERIFY2(opacityEffect(*button) == effect, "the effect went before the closing fade-in");
     QVERIFY2(effect->opacity() < 0.5, "the closing fade-in does not start from 0.2");
 
     QTRY_VERIFY2(!button->graphicsEffect(), "the effect stayed after the closing fade-in");
     QVERIFY2(!effect, "the removed effect was not deleted");
-    QCOMPARE(fadeIn(*button)->state(), QAbstractAnimation::Stopped);
-    QCOMPARE(blinkGroup(*button)->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(blink.in->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(blink.group->state(), QAbstractAnimation::Stopped);
 
     // Idle again: a new blink works as the first one did.
     button->startBlinking();
     QVERIFY2(opacityEffect(*button), "no blink after a completed stop");
-    QCOMPARE(blinkGroup(*button)->state(), QAbstractAnimation::Running);
+    QCOMPARE(blink.group->state(), QAbstractAnimation::Running);
 }
 
 void TestImageButton::stopBlinkingIgnored_data()
@@ -482,6 +514,8 @@ void TestImageButton::stopBlinkingIgnored()
 
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     if (blinking)
         button->startBlinking();
     QGraphicsOpacityEffect *effect = opacityEffect(*button);
@@ -492,7 +526,7 @@ void TestImageButton::stopBlinkingIgnored()
     button->stopBlinking();
 
     QCOMPARE(opacityEffect(*button), effect);
-    QCOMPARE(blinkGroup(*button)->state(),
+    QCOMPARE(blink.group->state(),
              blinking ? QAbstractAnimation::Running : QAbstractAnimation::Stopped);
 }
 
@@ -500,18 +534,20 @@ void TestImageButton::hidingStopsBlink()
 {
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     button->startBlinking();
 
     button->setVisible(false);
 
     QVERIFY(button->isHidden());
-    QCOMPARE(blinkGroup(*button)->state(), QAbstractAnimation::Stopped);
-    QCOMPARE(fadeIn(*button)->state(), QAbstractAnimation::Running);
+    QCOMPARE(blink.group->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(blink.in->state(), QAbstractAnimation::Running);
     QTRY_VERIFY2(!button->graphicsEffect(), "hiding did not end the blink");
 
     // Showing again does not bring the blink back.
     button->setVisible(true);
-    QCOMPARE(blinkGroup(*button)->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(blink.group->state(), QAbstractAnimation::Stopped);
     QVERIFY(!button->graphicsEffect());
 }
 
@@ -519,21 +555,23 @@ void TestImageButton::restartWhileStopping()
 {
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     button->startBlinking();
     button->stopBlinking();
-    QCOMPARE(fadeIn(*button)->state(), QAbstractAnimation::Running);
+    QCOMPARE(blink.in->state(), QAbstractAnimation::Running);
 
     MessageLog messages(MessageLog::Forwarding::Forward);
     button->startBlinking();
-    QSequentialAnimationGroup *group = blinkGroup(*button);
+    QSequentialAnimationGroup *group = blink.group;
     QCOMPARE(group->state(), QAbstractAnimation::Running);
     QPointer<QGraphicsOpacityEffect> effect = opacityEffect(*button);
     QVERIFY(effect);
-    QCOMPARE(fadeIn(*button)->targetObject(), effect.data());
+    QCOMPARE(blink.in->targetObject(), effect.data());
 
     // Past the first fade-in of the new blink the effect must still be
     // there: the stop that was under way is forgotten.
-    QTRY_COMPARE(group->currentAnimation(), static_cast<QAbstractAnimation *>(fadeOut(*button)));
+    QTRY_COMPARE(group->currentAnimation(), static_cast<QAbstractAnimation *>(blink.out));
     QVERIFY2(effect && button->graphicsEffect() == effect,
              "the end of the old stop removed the new blink's effect");
     QCOMPARE(messages.count(QtWarningMsg), 0);
@@ -543,6 +581,8 @@ void TestImageButton::deletingBlinkingButton()
 {
     ImageButton *button = shownButton();
     QVERIFY2(button, "window not exposed");
+    const Blink blink(*button);
+    QVERIFY2(blink.complete(), blink.missing().constData());
     button->startBlinking();
     QPointer<QGraphicsOpacityEffect> effect = opacityEffect(*button);
 

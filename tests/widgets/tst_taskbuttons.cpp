@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -209,6 +210,10 @@ private slots:
     void outlineAndFocusRings();
     void cursorFollowsEnabledState_data();
     void cursorFollowsEnabledState();
+    void cursorFollowsEnabledChangeUnderPointer();
+    void windowDeletedUnderPointer();
+    void movesOverDisabledButtonReachParent_data();
+    void movesOverDisabledButtonReachParent();
     void click();
     void dragOutDoesNotClick();
 
@@ -442,18 +447,32 @@ void TestTaskButtons::outlineAndFocusRings()
     }
 }
 
+// The cursor the window shows, which is what the user sees: Qt shows no
+// cursor of a disabled widget itself.
+Qt::CursorShape shownCursor(QWidget &window)
+{
+    return window.windowHandle() ? window.windowHandle()->cursor().shape() : Qt::BlankCursor;
+}
+
 void TestTaskButtons::cursorFollowsEnabledState_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("buttonHeld");
+    QTest::addColumn<bool>("windowCursor"); // the window has a cross cursor of its own
+    QTest::addColumn<bool>("inDisabledPanel");
     QTest::addColumn<Qt::CursorShape>("cursor");
 
-    QTest::newRow("task, enabled") << Kind::Task << true << false << Qt::ArrowCursor;
-    QTest::newRow("task, disabled") << Kind::Task << false << false << Qt::ForbiddenCursor;
-    QTest::newRow("task, enabled, button held") << Kind::Task << true << true << Qt::ArrowCursor;
-    QTest::newRow("help, disabled") << Kind::Help << false << false << Qt::ForbiddenCursor;
-    QTest::newRow("about, enabled") << Kind::About << true << false << Qt::ArrowCursor;
+    QTest::newRow("task, enabled") << Kind::Task << true << false << false << false << Qt::ArrowCursor;
+    QTest::newRow("task, enabled, window cursor") << Kind::Task << true << false << true << false << Qt::ArrowCursor;
+    QTest::newRow("task, disabled") << Kind::Task << false << false << false << false << Qt::ForbiddenCursor;
+    QTest::newRow("task, disabled, window cursor") << Kind::Task << false << false << true << false
+                                                   << Qt::ForbiddenCursor;
+    QTest::newRow("task, disabled with its panel") << Kind::Task << false << false << true << true
+                                                   << Qt::ForbiddenCursor;
+    QTest::newRow("task, enabled, button held") << Kind::Task << true << true << false << false << Qt::ArrowCursor;
+    QTest::newRow("help, disabled") << Kind::Help << false << false << false << false << Qt::ForbiddenCursor;
+    QTest::newRow("about, enabled") << Kind::About << true << false << false << false << Qt::ArrowCursor;
 }
 
 void TestTaskButtons::cursorFollowsEnabledState()
@@ -461,28 +480,147 @@ void TestTaskButtons::cursorFollowsEnabledState()
     QFETCH(Kind, kind);
     QFETCH(bool, enabled);
     QFETCH(bool, buttonHeld);
+    QFETCH(bool, windowCursor);
+    QFETCH(bool, inDisabledPanel);
     QFETCH(Qt::CursorShape, cursor);
 
     QWidget window;
     window.resize(200, 100);
-    const auto button = makeButton(kind, &window);
-    button->move(10, 10);
+    if (windowCursor)
+        window.setCursor(Qt::CrossCursor);
+    QWidget panel(&window);
+    panel.setGeometry(5, 5, 180, 80);
+    const auto button = makeButton(kind, &panel);
+    button->move(5, 5);
     window.show();
     QVERIFY2(QTest::qWaitForWindowExposed(&window), "window not exposed");
     button->setCursor(Qt::CrossCursor);
-    button->setEnabled(enabled);
+    if (inDisabledPanel)
+        panel.setEnabled(false);
+    else
+        button->setEnabled(enabled);
     const QPoint centre = button->rect().center();
     if (buttonHeld)
         QTest::mousePress(button.get(), Qt::LeftButton, {}, centre);
 
     // QTest moves the platform cursor: start from elsewhere so that the
     // move onto the button is a real move whatever the case before left.
+    const Qt::CursorShape away = windowCursor ? Qt::CrossCursor : Qt::ArrowCursor;
     QTest::mouseMove(&window, QPoint(1, 1));
+    QCOMPARE(shownCursor(window), away);
     QTest::mouseMove(button.get(), centre + QPoint(2, 1));
+    QCOMPARE(shownCursor(window), cursor);
     QCOMPARE(button->cursor().shape(), cursor);
 
     if (buttonHeld)
         QTest::mouseRelease(button.get(), Qt::LeftButton, {}, centre);
+    // Leaving gives the window its own cursor back.
+    QTest::mouseMove(&window, QPoint(195, 95));
+    QCOMPARE(shownCursor(window), away);
+    QCOMPARE(window.cursor().shape(), away);
+    QCOMPARE(window.testAttribute(Qt::WA_SetCursor), windowCursor);
+}
+
+// GIVEN the pointer over an enabled button, WHEN the button is disabled and
+// enabled again under it, THEN the forbidden cursor comes and goes.
+void TestTaskButtons::cursorFollowsEnabledChangeUnderPointer()
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.setCursor(Qt::CrossCursor);
+    auto button = makeButton(Kind::Task, &window);
+    button->move(10, 10);
+    window.show();
+    QVERIFY2(QTest::qWaitForWindowExposed(&window), "window not exposed");
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseMove(button.get(), button->rect().center());
+    QCOMPARE(shownCursor(window), Qt::ArrowCursor);
+
+    button->setEnabled(false);
+    QCOMPARE(shownCursor(window), Qt::ForbiddenCursor);
+
+    button->setEnabled(true);
+    QVERIFY2(shownCursor(window) != Qt::ForbiddenCursor, "the forbidden cursor outlived the disabled state");
+    QCOMPARE(window.cursor().shape(), Qt::CrossCursor);
+    QTest::mouseMove(button.get(), button->rect().center() + QPoint(1, 0));
+    QCOMPARE(shownCursor(window), Qt::ArrowCursor);
+
+    // Hidden or deleted under the pointer, it gives the cursor back too.
+    button->setEnabled(false);
+    QCOMPARE(shownCursor(window), Qt::ForbiddenCursor);
+    button->hide();
+    QCOMPARE(window.cursor().shape(), Qt::CrossCursor);
+    button->show();
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseMove(button.get(), button->rect().center());
+    QCOMPARE(shownCursor(window), Qt::ForbiddenCursor);
+    delete button.get();
+    Q_UNUSED(button.release());
+    QCOMPARE(window.cursor().shape(), Qt::CrossCursor);
+
+}
+
+// A window deleted under the pointer takes its disabled button along, and
+// the button lets go of the window's cursor without touching freed memory.
+void TestTaskButtons::windowDeletedUnderPointer()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(200, 100);
+    auto *button = new TaskButton(window.get());
+    button->setGeometry(10, 10, 120, 40);
+    button->setEnabled(false);
+    window->show();
+    QVERIFY2(QTest::qWaitForWindowExposed(window.get()), "window not exposed");
+    QTest::mouseMove(window.get(), QPoint(1, 1));
+    QTest::mouseMove(button, button->rect().center());
+    QCOMPARE(shownCursor(*window), Qt::ForbiddenCursor);
+    window.reset();
+}
+
+namespace {
+
+class MoveCounter : public QWidget
+{
+public:
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent *) override { ++moves; }
+};
+
+} // namespace
+
+// Moves over a disabled button reach the parent; over an enabled one they
+// stop at the button.
+void TestTaskButtons::movesOverDisabledButtonReachParent_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("parentGetsThem");
+
+    QTest::newRow("enabled") << true << false;
+    QTest::newRow("disabled") << false << true;
+}
+
+void TestTaskButtons::movesOverDisabledButtonReachParent()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, parentGetsThem);
+
+    MoveCounter window;
+    window.setMouseTracking(true);
+    window.resize(200, 100);
+    const auto button = makeButton(Kind::Task, &window);
+    button->move(10, 10);
+    button->setEnabled(enabled);
+    window.show();
+    QVERIFY2(QTest::qWaitForWindowExposed(&window), "window not exposed");
+    QTest::mouseMove(&window, QPoint(1, 1));
+    QTest::mouseMove(button.get(), button->rect().center());
+    window.moves = 0;
+
+    QTest::mouseMove(button.get(), button->rect().center() + QPoint(3, 2));
+    QTest::mouseMove(button.get(), button->rect().center() + QPoint(6, 2));
+    QCOMPARE(window.moves, parentGetsThem ? 2 : 0);
 }
 
 void TestTaskButtons::click()

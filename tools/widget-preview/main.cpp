@@ -25,6 +25,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <memory>
+
 namespace Preview {
 
 std::map<QString, Entry> &registry()
@@ -79,14 +81,21 @@ int main(int argc, char *argv[])
     }
     const QUuid collection = Velmar::Settings::lastUsedCollection();
 
-    Preview::Stage stage(entry.area());
-    entry.build(stage, collection);
-    stage.show();
+    Preview::Stage stage(entry.area ? entry.area() : QRect());
+    std::unique_ptr<QWidget> window;
+    QWidget *shown = &stage;
+    if (entry.window) {
+        window.reset(entry.window(collection));
+        shown = window.get();
+    } else {
+        entry.build(stage, collection);
+    }
+    shown->show();
 
     const QString screenshot = parser.value(QStringLiteral("screenshot"));
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, &stage, [&stage, &screenshot, &err]() {
-            if (!stage.grab().save(screenshot))
+        QTimer::singleShot(0, shown, [shown, &screenshot, &err]() {
+            if (!shown->grab().save(screenshot))
                 err << "cannot write " << screenshot << Qt::endl;
             QApplication::exit(0);
         });

@@ -1,0 +1,190 @@
+#include "AboutBox.h"
+
+#include "settings/Settings.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace Velmar {
+
+namespace {
+
+const int margin = 16;
+const int lineGap = 4;
+
+// One line of the label's text in its own font.
+void fitToText(QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+} // namespace
+
+QString engineVersion()
+{
+    return QStringLiteral("4.0.0");
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon(QStringLiteral(":/image/ui/icon_16.png"));
+    for (const char *size : {"32", "48", "64"})
+        icon.addFile(QStringLiteral(":/image/ui/icon_%1.png").arg(QLatin1String(size)), QSize(), QIcon::Normal,
+                     QIcon::Off);
+    return icon;
+}
+
+AboutBox::AboutBox(QWidget *parent, const QString &version)
+    : QDialog(parent)
+    , hostVersion(version)
+{
+    // A failure leaves a partly built box; the layout copes with that.
+    try {
+        build();
+    } catch (...) {
+    }
+}
+
+AboutBox::~AboutBox() = default;
+
+void AboutBox::build()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+
+    setAttribute(Qt::WA_NativeWindow);
+    setWindowTitle(localized(collection, QStringLiteral("aboutbox.caption")));
+    setWindowIcon(applicationIcon());
+
+    // A title bar with a close button only.
+    Qt::WindowFlags flags = windowFlags() | Qt::Dialog | Qt::CustomizeWindowHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint);
+    setWindowFlags(flags | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setSizeGripEnabled(false);
+
+    QFont dialogFont = regularFont(2);
+    dialogFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
+    setFont(dialogFont);
+
+    logoLabel = new QLabel(this);
+    logoLabel->setObjectName(QStringLiteral("logoLabel"));
+    logoLabel->setFrameShape(QFrame::NoFrame);
+    logoLabel->setPixmap(QPixmap::fromImage(
+        themeImage(collection, QStringLiteral("image.about.logo"), QSize(128, 64))));
+    logoLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    logoLabel->setFixedSize(128, 48);
+
+    titleLabel = new QLabel(this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() + 2, QFont::Bold, false));
+    titleLabel->setText(localized(collection, QStringLiteral("aboutbox.main")));
+    fitToText(titleLabel);
+
+    noticeLabel = new QLabel(this);
+    noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    noticeLabel->setFont(dialogFont);
+    noticeLabel->setText(localized(collection, QStringLiteral("aboutbox.copyright")));
+    fitToText(noticeLabel);
+
+    versionLabel = new QLabel(this);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    versionLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() - 2, QFont::Normal, false));
+    const int bits = 64;
+    versionLabel->setText(hostVersion.isEmpty()
+                              ? QStringLiteral("%1 %2 (%3bit)")
+                                    .arg(localized(collection, QStringLiteral("aboutbox.version")),
+                                         engineVersion())
+                                    .arg(bits)
+                              : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion()).arg(bits));
+    fitToText(versionLabel);
+
+    licenseText = new QTextEdit(this);
+    licenseText->setObjectName(QStringLiteral("licenseText"));
+    licenseText->setHtml(localized(collection, QStringLiteral("license.copyright")));
+    licenseText->setReadOnly(true);
+
+    qtLicenseButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.qt.license.button")), this);
+    qtLicenseButton->setObjectName(QStringLiteral("qtLicenseButton"));
+    qtLicenseButton->setAutoDefault(false);
+    qtLicenseButton->adjustSize();
+    closeButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.close.button")), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAutoDefault(false);
+    closeButton->setDefault(true);
+    closeButton->adjustSize();
+    const int buttonWidth = qMax(qtLicenseButton->width(), closeButton->width()) + 6;
+    qtLicenseButton->resize(buttonWidth, qtLicenseButton->height());
+    closeButton->resize(buttonWidth, closeButton->height());
+
+    background = new QWidget(this);
+    background->setObjectName(QStringLiteral("background"));
+    background->lower();
+    background->setStyleSheet(QStringLiteral(
+        "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0.5, y2:1, "
+        "stop:0 rgba(238, 238, 238, 255), stop:1 rgba(218, 218, 218, 255));"));
+
+    setFixedSize(680, 480);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, area.height() / 3);
+    }
+
+    connect(closeButton, SIGNAL(clicked()), this, SLOT(accept()));
+    connect(qtLicenseButton, SIGNAL(clicked()), this, SLOT(onQtLicenseClicked()));
+}
+
+void AboutBox::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    try {
+        layOut();
+    } catch (...) {
+    }
+}
+
+void AboutBox::layOut()
+{
+    // Nothing until construction has got as far as the background.
+    if (!background)
+        return;
+    const int w = width();
+    const int h = height();
+    background->setGeometry(rect());
+
+    int x = margin;
+    if (logoLabel) {
+        logoLabel->move(margin, margin);
+        x = margin + logoLabel->width() + margin;
+    }
+    int y = margin;
+    for (QLabel *label : {titleLabel, noticeLabel, versionLabel}) {
+        if (!label)
+            continue;
+        label->move(x, y);
+        y += label->height() + lineGap;
+    }
+
+    const int buttonHeight = qtLicenseButton ? qtLicenseButton->height() : 0;
+    if (licenseText)
+        licenseText->setGeometry(QRect(QPoint(x, y), QPoint(w - margin - 1, h - buttonHeight - 2 * margin)));
+    if (qtLicenseButton)
+        qtLicenseButton->move(x, h - buttonHeight - margin);
+    if (closeButton)
+        closeButton->move(w - closeButton->width() - margin, h - buttonHeight - margin);
+}
+
+void AboutBox::onQtLicenseClicked()
+{
+    QApplication::aboutQt();
+}
+
+} // namespace Velmar

@@ -1,0 +1,224 @@
+#include "ColorSchemerSintaraWidget.h"
+
+#include "db/SchemeQueries.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+
+namespace Velmar {
+
+namespace {
+
+const QColor frameColor(64, 64, 64);
+
+QString tooltipSpan(const QString &text)
+{
+    QString body = text;
+    body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
+}
+
+void drawChipFrame(QPainter &painter, const QRect &chip)
+{
+    const QRect r(QPoint(chip.left() - 1, chip.top() - 1), chip.bottomRight());
+    QColor color = frameColor;
+    color.setAlpha(24);
+    painter.setPen(color);
+    painter.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 3, 3);
+    color.setAlpha(48);
+    painter.setPen(color);
+    painter.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
+    painter.setPen(frameColor);
+    painter.drawRects(&r, 1);
+}
+
+} // namespace
+
+ColorSchemerSintaraWidget::ColorSchemerSintaraWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MouseTracking, true);
+    loadCollection(Settings::lastUsedCollection());
+    // Set after the first layout: the first resize lays out with this font.
+    setFont(regularFont(2));
+}
+
+ColorSchemerSintaraWidget::~ColorSchemerSintaraWidget() = default;
+
+QRect ColorSchemerSintaraWidget::captionRect(int column) const
+{
+    return column >= 0 && column < 3 ? layoutRects[2 * column] : QRect();
+}
+
+QRect ColorSchemerSintaraWidget::chipRect(int column) const
+{
+    return column >= 0 && column < 3 ? layoutRects[2 * column + 1] : QRect();
+}
+
+void ColorSchemerSintaraWidget::selectedCollectionChanged(QUuid collectionId)
+{
+    loadCollection(collectionId);
+}
+
+void ColorSchemerSintaraWidget::loadCollection(const QUuid &collection)
+{
+    const QString wide = localized(collection, QStringLiteral("harmonizer.palette.scheme.wide.contrast"));
+    wideContrastCaption1 = QStringLiteral("%1 1").arg(wide);
+    wideContrastCaption2 = QStringLiteral("%1 2").arg(wide);
+    contrastCaption = localized(collection, QStringLiteral("harmonizer.palette.scheme.contrast"));
+    relayout(rect());
+}
+
+std::array<QRect, 6> ColorSchemerSintaraWidget::layoutFor(const QRect &r, int fh)
+{
+    // The hint's strip lies below the inner rectangle.
+    const QRect inner = r.adjusted(12, 12, -12, -12 - (12 + fh));
+    const int w = (inner.right() - inner.left() - 7) / 3;
+    const int c = fh + 6;
+    const int h = w / 2;
+    const int top = inner.top() + (inner.height() - 2 * c - h) / 2;
+
+    QRect caption(QPoint(12, 0), QPoint(w + 11, fh + 5));
+    QRect chip(QPoint(12, 0), QPoint(w + 11, w / 2 - 1));
+    caption.moveTop(top);
+    chip.moveTop(caption.bottom() + c);
+    std::array<QRect, 6> rects;
+    for (int column = 0; column < 3; ++column) {
+        rects[2 * column] = caption;
+        rects[2 * column + 1] = chip;
+        caption.translate(caption.width() + 4, 0);
+        chip.translate(chip.width() + 4, 0);
+    }
+    return rects;
+}
+
+void ColorSchemerSintaraWidget::relayout(const QRect &r)
+{
+    layoutRects = layoutFor(r, QFontMetrics(font()).height());
+    captions = {{layoutRects[0], wideContrastCaption1},
+                {layoutRects[2], contrastCaption},
+                {layoutRects[4], wideContrastCaption2}};
+}
+
+void ColorSchemerSintaraWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout(rect());
+}
+
+void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
+{
+    const QUuid cur = Settings::lastUsedCollection();
+    std::vector<DB::ColorEntry> rows;
+    DB::getSintaraSchemeRows(cur, Settings::pageIndex(cur), Settings::rowIndex(cur), rows);
+    chips.clear();
+    chipTooltips.clear();
+    // Anything but the three colours shows no chip at all.
+    if (rows.size() == 3) {
+        for (int column = 0; column < 3; ++column) {
+            chips.push_back({chipRect(column), rows.at(column)});
+            chipTooltips.append(CollectionSettings::colorTooltip(cur, rows.at(column).id, true));
+        }
+    }
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    const int captionFlags = Qt::AlignHCenter | Qt::AlignVCenter;
+    for (const Caption &caption : captions) {
+        painter.fillRect(caption.rect, QColor(99, 99, 99));
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(caption.rect, captionFlags, caption.text);
+        painter.drawText(caption.rect, captionFlags, caption.text);
+    }
+    for (const Chip &chip : chips) {
+        painter.fillRect(chip.rect, QColor(chip.entry.red, chip.entry.green, chip.entry.blue));
+        drawChipFrame(painter, chip.rect);
+    }
+
+    const int fh = QFontMetrics(font()).height();
+    const QRect r = rect();
+    const QRect hint(QPoint(r.left() + 12, r.bottom() - 12 - fh), QPoint(r.right() - 12, r.bottom() - 12));
+    QFont hintFont = font();
+    hintFont.setItalic(true);
+    painter.setFont(hintFont);
+    painter.setPen(QColor(188, 188, 188));
+    const QString message = localized(cur, QStringLiteral("harmonizer.drag.drop.message"));
+    const int hintFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(hint, hintFlags, message);
+    painter.drawText(hint, hintFlags, message);
+}
+
+void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::LeftButton)
+        pressPos = event->globalPosition().toPoint();
+}
+
+void ColorSchemerSintaraWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    pressPos = QPoint(0, 0);
+}
+
+void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButtons buttons = event->buttons();
+    const QUuid cur = Settings::lastUsedCollection();
+    if (buttons == Qt::LeftButton) {
+        if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
+            || chips.size() != 3)
+            return;
+        for (const Chip &chip : chips) {
+            if (chip.rect.contains(pos)) {
+                ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur, chip.entry,
+                                                  Qt::CopyAction, Qt::CopyAction);
+                return;
+            }
+        }
+        return;
+    }
+    if (buttons != Qt::NoButton)
+        return;
+
+    QString text;
+    QPoint where(0, 0);
+    QString key;
+    if (captionRect(0).contains(pos)) {
+        key = QStringLiteral("tiptext.harmonizer.palette.scheme.wide.contrast");
+        where = mapToGlobal(captionRect(0).topRight());
+    } else if (captionRect(1).contains(pos)) {
+        key = QStringLiteral("tiptext.harmonizer.palette.scheme.contrast");
+        where = mapToGlobal(captionRect(1).topRight());
+    } else if (captionRect(2).contains(pos)) {
+        key = QStringLiteral("tiptext.harmonizer.palette.scheme.wide.contrast");
+        where = mapToGlobal(captionRect(2).topRight());
+    }
+    if (!key.isEmpty()) {
+        text = localized(cur, key);
+        if (!text.isEmpty())
+            text = tooltipSpan(text);
+    } else if (chips.size() == 3) {
+        for (int column = 0; column < 3; ++column) {
+            if (chips.at(column).rect.contains(pos)) {
+                text = chipTooltips.value(column);
+                where = mapToGlobal(chips.at(column).rect.topRight());
+                break;
+            }
+        }
+    }
+    QToolTip::showText(where, text);
+}
+
+} // namespace Velmar

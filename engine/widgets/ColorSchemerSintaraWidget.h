@@ -1,0 +1,81 @@
+#pragma once
+
+#include "db/ColorEntry.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+namespace Velmar {
+
+// The colour-scheme tab page of collections of card type "sintara": for the
+// selected colour exactly three chips side by side under three captions,
+// the first wide contrast colour, the contrast colour and the second wide
+// contrast colour. No choice and no signals; the chips are read again at
+// every paint. Rectangles have inclusive right and bottom edges.
+class ColorSchemerSintaraWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Caption
+    {
+        QRect rect;
+        QString text;
+    };
+
+    struct Chip
+    {
+        QRect rect;
+        DB::ColorEntry entry;
+    };
+
+    explicit ColorSchemerSintaraWidget(QWidget *parent = nullptr);
+    ~ColorSchemerSintaraWidget() override;
+
+    // Caption (even index) and chip (odd index) rectangles of the three
+    // columns for a widget rectangle and font height: caption 1, chip 1,
+    // caption 2, chip 2, caption 3, chip 3.
+    static std::array<QRect, 6> layoutFor(const QRect &widgetRect, int fontHeight);
+
+    // The state that painting and hit-testing use, for tests and tools.
+    const std::vector<Caption> &paintedCaptions() const { return captions; }
+    const std::vector<Chip> &paintedChips() const { return chips; }
+    QList<QString> paintedChipTooltips() const { return chipTooltips; }
+    // Column 0..2; null before the first layout.
+    QRect captionRect(int column) const;
+    QRect chipRect(int column) const;
+    QPoint lastPressPosition() const { return pressPos; }
+
+public Q_SLOTS:
+    // Reloads the caption texts; does not repaint.
+    void selectedCollectionChanged(QUuid collectionId);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadCollection(const QUuid &collection);
+    void relayout(const QRect &r);
+
+    std::vector<Caption> captions;
+    std::vector<Chip> chips;
+    QList<QString> chipTooltips;
+    QString wideContrastCaption1;
+    QString wideContrastCaption2;
+    QString contrastCaption;
+    std::array<QRect, 6> layoutRects;
+    QPoint pressPos;
+};
+
+} // namespace Velmar

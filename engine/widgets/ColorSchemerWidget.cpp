@@ -1,0 +1,644 @@
+#include "ColorSchemerWidget.h"
+
+#include "db/CollectionRegistry.h"
+#include "db/ColorEntry.h"
+#include "db/ColorPage.h"
+#include "db/PageQueries.h"
+#include "db/RowLab.h"
+#include "db/SchemeQueries.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+
+#include <algorithm>
+#include <vector>
+
+namespace Velmar {
+
+namespace {
+
+const QSize buttonFallbackSize(44, 44);
+const QSize markerFallbackSize(9, 9);
+const QColor frameColor(64, 64, 64);
+const QColor idleTextColor(188, 188, 188);
+
+const char *const tonalNeutralName = "harmonizer.palette.scheme.tonal.neutral";
+
+// Theme image stem and name key of the kinds that own them.
+struct KindLook
+{
+    const char *image;
+    const char *name;
+};
+
+KindLook lookOf(int kind)
+{
+    switch (kind) {
+    case HarmonicScheme:
+        return {"image.scheme.harmonising", "harmonizer.palette.scheme.harmonic"};
+    case ContrastScheme:
+        return {"image.scheme.contrasting", "harmonizer.palette.scheme.contrast"};
+    case WideContrastScheme:
+        return {"image.scheme.wide.contrast", "harmonizer.palette.scheme.wide.contrast"};
+    case DynamicScheme:
+        return {"image.scheme.dynamic", "harmonizer.palette.scheme.dynamic"};
+    case DramaticScheme:
+        return {"image.scheme.dramatic", "harmonizer.palette.scheme.dramatic"};
+    default:
+        return {"image.scheme.tonal.neutral", tonalNeutralName};
+    }
+}
+
+QString tooltipKey(int kind)
+{
+    switch (kind) {
+    case HarmonicScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic");
+    case ContrastScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.contrast");
+    case WideContrastScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.wide.contrast");
+    case DynamicScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.dynamic");
+    case DramaticScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.dramatic");
+    case TonalNeutralScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.tonal.neutral");
+    case ComplementaryNeutralScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.complementary.neutral");
+    case NaturalNeutralScheme:
+        return QStringLiteral("tiptext.harmonizer.palette.scheme.natural.neutral");
+    default:
+        return QString();
+    }
+}
+
+QString tooltipSpan(const QString &text)
+{
+    QString body = text;
+    body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
+}
+
+QColor rowColor(const DB::ColorEntry &row)
+{
+    return QColor(row.red, row.green, row.blue, 255);
+}
+
+// The chip-style frame around a union of chips (or one chip): two faint
+// rounded halos and a solid outline.
+void drawChipFrame(QPainter &painter, const QRect &chipsUnion)
+{
+    const QRect r(QPoint(chipsUnion.left() - 1, chipsUnion.top() - 1), chipsUnion.bottomRight());
+    QColor color = frameColor;
+    color.setAlpha(24);
+    painter.setPen(color);
+    painter.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 3, 3);
+    color.setAlpha(48);
+    painter.setPen(color);
+    painter.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
+    painter.setPen(frameColor);
+    painter.drawRects(&r, 1);
+}
+
+} // namespace
+
+bool ColorSchemerWidget::SchemeKey::operator==(const SchemeKey &other) const
+{
+    return collection == other.collection && kind == other.kind && subKind == other.subKind
+        && pageIndex == other.pageIndex && rowIndex == other.rowIndex;
+}
+
+ColorSchemerWidget::ColorSchemerWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // Tooltips follow the pointer without a pressed button.
+    setAttribute(Qt::WA_MouseTracking, true);
+    loadCollection(Settings::lastUsedCollection());
+    setFont(regularFont(2));
+
+    typedef void (ColorSchemerWidget::*Switch)();
+    const Switch switches[] = {&ColorSchemerWidget::switchToScheme1, &ColorSchemerWidget::switchToScheme2,
+                               &ColorSchemerWidget::switchToScheme3, &ColorSchemerWidget::switchToScheme4,
+                               &ColorSchemerWidget::switchToScheme5, &ColorSchemerWidget::switchToScheme6,
+                               &ColorSchemerWidget::switchToScheme7, &ColorSchemerWidget::switchToScheme8,
+                               &ColorSchemerWidget::switchToScheme9};
+    for (int n = 0; n < 9; ++n) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_S),
+                                         QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + n))));
+        connect(action, &QAction::triggered, this, switches[n]);
+        addAction(action);
+    }
+}
+
+ColorSchemerWidget::~ColorSchemerWidget() = default;
+
+void ColorSchemerWidget::selectedCollectionChanged(QUuid collectionId)
+{
+    loadCollection(collectionId);
+}
+
+void ColorSchemerWidget::switchToScheme1() { switchToScheme(1); }
+void ColorSchemerWidget::switchToScheme2() { switchToScheme(2); }
+void ColorSchemerWidget::switchToScheme3() { switchToScheme(3); }
+void ColorSchemerWidget::switchToScheme4() { switchToScheme(4); }
+void ColorSchemerWidget::switchToScheme5() { switchToScheme(5); }
+void ColorSchemerWidget::switchToScheme6() { switchToScheme(6); }
+void ColorSchemerWidget::switchToScheme7() { switchToScheme(7); }
+void ColorSchemerWidget::switchToScheme8() { switchToScheme(8); }
+void ColorSchemerWidget::switchToScheme9() { switchToScheme(9); }
+
+void ColorSchemerWidget::loadCollection(const QUuid &collection)
+{
+    schemeCollection = collection;
+    if (!CollectionSettings::hasColorSchemesPage(collection)) {
+        // The first collection in order that has schemes of its own lends
+        // them; the global uuid stands for "none".
+        schemeCollection = DB::globalCollectionUuid;
+        const QList<QUuid> collections = DB::listCollections();
+        for (const QUuid &candidate : collections) {
+            if (CollectionSettings::hasColorSchemesPage(candidate)) {
+                schemeCollection = candidate;
+                break;
+            }
+        }
+    }
+
+    builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
+    chips.clear();
+    normalImages.clear();
+    selectedImages.clear();
+    schemeNames.clear();
+    hasComplementaryNeutral = false;
+    schemeKinds = CollectionSettings::schemes(collection);
+
+    complementaryMarkerNormal =
+        globalThemeImage(QStringLiteral("image.complementary.neutral.marker.normal"), markerFallbackSize);
+    complementaryMarkerSelected =
+        globalThemeImage(QStringLiteral("image.complementary.neutral.marker.selected"), markerFallbackSize);
+
+    for (int kind : std::as_const(schemeKinds)) {
+        if (kind < HarmonicScheme || kind > NaturalNeutralScheme)
+            continue;
+        const KindLook look = lookOf(kind);
+        const QString stem = QLatin1String(look.image);
+        normalImages.insert(kind, globalThemeImage(stem + QStringLiteral(".normal"), buttonFallbackSize));
+        selectedImages.insert(kind, globalThemeImage(stem + QStringLiteral(".selected"), buttonFallbackSize));
+        if (kind < NeutralScheme) {
+            schemeNames.insert(kind, localized(collection, QLatin1String(look.name)));
+        } else {
+            // Every neutral kind names all sub-kinds, for the toggle's label.
+            const QString tonal = localized(collection, QLatin1String(tonalNeutralName));
+            schemeNames.insert(NeutralScheme, tonal);
+            schemeNames.insert(TonalNeutralScheme, tonal);
+            schemeNames.insert(ComplementaryNeutralScheme,
+                               localized(collection, QStringLiteral("harmonizer.palette.scheme.complementary.neutral")));
+            schemeNames.insert(NaturalNeutralScheme,
+                               localized(collection, QStringLiteral("harmonizer.palette.scheme.natural.neutral")));
+        }
+    }
+
+    buttonWidth = 0;
+    buttonHeight = 0;
+    for (const QHash<int, QImage> *images : {&normalImages, &selectedImages}) {
+        for (const QImage &image : *images) {
+            buttonWidth = std::max(buttonWidth, image.width());
+            buttonHeight = std::max(buttonHeight, image.height());
+        }
+    }
+    relayout(rect());
+}
+
+QRect ColorSchemerWidget::chipAreaFor(const QRect &widgetRect, int labelBottom)
+{
+    QRect area = widgetRect.adjusted(24, labelBottom + 16, -24, -32);
+    int h = area.height();
+    while (h % 3 != 0 && h > 0) {
+        area.setBottom(area.bottom() - 1);
+        --h;
+    }
+    area.setBottom(area.bottom() + 1);
+    // Cut to 100 pixels, three at a time, keeping the area roughly centred.
+    bool topFirst = true;
+    while (area.height() > 100) {
+        if (topFirst)
+            area.adjust(0, 1, 0, -2);
+        else
+            area.adjust(0, 2, 0, -1);
+        topFirst = !topFirst;
+    }
+    return area;
+}
+
+void ColorSchemerWidget::relayout(const QRect &r)
+{
+    buttonRects.clear();
+    buttonShapes.clear();
+    labelRects.clear();
+    const QFontMetrics fm(font());
+    const int n = schemeKinds.size();
+    int labelHeight = 0;
+    int left = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
+
+    for (int kind : std::as_const(schemeKinds)) {
+        const QRect button(left, 8, buttonWidth, buttonHeight);
+        buttonRects.insert(kind, button);
+        QPainterPath shape;
+        shape.addEllipse(QRectF(button.adjusted(6, 6, -6, -6)));
+        buttonShapes.insert(kind, shape);
+
+        const QSize s = fm.size(0, schemeNames.value(kind));
+        const int u = (s.width() + 4) / 2;
+        const int cx = left + buttonWidth / 2;
+        QRect label(QPoint(cx - u, buttonHeight + 9), QPoint(cx + u - 1, buttonHeight + 10 + s.height()));
+        if (kind == NeutralScheme) {
+            const int markerSpace = complementaryMarkerNormal.width() + 4;
+            label.setRight(label.right() + markerSpace);
+            const QSize tonal = fm.size(0, schemeNames.value(TonalNeutralScheme));
+            const QSize complementary = fm.size(0, schemeNames.value(ComplementaryNeutralScheme));
+            const int a = std::max(tonal.width() + 4, complementary.width() + 4) / 2;
+            const int h = std::max(tonal.height(), complementary.height()) + 2;
+            const QRect toggle(QPoint(cx - a, buttonHeight + 9), QPoint(cx + a - 1 + markerSpace, buttonHeight + 8 + h));
+            labelRects.insert(TonalNeutralScheme, toggle);
+            labelRects.insert(ComplementaryNeutralScheme, toggle);
+            labelHeight = std::max(labelHeight, h);
+        }
+        labelRects.insert(kind, label);
+        labelHeight = std::max(labelHeight, label.height());
+        left += buttonWidth + 40;
+    }
+
+    for (auto it = labelRects.begin(); it != labelRects.end(); ++it)
+        it->setHeight(labelHeight);
+
+    // Without kinds there are no buttons or labels: the area starts as if
+    // both were zero high.
+    const int labelBottom = schemeKinds.isEmpty() ? 8 - 1 : labelRects.value(schemeKinds.first()).bottom();
+    const QRect previous = chipArea;
+    chipArea = chipAreaFor(r, labelBottom);
+    // Chips of the old area would stay where they were: rebuild at the next paint.
+    if (chipArea != previous)
+        builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
+}
+
+QRect ColorSchemerWidget::chipRectFor(const QRect &area, int lines, int perLine, int line, int column)
+{
+    if (perLine <= 0)
+        return QRect();
+    const int g = (area.bottom() - area.top() - 3) / 3;
+    const int y0 = area.top() + ((3 - lines) * (g + 1)) / 2;
+    const int t = (area.right() - area.left()) / perLine - 1;
+    return QRect(area.left() + 1 + column * (t + 1), y0 + 1 + line * (g + 1), t, g);
+}
+
+void ColorSchemerWidget::addChip(const QRect &rect, const QUuid &collection, qint64 pageId, qint64 rowId,
+                                 const QColor &color)
+{
+    ChipInfo info;
+    info.collection = collection;
+    info.pageId = pageId;
+    info.rowId = rowId;
+    info.color = color;
+    info.tooltip = CollectionSettings::colorTooltip(collection, rowId, true);
+    chips.insert(rect, info);
+}
+
+bool ColorSchemerWidget::buildColorToColorChips(const SchemeKey &key, SchemeKey &built)
+{
+    const int scheme = key.kind == NeutralScheme ? key.subKind : key.kind;
+    if (builtKey.collection == key.collection && builtKey.kind == scheme && builtKey.pageIndex == key.pageIndex
+        && builtKey.rowIndex == key.rowIndex)
+        return false;
+    chips.clear();
+    built = SchemeKey {key.collection, scheme, key.subKind, key.pageIndex, key.rowIndex};
+
+    std::vector<DB::ColorEntry> rows;
+    DB::getSchemeRows(key.collection, scheme, key.pageIndex, key.rowIndex, rows);
+    const int d = CollectionSettings::maxChipsOnAPage(key.collection);
+    const int count = int(rows.size());
+    // A collection without a positive chip count has no grid to fill.
+    if (d <= 0 || count == 0 || count % d != 0)
+        return true;
+    const int lines = count / d;
+    int line = 0;
+    int column = 0;
+    for (int i = 0; i < count; ++i) {
+        const DB::ColorEntry &row = rows.at(i);
+        if (i > 0 && row.segment != rows.at(i - 1).segment) {
+            ++line;
+            column = 0;
+        }
+        addChip(chipRectFor(chipArea, lines, d, line, column), key.collection, row.pageId, row.id, rowColor(row));
+        ++column;
+    }
+    return true;
+}
+
+bool ColorSchemerWidget::buildColorToCardChips(const SchemeKey &key, SchemeKey &built)
+{
+    if (builtKey.collection == key.collection && builtKey.kind == key.kind && builtKey.pageIndex == key.pageIndex
+        && builtKey.rowIndex == key.rowIndex)
+        return false;
+    chips.clear();
+    built = key;
+
+    std::vector<DB::ColorEntry> rows;
+    DB::getSchemePageRows(key.collection, key.kind, key.pageIndex, key.rowIndex, rows);
+    const int d = CollectionSettings::maxChipsOnAPage(key.collection);
+    const int count = int(rows.size());
+    if (d <= 0 || count == 0 || count % d != 0)
+        return true;
+    const int lines = count / d;
+    int line = 0;
+    int column = 0;
+    for (int i = 0; i < count; ++i) {
+        const DB::ColorEntry &row = rows.at(i);
+        if (i > 0 && row.pageOrder != rows.at(i - 1).pageOrder) {
+            ++line;
+            column = 0;
+        }
+        addChip(chipRectFor(chipArea, lines, d, line, column), key.collection, row.pageId, row.id, rowColor(row));
+        ++column;
+    }
+    return true;
+}
+
+bool ColorSchemerWidget::buildCardToCardChips(const SchemeKey &key, SchemeKey &built)
+{
+    int scheme = key.kind == NeutralScheme ? key.subKind : key.kind;
+    if (builtKey.collection == key.collection && builtKey.kind == scheme && builtKey.pageIndex == key.pageIndex)
+        return false;
+    chips.clear();
+    hasComplementaryNeutral = DB::pageHasComplementaryNeutralScheme(key.collection, key.pageIndex);
+    int subKind = key.subKind;
+    if (scheme == ComplementaryNeutralScheme && !hasComplementaryNeutral) {
+        scheme = TonalNeutralScheme;
+        subKind = TonalNeutralScheme;
+    }
+    built = SchemeKey {key.collection, scheme, subKind, key.pageIndex, key.rowIndex};
+
+    QList<DB::ColorPage> pages;
+    DB::getSchemePages(key.collection, key.pageIndex, scheme, pages);
+    int d = 0;
+    for (const DB::ColorPage &page : std::as_const(pages))
+        d = std::max(d, int(page.rows.size()));
+    // Scheme pages without rows leave nothing to lay out.
+    if (d <= 0)
+        return true;
+    const int lines = int(pages.size());
+    for (int line = 0; line < lines; ++line) {
+        const DB::ColorPage &page = pages.at(line);
+        for (int column = 0; column < page.rows.size(); ++column) {
+            const DB::ColorEntry &row = page.rows.at(column);
+            addChip(chipRectFor(chipArea, lines, d, line, column), key.collection, page.id, row.id, rowColor(row));
+        }
+    }
+    return true;
+}
+
+bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key) const
+{
+    DB::ColorEntry row;
+    QVector<DB::RowLab> labs;
+    if (DB::getRowByIndex(current, key.pageIndex, key.rowIndex, row) != DB::ResultOk
+        || DB::getAllRowsLab(schemeCollection, labs) != DB::ResultOk) {
+        qDebug() << "fake";
+        return false;
+    }
+    QVector<DB::RowDistance> nearest;
+    ColorLab::fromColor(rowColor(row)).findNearest(labs, nearest, 1);
+    DB::ColorEntry mapped;
+    DB::ColorPage page;
+    if (nearest.isEmpty() || DB::getRowById(schemeCollection, nearest.first().rowId, mapped) != DB::ResultOk
+        || DB::getPageById(schemeCollection, mapped.pageId, true, page) != DB::ResultOk) {
+        qDebug() << "fake";
+        return false;
+    }
+    key.collection = schemeCollection;
+    key.pageIndex = page.pageIndex;
+    key.rowIndex = mapped.rowIndex;
+    return true;
+}
+
+void ColorSchemerWidget::paintEvent(QPaintEvent *)
+{
+    const QUuid cur = Settings::lastUsedCollection();
+    const int kind = Settings::schemeKind(cur);
+    int subKind = Settings::schemeNeutralSubKind(cur);
+    SchemeKey key {cur, kind, subKind, Settings::pageIndex(cur), Settings::rowIndex(cur)};
+    if (cur != schemeCollection)
+        mapIntoSubstitute(cur, key);
+
+    SchemeKey built;
+    bool rebuilt = false;
+    bool mayFallBack = false;
+    switch (CollectionSettings::cardMode(key.collection)) {
+    case ModeColorToColor:
+        rebuilt = buildColorToColorChips(key, built);
+        break;
+    case ModeColorToCard:
+        rebuilt = buildColorToCardChips(key, built);
+        mayFallBack = true;
+        break;
+    case ModeCardToCard:
+        rebuilt = buildCardToCardChips(key, built);
+        mayFallBack = true;
+        break;
+    default:
+        break;
+    }
+    if (rebuilt) {
+        builtKey = built;
+        // The card-to-card fall-back from 8 to 7 is kept for the next visit.
+        if (mayFallBack && built.subKind != Settings::schemeNeutralSubKind(cur)) {
+            Settings::setSchemeNeutralSubKind(cur, built.subKind);
+            subKind = built.subKind;
+        }
+    }
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+
+    for (int k : std::as_const(schemeKinds)) {
+        const int nameKey = k == NeutralScheme ? subKind : k;
+        QRect label = labelRects.value(nameKey);
+        // Natural neutral has no toggle label of its own: the toggle's place.
+        if (k == NeutralScheme && nameKey == NaturalNeutralScheme)
+            label = labelRects.value(TonalNeutralScheme);
+        const QString name = schemeNames.value(nameKey);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop;
+        const bool selected = k == kind;
+        painter.drawImage(buttonRects.value(k), selected ? selectedImages.value(k) : normalImages.value(k));
+        if (selected) {
+            static const QPoint outer[] = {{-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2},
+                                           {-2, 2},  {-1, 2},  {0, 2},  {1, 2},  {2, 2}};
+            static const QPoint inner[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            painter.setPen(QColor(255, 255, 255, 12));
+            for (const QPoint &offset : outer)
+                painter.drawText(label.translated(offset), flags, name);
+            painter.setPen(QColor(255, 255, 255, 24));
+            for (const QPoint &offset : inner)
+                painter.drawText(label.translated(offset), flags, name);
+            painter.setPen(QColor(255, 255, 255));
+        } else {
+            painter.setPen(idleTextColor);
+        }
+        painter.drawText(label, flags, name);
+        painter.drawText(label, flags, name);
+        if (k == NeutralScheme && hasComplementaryNeutral) {
+            const QImage &marker = selected ? complementaryMarkerSelected : complementaryMarkerNormal;
+            painter.drawImage(QPoint(label.right() - marker.width(), label.top() + (label.height() - marker.height()) / 2),
+                              marker);
+        }
+    }
+
+    if (!chips.isEmpty()) {
+        painter.setPen(frameColor);
+        QRect united;
+        for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
+            const QRect &r = it.key();
+            painter.fillRect(r, it->color);
+            painter.drawLine(r.right() + 1, r.top(), r.right() + 1, r.bottom() + 1);
+            painter.drawLine(r.left(), r.bottom() + 1, r.right() + 1, r.bottom() + 1);
+            united |= r;
+        }
+        drawChipFrame(painter, united);
+    }
+
+    QFont hintFont = font();
+    hintFont.setItalic(true);
+    painter.setFont(hintFont);
+    painter.setPen(idleTextColor);
+    const QRect hint(QPoint(chipArea.left(), chipArea.bottom()), QPoint(chipArea.right(), rect().bottom()));
+    const QString message = localized(cur, QStringLiteral("harmonizer.drag.drop.message"));
+    const int hintFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(hint, hintFlags, message);
+    painter.drawText(hint, hintFlags, message);
+}
+
+SchemeKind ColorSchemerWidget::toggledSubKind(int storedSubKind)
+{
+    return storedSubKind == TonalNeutralScheme ? ComplementaryNeutralScheme : TonalNeutralScheme;
+}
+
+void ColorSchemerWidget::switchToScheme(int n)
+{
+    if (!isVisible() || n < 1 || n > schemeKinds.size())
+        return;
+    const int k = schemeKinds.at(n - 1);
+    const QUuid cur = Settings::lastUsedCollection();
+    const int kind = Settings::schemeKind(cur);
+    if (k == NeutralScheme && kind == NeutralScheme) {
+        // Like a click on the selected neutral button: a toggle only where
+        // the page offers the complementary neutral scheme.
+        if (hasComplementaryNeutral)
+            emit schemeNeutralSubKindChangedInteractively(toggledSubKind(Settings::schemeNeutralSubKind(cur)));
+        return;
+    }
+    if (k != kind)
+        emit schemeKindChangedInteractively(SchemeKind(k));
+}
+
+void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const QUuid cur = Settings::lastUsedCollection();
+    for (int k : std::as_const(schemeKinds)) {
+        if (!buttonShapes.value(k).contains(QPointF(pos)) && !labelRects.value(k).contains(pos))
+            continue;
+        if (k != Settings::schemeKind(cur))
+            emit schemeKindChangedInteractively(SchemeKind(k));
+        else if (k == NeutralScheme && hasComplementaryNeutral)
+            emit schemeNeutralSubKindChangedInteractively(toggledSubKind(Settings::schemeNeutralSubKind(cur)));
+        return;
+    }
+    pressPos = event->globalPosition().toPoint();
+}
+
+void ColorSchemerWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    pressPos = QPoint(0, 0);
+}
+
+void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::LeftButton) {
+        if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
+            || !chipArea.contains(pos))
+            return;
+        for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
+            if (!it.key().contains(pos))
+                continue;
+            DB::ColorEntry row;
+            if (DB::getRowById(it->collection, it->rowId, row) != DB::ResultOk)
+                return;
+            // The payload names the collection the row was read from, which
+            // is the current one when the substitute mapping failed.
+            const ChipInfo chip = it.value();
+            ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, chip.collection, row,
+                                              Qt::CopyAction, Qt::CopyAction);
+            return;
+        }
+        return;
+    }
+    if (buttons != Qt::NoButton)
+        return;
+
+    const QUuid cur = Settings::lastUsedCollection();
+    QString text;
+    QPoint where(0, 0);
+    for (int k : std::as_const(schemeKinds)) {
+        if (!buttonShapes.value(k).contains(QPointF(pos)) && !labelRects.value(k).contains(pos))
+            continue;
+        setCursor(Qt::PointingHandCursor);
+        where = mapToGlobal(buttonRects.value(k).bottomRight());
+        const QString key = tooltipKey(k == NeutralScheme ? Settings::schemeNeutralSubKind(cur) : k);
+        if (!key.isEmpty()) {
+            text = localized(cur, key);
+            if (text.isEmpty())
+                text = localized(schemeCollection, key);
+            if (!text.isEmpty())
+                text = tooltipSpan(text);
+        }
+        break;
+    }
+    if (chipArea.contains(pos)) {
+        for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
+            if (it.key().contains(pos)) {
+                text = it->tooltip;
+                where = mapToGlobal(it.key().topRight());
+                break;
+            }
+        }
+    }
+    QToolTip::showText(where, text);
+}
+
+void ColorSchemerWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout(rect());
+}
+
+} // namespace Velmar

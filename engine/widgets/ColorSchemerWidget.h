@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Enums.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QUuid>
+#include <QVector>
+#include <QWidget>
+
+namespace Velmar {
+
+// The tab page of colour schemes for collections of card type "normal": one
+// round button per scheme kind that the collection lists, its name under
+// it, and below them the chips of the selected scheme for the selected
+// colour. The chips are read from the collection's scheme tables in the way
+// its card mode asks for (colour to colour, colour to card, card to card);
+// a collection without a schemes page of its own shows the schemes of the
+// nearest colour of a substitute collection.
+//
+// The widget keeps no selection: every paint reads the stored collection,
+// page, row, scheme kind and neutral sub-kind, and the user's choice leaves
+// as a signal for the main widget to store. The chip grid is rebuilt at
+// paint time only when what it was built for changed. Rectangles have
+// inclusive right and bottom edges.
+class ColorSchemerWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What a chip grid is built for.
+    struct SchemeKey
+    {
+        QUuid collection;
+        int kind = 0;    // SchemeKind
+        int subKind = 0; // neutral sub-kind 7, 8 or 9
+        int pageIndex = 0;
+        int rowIndex = 0;
+
+        bool operator==(const SchemeKey &other) const;
+        bool operator!=(const SchemeKey &other) const { return !(*this == other); }
+    };
+
+    // One chip of the grid.
+    struct ChipInfo
+    {
+        QUuid collection; // whose row the chip shows
+        qint64 pageId = -1;
+        qint64 rowId = -1;
+        QColor color;     // opaque
+        QString tooltip;  // mark-up
+    };
+
+    explicit ColorSchemerWidget(QWidget *parent = nullptr);
+    ~ColorSchemerWidget() override;
+
+    // The chip grid of L lines of at most perLine chips inside area: the
+    // chip at (line, column), both from 0. Lines fewer than three are centred
+    // vertically; the grid is left-aligned. Null when perLine is not positive.
+    static QRect chipRectFor(const QRect &area, int lines, int perLine, int line, int column);
+    // The area below the labels for a widget rectangle, its height cut to
+    // 3 k + 1 pixels and at most 100.
+    static QRect chipAreaFor(const QRect &widgetRect, int labelBottom);
+
+    // The state that painting and hit-testing use, for tests and tools.
+    QUuid currentSchemeCollection() const { return schemeCollection; }
+    QVector<int> listedSchemeKinds() const { return schemeKinds; }
+    QRect buttonRect(int kind) const { return buttonRects.value(kind); }
+    QPainterPath buttonShape(int kind) const { return buttonShapes.value(kind); }
+    QRect labelRect(int kind) const { return labelRects.value(kind); }
+    QSize buttonSize() const { return QSize(buttonWidth, buttonHeight); }
+    QRect chipAreaRect() const { return chipArea; }
+    SchemeKey lastBuiltKey() const { return builtKey; }
+    const QHash<QRect, ChipInfo> &chipGrid() const { return chips; }
+    bool showsComplementaryNeutral() const { return hasComplementaryNeutral; }
+    QPoint lastPressPosition() const { return pressPos; }
+
+Q_SIGNALS:
+    // The user asked for another scheme kind (a button, its label or a chord).
+    void schemeKindChangedInteractively(SchemeKind scheme);
+    // The user toggled the neutral scheme between tonal (7) and complementary (8).
+    void schemeNeutralSubKindChangedInteractively(SchemeKind scheme);
+
+public Q_SLOTS:
+    // Loads the collection's kinds, images and names; does not repaint.
+    void selectedCollectionChanged(QUuid collectionId);
+
+protected Q_SLOTS:
+    // The chords Ctrl+S, Ctrl+1 .. Ctrl+S, Ctrl+9: the n-th listed kind.
+    void switchToScheme1();
+    void switchToScheme2();
+    void switchToScheme3();
+    void switchToScheme4();
+    void switchToScheme5();
+    void switchToScheme6();
+    void switchToScheme7();
+    void switchToScheme8();
+    void switchToScheme9();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadCollection(const QUuid &collection);
+    void relayout(const QRect &r);
+    void switchToScheme(int n);
+    // The neutral toggle's answer: 8 after 7, else 7.
+    static SchemeKind toggledSubKind(int storedSubKind);
+    // The paint's key moved into the substitute collection; false (and key
+    // left alone) when the selected colour cannot be mapped.
+    bool mapIntoSubstitute(const QUuid &current, SchemeKey &key) const;
+
+    // Each returns true when it rebuilt the grid, with the key it built for.
+    bool buildColorToColorChips(const SchemeKey &key, SchemeKey &built);
+    bool buildColorToCardChips(const SchemeKey &key, SchemeKey &built);
+    bool buildCardToCardChips(const SchemeKey &key, SchemeKey &built);
+    void addChip(const QRect &rect, const QUuid &collection, qint64 pageId, qint64 rowId, const QColor &color);
+
+    QUuid schemeCollection;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    QHash<int, QImage> normalImages;
+    QHash<int, QImage> selectedImages;
+    QHash<int, QRect> buttonRects;
+    QHash<int, QPainterPath> buttonShapes;
+    QHash<int, QString> schemeNames;
+    QHash<int, QRect> labelRects;
+    QVector<int> schemeKinds;
+    QRect chipArea;
+    SchemeKey builtKey;
+    QHash<QRect, ChipInfo> chips;
+    bool hasComplementaryNeutral = false;
+    QImage complementaryMarkerNormal;
+    QImage complementaryMarkerSelected;
+    QPoint pressPos;
+};
+
+} // namespace Velmar

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QUuid>
+#include <QWidget>
+
+class QSlider;
+
+namespace Velmar {
+
+class DelvoCustomStyle;
+class ImageButton;
+
+// My palette's 24 chips shown large on a grey background whose level the
+// slider sets (255 at its left end, 0 at its right end). A press on a
+// filled cell shows that colour alone over the whole grid area until the
+// next press. The chips are read from the per-user settings on every paint,
+// so the view needs no link to My palette itself.
+class MyPaletteFullWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int columnCount = 6;
+    static constexpr int rowCount = 4;
+    static constexpr int gridLeft = 64;
+    static constexpr int defaultGrey = 176;
+
+    // parent is the main widget.
+    explicit MyPaletteFullWidget(QWidget *parent = nullptr);
+    ~MyPaletteFullWidget() override;
+
+    // Geometry of the last resize.
+    QRect barRect() const { return m_barRect; }
+    QRect gridRect() const { return m_gridRect; }
+    // The cell's rectangle as painted; null outside the grid.
+    QRect cellRect(QPoint cell) const;
+    // The cell (x column, y row) under pos, (-1, -1) outside the grid.
+    QPoint cellAt(QPoint pos) const;
+    // Transparent while the grid is shown.
+    QColor zoomedColor() const { return m_zoomedColor; }
+
+Q_SIGNALS:
+    void backButtonClicked();
+
+public Q_SLOTS:
+    // Repaints; the view follows no collection of its own.
+    void selectedCollectionChanged(const QUuid &collectionId);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private Q_SLOTS:
+    void backClicked();
+    void backgroundColorSliderValueChanged(int value);
+
+private:
+    // The stored chip's colour, or false when the cell is empty or its row
+    // cannot be read.
+    static bool storedColor(QPoint cell, QColor &color);
+
+    QImage barImage;
+    QRect m_barRect;
+    ImageButton *backButton = nullptr;
+    QSlider *slider = nullptr;
+    DelvoCustomStyle *sliderStyle = nullptr;
+    QColor m_zoomedColor = Qt::transparent;
+    QRect m_gridRect;
+    int cellWidth = 0;
+    int cellHeight = 0;
+};
+
+} // namespace Velmar

@@ -1,0 +1,589 @@
+#include "MyPaletteWidget.h"
+
+#include "ImageButton.h"
+#include "MainWidget.h"
+#include "PaletteFile.h"
+#include "TaskButton.h"
+#include "db/PageQueries.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace Velmar {
+
+namespace {
+
+const int margin = 12;
+const int buttonGap = 4;
+const QSize barFallbackSize(30, 30);
+const QSize buttonFallbackSize(16, 16);
+const QColor gridColor(64, 64, 64, 255);
+const QColor selectionColor(255, 255, 255, 224);
+const QColor dropColor(0, 151, 251, 192);
+const QPoint noCell(-1, -1);
+
+// Only colours from the cards and the schemers are taken; My palette's own
+// chips and plain trend colours are not.
+bool isDroppable(const QMimeData *data)
+{
+    if (!ColorChipDnd::hasColorChipInfo(data))
+        return false;
+    const int source = ColorChipDnd::dragSource(data);
+    return source == ColorChipDnd::DragSourceCardRoller || source == ColorChipDnd::DragSourceColorSchemer;
+}
+
+ImageButton *newImageButton(const QString &key, QWidget *parent)
+{
+    const QImage image = globalThemeImage(key, buttonFallbackSize);
+    auto *button = new ImageButton(image, image, parent);
+    button->resize(image.size() + QSize(2, 2));
+    return button;
+}
+
+} // namespace
+
+MyPaletteWidget::MyPaletteWidget(QWidget *parent)
+    : QWidget(parent)
+    , gridBounds(QPoint(0, 0), QPoint(columnCount - 1, rowCount - 1))
+    , m_dropCell(noCell)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MouseTracking);
+    setAcceptDrops(true);
+    setFont(regularFont(3));
+
+    barImage = globalThemeImage(QStringLiteral("image.widget.bar.background"), barFallbackSize);
+
+    zoomButton = newImageButton(QStringLiteral("image.mypalette.zoom"), this);
+    zoomButton->setObjectName(QStringLiteral("zoomButton"));
+    eraserButton = newImageButton(QStringLiteral("image.mypalette.eraser"), this);
+    eraserButton->setObjectName(QStringLiteral("eraserButton"));
+    trashButton = newImageButton(QStringLiteral("image.mypalette.trash"), this);
+    trashButton->setObjectName(QStringLiteral("trashButton"));
+    gridButton = newImageButton(QStringLiteral("image.mypalette.grid.off"), this);
+    gridButton->setObjectName(QStringLiteral("gridButton"));
+    const ImageButton *buttons[] = {zoomButton, eraserButton, trashButton, gridButton};
+    int buttonHeight = 0;
+    for (const ImageButton *button : buttons)
+        buttonHeight = std::max(buttonHeight, button->height());
+    for (ImageButton *button : {zoomButton, eraserButton, trashButton, gridButton})
+        button->resize(button->width(), buttonHeight);
+    gridButton->setCheckable(true);
+    gridButton->setChecked(true);
+
+    descriptionEdit = new QLineEdit(this);
+    descriptionEdit->setObjectName(QStringLiteral("descriptionEdit"));
+    descriptionEdit->setFrame(false);
+    descriptionEdit->setTextMargins(0, 0, 0, 0);
+    descriptionEdit->installEventFilter(this);
+    // Starts in the italic font of an empty, unfocused edit.
+    QCoreApplication::postEvent(descriptionEdit, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
+
+    selectedCollectionChanged(Settings::lastUsedCollection());
+    updateButtons();
+
+    connect(zoomButton, &QAbstractButton::clicked, this, &MyPaletteWidget::zoomClicked);
+    connect(eraserButton, &QAbstractButton::clicked, this, &MyPaletteWidget::eraseClicked);
+    connect(trashButton, &QAbstractButton::clicked, this, &MyPaletteWidget::clearClicked);
+    connect(gridButton, &QAbstractButton::clicked, this, &MyPaletteWidget::gridClicked);
+    connect(descriptionEdit, &QLineEdit::editingFinished, this, &MyPaletteWidget::paletteDescriptionEditFinished);
+}
+
+MyPaletteWidget::~MyPaletteWidget() = default;
+
+ushort MyPaletteWidget::selectionCount() const
+{
+    return ushort(selection.size());
+}
+
+QPoint MyPaletteWidget::selectedCell(ushort i) const
+{
+    return i < selection.size() ? selection.at(i) : noCell;
+}
+
+QColor MyPaletteWidget::colorAt(QPoint cell) const
+{
+    return isInGrid(cell) ? chipAt(cell).color : QColor(Qt::transparent);
+}
+
+qint64 MyPaletteWidget::rowIdAt(QPoint cell) const
+{
+    return isInGrid(cell) ? chipAt(cell).index.rowId : -1;
+}
+
+DB::ItemIndex MyPaletteWidget::itemIndexAt(QPoint cell) const
+{
+    return isInGrid(cell) ? chipAt(cell).index : DB::ItemIndex();
+}
+
+QString MyPaletteWidget::colorCodeAt(QPoint cell) const
+{
+    if (!isInGrid(cell) || !chipAt(cell).isFilled())
+        return QString();
+    const DB::ItemIndex &index = chipAt(cell).index;
+    DB::ColorEntry row;
+    if (DB::getRowById(index.collection, index.rowId, row) != DB::ResultOk)
+        return QString();
+    return row.code();
+}
+
+QPoint MyPaletteWidget::cellAt(QPoint pos) const
+{
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            if (chipAt(QPoint(column, row)).rect.contains(pos))
+                return QPoint(column, row);
+        }
+    }
+    return noCell;
+}
+
+QRect MyPaletteWidget::chipRect(QPoint cell) const
+{
+    return isInGrid(cell) ? chipAt(cell).rect : QRect();
+}
+
+void MyPaletteWidget::clearPalette(bool chipsToo, bool description)
+{
+    if (chipsToo) {
+        for (int row = 0; row < rowCount; ++row) {
+            for (int column = 0; column < columnCount; ++column)
+                emptyCell(QPoint(column, row));
+        }
+    }
+    if (description) {
+        descriptionEdit->setText(QString());
+        Settings::setMyPaletteDescription(QString());
+    }
+}
+
+void MyPaletteWidget::updateButtons()
+{
+    const bool anyFilled = std::any_of(chips.cbegin(), chips.cend(), [](const Chip &chip) { return chip.isFilled(); });
+    const bool selectedFilled = std::any_of(selection.cbegin(), selection.cend(),
+                                            [this](const QPoint &cell) { return chipAt(cell).isFilled(); });
+    if (mainWidgetInstance)
+        mainWidgetInstance->taskButton(1)->setEnabled(anyFilled);
+    zoomButton->setEnabled(anyFilled);
+    trashButton->setEnabled(anyFilled);
+    gridButton->setEnabled(true);
+    eraserButton->setEnabled(selectedFilled);
+}
+
+void MyPaletteWidget::selectedCollectionChanged(const QUuid &collectionId)
+{
+    updatePlaceholderText(collectionId);
+    selection.clear();
+    m_dropCell = noCell;
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            const QPoint cell(column, row);
+            Chip &chip = chipAt(cell);
+            const DB::ItemIndex stored = Settings::myPaletteEntry(cell);
+            DB::ColorEntry entry;
+            // An unreadable entry shows empty but keeps its key.
+            if (stored.isFilled() && DB::getRowById(stored.collection, stored.rowId, entry) == DB::ResultOk) {
+                chip.index = stored;
+                chip.color = QColor(entry.red, entry.green, entry.blue, 255);
+            } else {
+                chip.index = DB::ItemIndex();
+                chip.color = QColor(Qt::transparent);
+            }
+            if (Settings::isMyPaletteSelected(cell))
+                selection << cell;
+        }
+    }
+    updateButtons();
+    gridButton->setChecked(Settings::myPaletteGridVisible());
+    update();
+}
+
+void MyPaletteWidget::updatePlaceholderText(const QUuid &collection)
+{
+    descriptionEdit->setPlaceholderText(localized(collection, QStringLiteral("mypalette.note.instructions")));
+}
+
+void MyPaletteWidget::fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry)
+{
+    Chip &chip = chipAt(cell);
+    chip.index.collection = collection;
+    chip.index.pageId = entry.pageId;
+    chip.index.rowId = entry.id;
+    chip.color = QColor(entry.red, entry.green, entry.blue, 255);
+    Settings::setMyPaletteEntry(cell, chip.index);
+}
+
+void MyPaletteWidget::emptyCell(QPoint cell)
+{
+    Chip &chip = chipAt(cell);
+    chip.index = DB::ItemIndex();
+    chip.color = QColor(Qt::transparent);
+    Settings::setMyPaletteEntry(cell, chip.index);
+}
+
+QRect MyPaletteWidget::outlineRect(const QRect &chip)
+{
+    return QRect(chip.topLeft(), chip.bottomRight() + QPoint(1, 1));
+}
+
+QRect MyPaletteWidget::repaintRect(QPoint cell) const
+{
+    return isInGrid(cell) ? chipAt(cell).rect.adjusted(-3, -3, 3, 3) : QRect();
+}
+
+bool MyPaletteWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == descriptionEdit) {
+        if (event->type() == QEvent::FocusIn)
+            descriptionEdit->setFont(regularFont(3));
+        else if (event->type() == QEvent::FocusOut && descriptionEdit->text().isEmpty())
+            descriptionEdit->setFont(italicFont(3));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (!m_gridRect.contains(pos))
+        return;
+    dragStartPosition = event->globalPosition().toPoint();
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    const QPoint cell = cellAt(pos);
+    if (cell == noCell)
+        return;
+
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::NoModifier) {
+        for (const QPoint &selected : qAsConst(selection))
+            Settings::setMyPaletteSelected(selected, false);
+        selection.clear();
+        selection << cell;
+        Settings::setMyPaletteSelected(cell, true);
+    } else if (modifiers == Qt::ControlModifier) {
+        if (selection.removeOne(cell)) {
+            Settings::setMyPaletteSelected(cell, false);
+        } else {
+            selection << cell;
+            Settings::setMyPaletteSelected(cell, true);
+        }
+    }
+    update();
+    updateButtons();
+    emit myPaletteSelectionChanged();
+}
+
+void MyPaletteWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    dragStartPosition = QPoint(0, 0);
+}
+
+void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::LeftButton) {
+        const QPoint moved = event->globalPosition().toPoint() - dragStartPosition;
+        if (moved.manhattanLength() <= QApplication::startDragDistance() || !m_gridRect.contains(pos))
+            return;
+        // The chip under the pointer now, not the one pressed.
+        const auto chip = std::find_if(chips.cbegin(), chips.cend(),
+                                       [&pos](const Chip &c) { return c.isFilled() && c.rect.contains(pos); });
+        if (chip == chips.cend())
+            return;
+        DB::ColorEntry row;
+        if (DB::getRowById(chip->index.collection, chip->index.rowId, row) != DB::ResultOk)
+            return;
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceMyPalette, chip->index.collection, row,
+                                          Qt::CopyAction, Qt::CopyAction);
+    } else if (buttons == Qt::NoButton) {
+        const QPoint cell = cellAt(pos);
+        if (cell == noCell || !chipAt(cell).isFilled()) {
+            QToolTip::hideText();
+            return;
+        }
+        const Chip &chip = chipAt(cell);
+        QToolTip::showText(mapToGlobal(QPoint(chip.rect.right(), chip.rect.top())),
+                           CollectionSettings::colorTooltip(chip.index.collection, chip.index.rowId, true));
+    } else {
+        QToolTip::hideText();
+    }
+}
+
+void MyPaletteWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    if (!barImage.isNull() && event->rect().intersects(m_barRect)) {
+        for (int x = 0; x < width(); x += barImage.width())
+            painter.drawImage(QPoint(x, 0), barImage);
+    }
+
+    QPen gridPen(gridColor);
+    gridPen.setCosmetic(true);
+    const bool showGrid = gridButton->isChecked();
+    for (const Chip &chip : chips) {
+        if (!event->region().intersects(chip.rect.adjusted(0, 0, 1, 1)))
+            continue;
+        if (chip.isFilled())
+            painter.fillRect(chip.rect, chip.color);
+        // The lines stay visible on empty cells, so the user sees where to drop.
+        if (showGrid) {
+            painter.setPen(gridPen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(chip.rect);
+        }
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(selectionColor, 2));
+    QVector<QPoint> drawn;
+    for (const QPoint &cell : qAsConst(selection)) {
+        if (drawn.contains(cell))
+            continue;
+        drawn << cell;
+        painter.drawRect(outlineRect(chipAt(cell).rect));
+    }
+    if (isInGrid(m_dropCell)) {
+        painter.setPen(QPen(dropColor, 2));
+        painter.drawRect(outlineRect(chipAt(m_dropCell).rect));
+    }
+}
+
+void MyPaletteWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    const int barHeight = barImage.height();
+    m_barRect = QRect(0, 0, w, barHeight);
+
+    // Right to left: grid, trash, eraser, zoom; the last one barHeight
+    // pixels from the right edge.
+    int x = w - barHeight;
+    for (ImageButton *button : {gridButton, trashButton, eraserButton, zoomButton}) {
+        x -= button->width();
+        button->move(x, (barHeight - button->height()) / 2);
+        x -= buttonGap;
+    }
+
+    const int lineHeight = QFontMetrics(font()).height();
+    descriptionEdit->setGeometry(margin, h - lineHeight, w - 2 * margin, lineHeight);
+    // The edit shows the main widget's background behind it.
+    QWidget *main = mainWidgetInstance && mainWidgetInstance->isAncestorOf(this) ? mainWidgetInstance : window();
+    const QRect behindEdit(descriptionEdit->mapTo(main, QPoint(0, 0)), descriptionEdit->size());
+    const QImage piece =
+        globalThemeImage(QStringLiteral("image.widget.main.background"), QSize(16, 16)).copy(behindEdit);
+    if (!piece.isNull()) {
+        QPalette palette = descriptionEdit->palette();
+        palette.setBrush(QPalette::All, QPalette::Base, QBrush(piece));
+        palette.setColor(QPalette::All, QPalette::Text, Qt::white);
+        descriptionEdit->setPalette(palette);
+    }
+
+    // The grid area keeps 12 pixels to the bar, the edit and both sides; the
+    // remainders of the cell division are split on both sides.
+    const int areaWidth = w - 2 * margin;
+    const int areaHeight = h - descriptionEdit->height() - barHeight - 2 * margin;
+    const int cellWidth = areaWidth / columnCount;
+    const int cellHeight = areaHeight / rowCount;
+    const int left = margin + (areaWidth - columnCount * cellWidth) / 2;
+    const int top = barHeight + margin + (areaHeight - rowCount * cellHeight) / 2;
+    QRect united;
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            Chip &chip = chipAt(QPoint(column, row));
+            chip.rect = QRect(left + column * cellWidth, top + row * cellHeight, cellWidth, cellHeight);
+            united = united.united(chip.rect);
+        }
+    }
+    // Covers the outlines drawn along the right and lower chip edges.
+    m_gridRect = united.isNull() ? QRect() : united.adjusted(0, 0, 1, 1);
+}
+
+void MyPaletteWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (isDroppable(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MyPaletteWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    if (!isDroppable(event->mimeData()))
+        return;
+    const QPoint oldCell = m_dropCell;
+    m_dropCell = noCell;
+    const QPoint pos = event->position().toPoint();
+    if (m_gridRect.contains(pos)) {
+        event->acceptProposedAction();
+        m_dropCell = cellAt(pos);
+    }
+    if (m_dropCell != oldCell) {
+        const QRect changed = repaintRect(oldCell).united(repaintRect(m_dropCell));
+        if (!changed.isEmpty())
+            update(changed);
+    }
+}
+
+void MyPaletteWidget::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (m_dropCell == noCell)
+        return;
+    update(repaintRect(m_dropCell));
+    m_dropCell = noCell;
+}
+
+void MyPaletteWidget::dropEvent(QDropEvent *event)
+{
+    if (m_dropCell == noCell)
+        return;
+    if (ColorChipDnd::hasColorChipInfo(event->mimeData())) {
+        event->acceptProposedAction();
+        QUuid collection;
+        DB::ColorEntry entry;
+        if (ColorChipDnd::colorEntryFromMime(event->mimeData(), collection, entry) == 0) {
+            const QVector<QPoint> targets = selection.contains(m_dropCell) ? selection : QVector<QPoint> {m_dropCell};
+            for (const QPoint &cell : targets)
+                fillCell(cell, collection, entry);
+            emit myPaletteChanged();
+        }
+    }
+    m_dropCell = noCell;
+    updateButtons();
+    update();
+}
+
+void MyPaletteWidget::zoomClicked()
+{
+    emit zoomMyPaletteClicked();
+}
+
+void MyPaletteWidget::eraseClicked()
+{
+    for (const QPoint &cell : qAsConst(selection))
+        emptyCell(cell);
+    update();
+    updateButtons();
+    emit myPaletteChanged();
+}
+
+void MyPaletteWidget::clearClicked()
+{
+    if (!clearQuestion) {
+        // Built once, in the texts of the collection current at that time.
+        const QUuid collection = Settings::lastUsedCollection();
+        clearQuestion = new QMessageBox(QMessageBox::Question,
+                                        localized(collection, QStringLiteral("common.confirmation.dialog.caption")),
+                                        localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
+                                        QMessageBox::Yes | QMessageBox::No, this, Qt::Sheet);
+        clearQuestion->setObjectName(QStringLiteral("clearQuestion"));
+        const QImage icon = globalThemeImage(QStringLiteral("image.mypalette.clear.question.icon"), QSize(128, 128));
+        clearQuestion->setIconPixmap(
+            QPixmap::fromImage(icon.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        clearQuestion->setWindowModality(Qt::WindowModal);
+        clearQuestion->setDefaultButton(QMessageBox::Yes);
+        clearQuestion->setEscapeButton(QMessageBox::No);
+        clearQuestion->setInformativeText(QString());
+        connect(clearQuestion, &QDialog::finished, this, &MyPaletteWidget::clearPaletteQuestionFinished);
+    }
+    clearQuestion->open();
+}
+
+void MyPaletteWidget::gridClicked(bool checked)
+{
+    Settings::setMyPaletteGridVisible(checked);
+    update();
+}
+
+void MyPaletteWidget::clearPaletteQuestionFinished(int button)
+{
+    if (button != QMessageBox::Yes)
+        return;
+    clearPalette(true, false);
+    update();
+    updateButtons();
+    emit myPaletteChanged();
+    emit myPaletteSelectionChanged();
+}
+
+void MyPaletteWidget::paletteDescriptionEditFinished()
+{
+    Settings::setMyPaletteDescription(descriptionEdit->text());
+}
+
+void MyPaletteWidget::savePaletteTo(PaletteFileFormat fileFormat, QString path)
+{
+    if (fileFormat != PaletteXmlFormat && fileFormat != PaletteTextFormat)
+        return;
+    // Chips whose row moved to another page since they were dropped are
+    // left out.
+    QVector<PaletteFile::Chip> written;
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column) {
+            const Chip &chip = chipAt(QPoint(column, row));
+            if (!chip.isFilled())
+                continue;
+            PaletteFile::Chip out;
+            out.cell = QPoint(column, row);
+            out.collection = chip.index.collection;
+            DB::ColorPage page;
+            if (DB::getRowById(chip.index.collection, chip.index.rowId, out.row) != DB::ResultOk
+                || DB::getPageById(chip.index.collection, chip.index.pageId, true, page) != DB::ResultOk
+                || page.id != out.row.pageId)
+                continue;
+            out.pageIndex = page.pageIndex;
+            written << out;
+        }
+    }
+    const QByteArray bytes = fileFormat == PaletteXmlFormat
+        ? PaletteFile::xmlBytes(descriptionEdit->text(), written)
+        : PaletteFile::textBytes(written);
+    if (!bytes.isEmpty())
+        PaletteFile::writeFile(path, bytes);
+}
+
+void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
+{
+    QByteArray content;
+    if (!PaletteFile::readFile(path, content))
+        return;
+    PaletteFile::Content loaded;
+    if (PaletteFile::parse(content, loaded)) {
+        clearPalette(true, true);
+        descriptionEdit->setText(loaded.description);
+        Settings::setMyPaletteDescription(descriptionEdit->text());
+        for (const PaletteFile::Chip &chip : qAsConst(loaded.chips))
+            fillCell(chip.cell, chip.collection, chip.row);
+    }
+    update();
+    updateButtons();
+    emit myPaletteChanged();
+}
+
+} // namespace Velmar

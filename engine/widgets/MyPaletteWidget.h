@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Enums.h"
+#include "db/ItemIndex.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QUuid>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QLineEdit;
+class QMessageBox;
+
+namespace Velmar {
+
+namespace DB {
+class ColorEntry;
+}
+class ImageButton;
+
+// My palette: a grid of 6 columns by 4 rows of colour chips that the user
+// fills by dropping colours from the card roller or a colour schemer,
+// selects by clicking, erases, clears, saves and loads. Chips may hold
+// colours of any collection. Content, selection and the grid switch live
+// in the per-user settings and are read back on every collection change.
+//
+// A cell is a QPoint (x column 0..5, y row 0..3); (-1, -1) is no cell.
+class MyPaletteWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int columnCount = 6;
+    static constexpr int rowCount = 4;
+
+    struct Chip
+    {
+        QRect rect;           // the chip's cell in widget coordinates
+        DB::ItemIndex index;  // empty form for an empty chip
+        QColor color = Qt::transparent;
+        bool isFilled() const { return index.rowId > 0; }
+    };
+
+    // parent is the main widget.
+    explicit MyPaletteWidget(QWidget *parent = nullptr);
+    ~MyPaletteWidget() override;
+
+    // The selection, in the order cells were added (row-major after a
+    // reload).
+    ushort selectionCount() const;
+    // The i-th selected cell; (-1, -1) when i is not below selectionCount().
+    QPoint selectedCell(ushort i) const;
+    // Transparent for an empty chip and outside the grid.
+    QColor colorAt(QPoint cell) const;
+    // -1 for an empty chip and outside the grid.
+    qint64 rowIdAt(QPoint cell) const;
+    // The chip's own collection, page and row; the empty form for an empty
+    // chip and outside the grid.
+    DB::ItemIndex itemIndexAt(QPoint cell) const;
+    // CODE of the chip's row; "" outside the grid, for an empty chip and
+    // when the row cannot be read.
+    QString colorCodeAt(QPoint cell) const;
+
+    // The first cell, row by row, whose chip contains pos; (-1, -1) if none.
+    QPoint cellAt(QPoint pos) const;
+    // Geometry of the last resize: the chip's cell (null outside the grid),
+    // the 24 chips with one pixel more to the right and at the bottom, and
+    // the bar along the top.
+    QRect chipRect(QPoint cell) const;
+    QRect gridRect() const { return m_gridRect; }
+    QRect barRect() const { return m_barRect; }
+    // The cell under a drag in progress, (-1, -1) when none.
+    QPoint dropCell() const { return m_dropCell; }
+
+    // Empties every chip and its stored entry (chips), and the description
+    // edit and its stored text (description). The selection stays.
+    void clearPalette(bool chips, bool description);
+    // Enables the buttons, and the main widget's save button, for what the
+    // palette holds now.
+    void updateButtons();
+
+Q_SIGNALS:
+    void zoomMyPaletteClicked();
+    // The chips changed: a drop, an erase, a clear or a load.
+    void myPaletteChanged();
+    // After every left click on a cell, and after a confirmed clear.
+    void myPaletteSelectionChanged();
+
+public Q_SLOTS:
+    // Reloads chips, selection and grid switch from the settings.
+    void selectedCollectionChanged(const QUuid &collectionId);
+    // fileFormat 0 writes the XML palette file, 1 the text export.
+    void savePaletteTo(PaletteFileFormat fileFormat, QString path);
+    // Reads an XML palette file; expectedFileFormat is not used.
+    void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private Q_SLOTS:
+    void zoomClicked();
+    void eraseClicked();
+    void clearClicked();
+    void gridClicked(bool checked);
+    void clearPaletteQuestionFinished(int button);
+    void paletteDescriptionEditFinished();
+
+private:
+    Chip &chipAt(QPoint cell) { return chips[cell.y() * columnCount + cell.x()]; }
+    const Chip &chipAt(QPoint cell) const { return chips[cell.y() * columnCount + cell.x()]; }
+    bool isInGrid(QPoint cell) const { return gridBounds.contains(cell); }
+    void fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry);
+    void emptyCell(QPoint cell);
+    void updatePlaceholderText(const QUuid &collection);
+    // The rectangle painted around a selected or drop cell.
+    static QRect outlineRect(const QRect &chip);
+    QRect repaintRect(QPoint cell) const;
+
+    QImage barImage;
+    QRect m_barRect;
+    ImageButton *zoomButton = nullptr;
+    ImageButton *eraserButton = nullptr;
+    ImageButton *trashButton = nullptr;
+    ImageButton *gridButton = nullptr;
+    QLineEdit *descriptionEdit = nullptr;
+    QMessageBox *clearQuestion = nullptr;
+    std::array<Chip, columnCount * rowCount> chips;
+    QRect m_gridRect;
+    QVector<QPoint> selection;
+    const QRect gridBounds;
+    QPoint m_dropCell;
+    QPoint dragStartPosition;
+};
+
+} // namespace Velmar

@@ -1,0 +1,347 @@
+#include "PaletteFile.h"
+
+#include "XmlPointer.h"
+#include "db/Collection.h"
+#include "db/CollectionRegistry.h"
+#include "db/NavigationQueries.h"
+#include "db/PageQueries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRect>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <libxml/xmlsave.h>
+
+namespace Velmar {
+namespace PaletteFile {
+
+namespace {
+
+const char byteOrderMark[] = "\xEF\xBB\xBF";
+const QRect gridBounds(QPoint(0, 0), QPoint(5, 3));
+
+const xmlChar *xml(const char *text)
+{
+    return reinterpret_cast<const xmlChar *>(text);
+}
+
+QString fromXml(const xmlChar *text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
+
+// The host may use libxml2 too: initialise it once and never clean it up,
+// which would pull the parser's globals from under the host's feet.
+void initialiseParser()
+{
+    static const bool initialised = [] {
+        xmlInitParser();
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+// Text made of character data only: an entity reference reads as absent, so
+// that nothing a document declares is ever expanded into the palette.
+bool isCharacterData(const xmlNode *node)
+{
+    return node && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content;
+}
+
+// The attribute's value, or a null text when it is missing or refers to
+// an entity.
+QString attributeText(xmlNode *element, const char *name)
+{
+    const xmlAttr *attribute = xmlHasProp(element, xml(name));
+    if (attribute && attribute->type == XML_ATTRIBUTE_NODE) {
+        for (const xmlNode *child = attribute->children; child; child = child->next) {
+            if (child->type != XML_TEXT_NODE)
+                return QString();
+        }
+    }
+    XmlPointer<xmlChar> value(xmlGetProp(element, xml(name)));
+    if (!value)
+        return QString();
+    return fromXml(value);
+}
+
+// Missing and non-numeric values read as 0.
+int attributeNumber(xmlNode *element, const char *name)
+{
+    return attributeText(element, name).toInt();
+}
+
+// The first node of an XPath result, or null.
+xmlNode *firstNode(xmlXPathObject *result)
+{
+    if (!result || result->type != XPATH_NODESET || !result->nodesetval || result->nodesetval->nodeNr < 1)
+        return nullptr;
+    return result->nodesetval->nodeTab[0];
+}
+
+// The text of the root's attribute, taken only when the query finds an
+// attribute made of character data.
+bool rootAttribute(xmlXPathContext *context, XmlPointer<xmlXPathObject> &result, const char *query,
+                   QString &out)
+{
+    result.reset(xmlXPathEvalExpression(xml(query), context));
+    const xmlNode *node = firstNode(result);
+    if (!node || node->type != XML_ATTRIBUTE_NODE || !isCharacterData(node->children))
+        return false;
+    out = fromXml(node->children->content);
+    return true;
+}
+
+// The text in UTF-8 without the characters that XML 1.0 cannot hold
+// (control characters, lone surrogates, U+FFFE and U+FFFF): written as
+// they are, they would end the document in the middle and lose the chips.
+QByteArray xmlText(const QString &text)
+{
+    QList<uint> kept;
+    for (const uint c : text.toUcs4()) {
+        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF))
+            kept << c;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).toUtf8();
+}
+
+// "major.0" with exactly two parts; 0 when refused.
+int majorVersion(const QString &version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() != 2 || parts.at(1).toInt() != 0)
+        return 0;
+    return parts.at(0).toInt();
+}
+
+bool chipCell(xmlNode *chip, QPoint &cell)
+{
+    cell = QPoint(attributeNumber(chip, "col"), attributeNumber(chip, "row"));
+    return gridBounds.contains(cell);
+}
+
+// A version 2.0 chip: its text is a colour code of the file's collection.
+bool readCodeChip(xmlNode *node, const QUuid &collection, Chip &chip)
+{
+    if (!chipCell(node, chip.cell) || !isCharacterData(node->children) || node->children->type != XML_TEXT_NODE)
+        return false;
+    const QString code = fromXml(node->children->content);
+    int pageIndex = -1;
+    int rowIndex = -1;
+    int segment = -1;
+    int mood = 0;
+    bool exterior = false;
+    if (DB::searchPhrase(collection, code, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk
+        || pageIndex <= 0 || rowIndex <= 0)
+        return false;
+    if (DB::getRowByIndex(collection, pageIndex, rowIndex, chip.row) != DB::ResultOk)
+        return false;
+    chip.collection = collection;
+    chip.pageIndex = pageIndex;
+    return true;
+}
+
+// A version 3.0 chip: an entry naming its collection, page, row and code.
+bool readEntryChip(xmlNode *node, Chip &chip)
+{
+    if (!chipCell(node, chip.cell))
+        return false;
+    xmlNode *entry = node->children;
+    if (!entry || !entry->name || fromXml(entry->name).compare(QLatin1String("entry"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QUuid collection(attributeText(entry, "uuid-of-collection"));
+    const int pageIndex = attributeNumber(entry, "page-index");
+    const int rowIndex = attributeNumber(entry, "row-index");
+    const QString code = attributeText(entry, "color-code");
+    if (DB::getRowByIndex(collection, pageIndex, rowIndex, chip.row) != DB::ResultOk
+        || chip.row.code().compare(code, Qt::CaseInsensitive) != 0)
+        return false;
+    chip.collection = collection;
+    chip.pageIndex = pageIndex;
+    return true;
+}
+
+} // namespace
+
+QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips)
+{
+    initialiseParser();
+    xmlDoc *built = nullptr;
+    XmlPointer<xmlTextWriter> writer(xmlNewTextWriterDoc(&built, 0));
+    if (!writer)
+        return QByteArray();
+    // Every step must succeed: a document cut short would lose chips.
+    bool ok = true;
+    auto text = [&ok, &writer](const char *value) { ok = ok && xmlTextWriterWriteString(writer, xml(value)) >= 0; };
+    auto start = [&ok, &writer](const char *name) { ok = ok && xmlTextWriterStartElement(writer, xml(name)) >= 0; };
+    auto end = [&ok, &writer]() { ok = ok && xmlTextWriterEndElement(writer) >= 0; };
+    auto attribute = [&ok, &writer](const char *name, const QByteArray &value) {
+        ok = ok && xmlTextWriterWriteAttribute(writer, xml(name), xml(value.constData())) >= 0;
+    };
+
+    ok = xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr) >= 0;
+    start("delvo-palette");
+    attribute("version", "3.0");
+    attribute("system", "multi-collection");
+    text("\n");
+    text("\t");
+    // An empty description goes out as the short empty element.
+    const QByteArray descriptionText = xmlText(description);
+    start("description");
+    if (!descriptionText.isEmpty())
+        text(descriptionText.constData());
+    end();
+    text("\n");
+    text("\t");
+    start("chips");
+    for (const Chip &chip : chips) {
+        text("\n\t\t");
+        start("chip");
+        attribute("row", QByteArray::number(chip.cell.y()));
+        attribute("col", QByteArray::number(chip.cell.x()));
+        text("\n\t\t\t");
+        start("entry");
+        attribute("uuid-of-collection", chip.collection.toString(QUuid::WithBraces).toUtf8());
+        attribute("page-index", QByteArray::number(chip.pageIndex));
+        attribute("row-index", QByteArray::number(chip.row.rowIndex));
+        attribute("color-code", xmlText(chip.row.code()));
+        end();
+        text("\n\t\t");
+        end();
+    }
+    text("\n\t");
+    end();
+    text("\n");
+    end();
+    ok = ok && xmlTextWriterEndDocument(writer) >= 0;
+    // Freeing the writer completes the document it built.
+    writer.reset();
+    XmlPointer<xmlDoc> document(built);
+    if (!ok || !document)
+        return QByteArray();
+
+    XmlPointer<xmlBuffer> buffer(xmlBufferCreate());
+    if (!buffer)
+        return QByteArray();
+    xmlSaveCtxt *save = xmlSaveToBuffer(buffer, "UTF-8", 0);
+    if (!save)
+        return QByteArray();
+    const long saved = xmlSaveDoc(save, document);
+    if (xmlSaveClose(save) < 0 || saved < 0)
+        return QByteArray();
+    QByteArray bytes(byteOrderMark);
+    bytes.append(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    return bytes;
+}
+
+QByteArray textBytes(const QVector<Chip> &chips)
+{
+    if (chips.isEmpty())
+        return QByteArray();
+    QString text;
+    for (const Chip &chip : chips) {
+        // The chip's own collection: database ids repeat across files.
+        QSharedPointer<DB::Collection> collection;
+        if (DB::getCollection(chip.collection, collection) == DB::ResultOk && collection)
+            text += collection->name() + QStringLiteral(" : ");
+        text += chip.row.code() + QLatin1Char('\n');
+    }
+    return QByteArray(byteOrderMark) + text.toUtf8();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a short write shows at once; a full disk or a
+    // file size limit may take part of the bytes without an error.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    // Without a commit the temporary file goes and the old one stays.
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size())
+        return false;
+    return file.commit();
+}
+
+bool readFile(const QString &path, QByteArray &content)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > maxFileSize)
+        return false;
+    // In pieces, and one byte past the limit at most: a device or a pipe
+    // reports no size, and one large buffer would be cleared for nothing.
+    QByteArray bytes;
+    bytes.reserve(int(file.size()) + 1);
+    while (bytes.size() <= maxFileSize) {
+        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, maxFileSize + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
+        return false;
+    content = bytes;
+    return true;
+}
+
+bool parse(const QByteArray &content, Content &out)
+{
+    initialiseParser();
+    XmlPointer<xmlParserCtxt> parser(xmlNewParserCtxt());
+    if (!parser)
+        return false;
+    // No network, no entity substitution, no external DTD.
+    const int options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_COMPACT;
+    XmlPointer<xmlDoc> document(
+        xmlCtxtReadMemory(parser, content.constData(), int(content.size()), "", "UTF-8", options));
+    if (!document)
+        return false;
+    XmlPointer<xmlXPathContext> xpath(xmlXPathNewContext(document));
+    if (!xpath)
+        return false;
+
+    XmlPointer<xmlXPathObject> result;
+    QString version;
+    QString system;
+    if (!rootAttribute(xpath, result, "/delvo-palette/@version", version)
+        || !rootAttribute(xpath, result, "/delvo-palette/@system", system))
+        return false;
+
+    const int major = majorVersion(version);
+    QUuid fileCollection;
+    if (major == 2) {
+        if (DB::collectionUuidBySystemId(system, fileCollection) != 0)
+            return false;
+    } else if (major != 3 || system.compare(QLatin1String("multi-collection"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+
+    Content read;
+    result.reset(xmlXPathEvalExpression(xml("/delvo-palette/description"), xpath));
+    const xmlNode *description = firstNode(result);
+    if (description && description->type == XML_ELEMENT_NODE && isCharacterData(description->children))
+        read.description = fromXml(description->children->content);
+
+    result.reset(xmlXPathEvalExpression(xml("/delvo-palette/chips/chip"), xpath));
+    if (result && result->type == XPATH_NODESET && result->nodesetval) {
+        const xmlNodeSet *nodes = result->nodesetval;
+        for (int i = 0; i < nodes->nodeNr; ++i) {
+            xmlNode *node = nodes->nodeTab[i];
+            if (!node || node->type != XML_ELEMENT_NODE)
+                continue;
+            Chip chip;
+            const bool found = major == 2 ? readCodeChip(node, fileCollection, chip) : readEntryChip(node, chip);
+            if (found)
+                read.chips << chip;
+        }
+    }
+    out = read;
+    return true;
+}
+
+} // namespace PaletteFile
+} // namespace Velmar

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/ColorEntry.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QUuid>
+#include <QVector>
+
+// My palette's files: the XML palette file (written as version 3.0, read as
+// 2.0 and 3.0) and the plain text export. The widget decides which chips go
+// out and what a load does to the grid; this reads and writes the bytes.
+namespace Velmar {
+namespace PaletteFile {
+
+// Larger files are not read at all: a palette holds 24 chips.
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+// One chip of a file: its cell (x column 0..5, y row 0..3), the collection
+// its colour belongs to and the colour's row. When written, pageIndex is the
+// PAGE_INDEX of the row's page.
+struct Chip
+{
+    QPoint cell;
+    QUuid collection;
+    DB::ColorEntry row;
+    int pageIndex = -1;
+};
+
+// What a file brings into My palette once its version and system passed.
+struct Content
+{
+    QString description;
+    QVector<Chip> chips; // in document order; a later chip may repeat a cell
+};
+
+// The whole version 3.0 file, byte-order mark included.
+QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips);
+// The text export with its byte-order mark: one "collection name : CODE"
+// line per chip (the CODE alone when the chip's collection cannot be read).
+// Empty when there is no chip.
+QByteArray textBytes(const QVector<Chip> &chips);
+
+// Replaces the file at path with bytes only once all of them are on disk;
+// on any failure the old file stays as it was. False on failure.
+bool writeFile(const QString &path, const QByteArray &bytes);
+// The whole file; false when it is missing, unreadable or larger than
+// maxFileSize.
+bool readFile(const QString &path, QByteArray &content);
+
+// Parses a palette file and looks its chips up in the store. False when the
+// document does not parse or its version or system is refused; then out is
+// untouched and My palette must not change. Chips that cannot be found,
+// whose code differs or whose cell lies outside the grid are left out.
+bool parse(const QByteArray &content, Content &out);
+
+} // namespace PaletteFile
+} // namespace Velmar

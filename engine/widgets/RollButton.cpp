@@ -1,0 +1,52 @@
+#include "RollButton.h"
+
+#include "util/ThemeLookups.h"
+
+#include <QPainter>
+
+namespace Velmar {
+
+RollButton::RollButton(int direction, QWidget *parent)
+    : QPushButton(parent)
+    , m_direction(direction)
+{
+    setAutoRepeat(true);
+    loadImages();
+    setFixedSize(m_normalImage.size());
+}
+
+RollButton::~RollButton() = default;
+
+QRect RollButton::imageRectFor(const QSize &buttonSize, const QSize &imageSize)
+{
+    return QRect(QPoint(0, 0), buttonSize)
+        .translated((buttonSize.width() - imageSize.width()) / 2, (buttonSize.height() - imageSize.height()) / 2);
+}
+
+void RollButton::selectedCollectionChanged(const QUuid &collectionId)
+{
+    Q_UNUSED(collectionId);
+}
+
+void RollButton::loadImages()
+{
+    const bool backward = m_direction == Backward;
+    // A missing image becomes a placeholder of the button's present size.
+    m_downImage = globalThemeImage(backward ? QStringLiteral("image.widget.roll.backward.down")
+                                            : QStringLiteral("image.widget.roll.forward.down"),
+                                   size());
+    m_normalImage = globalThemeImage(backward ? QStringLiteral("image.widget.roll.backward.normal")
+                                              : QStringLiteral("image.widget.roll.forward.normal"),
+                                     size());
+}
+
+void RollButton::paintEvent(QPaintEvent *)
+{
+    const QImage &image = isDown() ? m_downImage : m_normalImage;
+    if (image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(imageRectFor(size(), image.size()), image);
+}
+
+} // namespace Velmar

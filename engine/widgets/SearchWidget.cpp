@@ -1,0 +1,247 @@
+#include "SearchWidget.h"
+
+#include "FixedSizes.h"
+#include "RollButton.h"
+#include "ToUpperCaseValidator.h"
+#include "db/NavigationQueries.h"
+#include "settings/Settings.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QBrush>
+#include <QCompleter>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QStringList>
+
+namespace Velmar {
+
+namespace {
+
+const QColor frameColor(45, 45, 45);
+const int frameAlpha = 96;
+const int frameRadius = 7;
+const int fieldSizeClass = 2;
+const QColor placeholderColor(255, 255, 255, 128);
+
+// Gives the field's palette role a brush of the background under rect,
+// unless nothing of the background lies there.
+void setBackgroundBrush(QLineEdit *edit, QPalette::ColorRole role, const QImage &background, const QRect &rect)
+{
+    const QImage part = background.copy(rect);
+    if (part.isNull())
+        return;
+    QPalette palette = edit->palette();
+    palette.setBrush(QPalette::All, role, QBrush(QPixmap::fromImage(part)));
+    edit->setPalette(palette);
+}
+
+} // namespace
+
+SearchWidget::Layout SearchWidget::layoutFor(const QSize &widgetSize, const QSize &glassSize,
+                                             const QSize &rollButtonSize, int lineHeight)
+{
+    const int w = widgetSize.width();
+    const int h = widgetSize.height();
+    Layout layout;
+    layout.glass = QRect(QPoint(7, (h - glassSize.height()) / 2), glassSize);
+    const int buttonTop = (h - rollButtonSize.height()) / 2;
+    layout.forward = QRect(QPoint(w - rollButtonSize.width(), buttonTop), rollButtonSize);
+    layout.backward = QRect(QPoint(w - 2 * rollButtonSize.width(), buttonTop), rollButtonSize);
+    const int editTop = (h - lineHeight) / 2;
+    layout.edit = QRect(QPoint(layout.glass.right() + 2, editTop),
+                        QPoint(layout.backward.left() - 15, editTop + lineHeight - 1));
+    return layout;
+}
+
+int SearchWidget::lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).size(Qt::TextSingleLine, QStringLiteral("\u00C1g")).height();
+}
+
+QRect SearchWidget::frameRectFor(int editRight, int widgetHeight, bool outer)
+{
+    if (outer)
+        return QRect(QPoint(0, 0), QPoint(editRight + 6, widgetHeight - 2));
+    return QRect(QPoint(1, 1), QPoint(editRight + 5, widgetHeight - 3));
+}
+
+SearchWidget::SearchWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MouseTracking, true);
+    setFont(regularFont(fieldSizeClass));
+
+    m_edit = new QLineEdit(this);
+    m_edit->setFocusPolicy(Qt::StrongFocus);
+    m_edit->setFrame(false);
+    m_edit->setTextMargins(0, 0, 0, 0);
+    m_edit->setValidator(new ToUpperCaseValidator(m_edit));
+    m_edit->setFont(italicFont(fieldSizeClass));
+
+    m_backwardButton = new RollButton(Backward, this);
+    m_forwardButton = new RollButton(Forward, this);
+
+    setMinimumSize(searchWidgetFixedSize);
+    setMaximumSize(searchWidgetFixedSize);
+    setFixedSize(searchWidgetFixedSize);
+    m_edit->installEventFilter(this);
+
+    connect(m_forwardButton, SIGNAL(clicked()), this, SLOT(rollForwardButtonClicked()));
+    connect(m_backwardButton, SIGNAL(clicked()), this, SLOT(rollBackwardButtonClicked()));
+    connect(m_edit, SIGNAL(returnPressed()), this, SLOT(searchPhraseReturnPressed()));
+
+    loadCollection(Settings::lastUsedCollection());
+}
+
+SearchWidget::~SearchWidget() = default;
+
+QSize SearchWidget::sizeHint() const
+{
+    return searchWidgetFixedSize;
+}
+
+QSize SearchWidget::minimumSizeHint() const
+{
+    return searchWidgetFixedSize;
+}
+
+void SearchWidget::selectedCollectionChanged(const QUuid &collectionId)
+{
+    loadCollection(collectionId);
+}
+
+void SearchWidget::loadCollection(const QUuid &collection)
+{
+    m_glassImage = globalThemeImage(QStringLiteral("image.widget.search.magnifying.glass"), size());
+    m_edit->setPlaceholderText(localized(collection, QStringLiteral("color.palette.enter.search.text")));
+
+    // The words of the collection the widgets show, which the main widget
+    // has made current before it tells them.
+    QStringList words;
+    DB::getCompletionWords(Settings::lastUsedCollection(), words);
+    const QPointer<QCompleter> previous = m_edit->completer();
+    QCompleter *completer = nullptr;
+    if (!words.isEmpty()) {
+        completer = new QCompleter(words, m_edit);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    // Without words the field completes nothing, rather than offering the
+    // words of the collection shown before. The old completer goes: Qt 6
+    // deletes one that the field owns, older versions left it behind.
+    m_edit->setCompleter(completer);
+    if (previous && previous->parent() == m_edit)
+        delete previous.data();
+    update();
+}
+
+void SearchWidget::setBackgroundImage(const QImage &image)
+{
+    m_background = image;
+    // Until the widget is first shown its resize is still pending and the
+    // field sits at its default place; lay it out so the brush fits.
+    layoutParts();
+    setBackgroundBrush(m_edit, QPalette::Base, m_background, m_edit->geometry());
+}
+
+void SearchWidget::rollForwardButtonClicked()
+{
+    emit roll(Forward);
+}
+
+void SearchWidget::rollBackwardButtonClicked()
+{
+    emit roll(Backward);
+}
+
+void SearchWidget::searchPhraseReturnPressed()
+{
+    const QString phrase = m_edit->text().trimmed();
+    m_edit->clear();
+    setFocus(Qt::OtherFocusReason);
+    emit searchForPhrase(phrase);
+}
+
+bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_edit->setFont(regularFont(fieldSizeClass));
+        break;
+    case QEvent::FocusOut:
+        // The placeholder shows in italics, typed text upright.
+        if (m_edit->text().isEmpty())
+            m_edit->setFont(italicFont(fieldSizeClass));
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_edit->clear();
+            event->accept();
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+void SearchWidget::layoutParts()
+{
+    const Layout layout =
+        layoutFor(size(), m_glassImage.size(), m_forwardButton->size(), lineHeight(m_edit->font()));
+    m_glassRect = layout.glass;
+    m_forwardButton->move(layout.forward.topLeft());
+    m_backwardButton->setGeometry(layout.backward);
+    m_edit->setGeometry(layout.edit);
+
+    setBackgroundBrush(m_edit, QPalette::Window, m_background, layout.edit);
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::All, QPalette::Text, Qt::white);
+    // Qt 6 draws the placeholder in a role of its own; keep it the
+    // half-transparent text colour that line edits used before.
+    palette.setColor(QPalette::All, QPalette::PlaceholderText, placeholderColor);
+    m_edit->setPalette(palette);
+}
+
+void SearchWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(m_glassRect, m_glassImage);
+
+    const int editRight = m_edit->geometry().right();
+    const int h = height();
+    QColor translucent = frameColor;
+    translucent.setAlpha(frameAlpha);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(translucent);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawRoundedRect(frameRectFor(editRight, h, false), frameRadius, frameRadius);
+    painter.drawRoundedRect(frameRectFor(editRight, h, true), frameRadius, frameRadius);
+
+    QPen opaque(frameColor);
+    opaque.setCosmetic(true);
+    painter.setPen(opaque);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawRoundedRect(frameRectFor(editRight, h, false), frameRadius, frameRadius);
+}
+
+} // namespace Velmar

@@ -1,0 +1,185 @@
+#include "SelectNearestColorDialog.h"
+
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+
+namespace Velmar {
+
+namespace {
+
+const int maxCandidates = 6;
+const int columns = 3;
+const int chipGap = 8;
+
+// The hint strip's top row: one line of text and 8 pixels of margin above
+// the bottom edge.
+int hintTop(const QSize &size, int lineHeight)
+{
+    return size.height() - lineHeight - 8;
+}
+
+} // namespace
+
+SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
+                                                   const QVector<DB::ColorEntry> &offered,
+                                                   QWidget *parent)
+    : QDialog(parent)
+    , targetColor(color)
+    , candidates(offered.mid(0, maxCandidates))
+{
+    for (int i = 0; i < candidates.size(); ++i)
+        candidateIndex.insert(candidates.at(i).id, i);
+
+    // Tooltips follow the pointer without a pressed button.
+    setAttribute(Qt::WA_MouseTracking);
+
+    const QUuid collection = Settings::lastUsedCollection();
+    setWindowTitle(localized(collection, QStringLiteral("colormatcher.dialog.caption")));
+    setWindowFlags((windowFlags()
+                    & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMaximizeButtonHint
+                        | Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint))
+                   | Qt::CustomizeWindowHint);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(regularFont(2));
+
+    hintLabel = new QLabel(localized(collection, QStringLiteral("capsure.dialog.todo")), this);
+    hintLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    hintLabel->setStyleSheet(QStringLiteral(
+        "color:rgb(240,240,240);background-color:rgb(123,123,123);border-color:rgb(255,255,255);"));
+    hintLabel->setFrameShape(QFrame::Box);
+    hintLabel->setFrameShadow(QFrame::Plain);
+
+    framesCheckBox = new QCheckBox(this);
+    framesCheckBox->setChecked(true);
+    connect(framesCheckBox, SIGNAL(toggled(bool)), this, SLOT(framedChipsStateChanged(bool)));
+
+    setFixedSize(320, 200);
+    // Lay out now, so that the chips exist before the dialog is shown.
+    QResizeEvent resize(size(), size());
+    QCoreApplication::sendEvent(this, &resize);
+}
+
+SelectNearestColorDialog::~SelectNearestColorDialog() = default;
+
+QRect SelectNearestColorDialog::chipCellRect(int index, const QSize &size, int lineHeight)
+{
+    if (index < 0 || index >= maxCandidates)
+        return QRect();
+    const int width = (size.width() - 80) / columns;
+    const int height = (size.height() - lineHeight - 9 - 39) / 2;
+    const int column = index % columns;
+    const int row = index / columns;
+    return QRect(32 + column * (width + chipGap), 16 + row * (height + chipGap), width, height);
+}
+
+QRect SelectNearestColorDialog::hintRectFor(const QSize &size, int lineHeight)
+{
+    return QRect(QPoint(-1, hintTop(size, lineHeight)), QPoint(size.width(), size.height()));
+}
+
+QRect SelectNearestColorDialog::chipRect(int index) const
+{
+    if (index < 0 || index >= candidates.size())
+        return QRect();
+    const qint64 rowId = candidates.at(index).id;
+    for (auto it = chipRowIds.cbegin(); it != chipRowIds.cend(); ++it) {
+        if (it.value() == rowId)
+            return it.key();
+    }
+    return QRect();
+}
+
+QRect SelectNearestColorDialog::chipAt(const QPoint &point) const
+{
+    for (auto it = chipRowIds.cbegin(); it != chipRowIds.cend(); ++it) {
+        if (it.key().contains(point))
+            return it.key();
+    }
+    return QRect();
+}
+
+void SelectNearestColorDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const QSize area = size();
+    const int lineHeight = QFontMetrics(font()).height();
+
+    hintLabel->setGeometry(hintRectFor(area, lineHeight));
+
+    const QSize box = framesCheckBox->minimumSizeHint();
+    const int boxBottom = hintTop(area, lineHeight) - 1;
+    framesCheckBox->setGeometry(QRect(QPoint(0, boxBottom - box.height() + 1), box));
+
+    chipRowIds.clear();
+    for (int i = 0; i < candidates.size(); ++i)
+        chipRowIds.insert(chipCellRect(i, area, lineHeight), candidates.at(i).id);
+}
+
+void SelectNearestColorDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), targetColor);
+
+    const bool framed = framesCheckBox->isChecked();
+    for (auto it = chipRowIds.cbegin(); it != chipRowIds.cend(); ++it) {
+        const DB::ColorEntry &entry = candidates.at(candidateIndex.value(it.value()));
+        const QRect &chip = it.key();
+        painter.fillRect(chip, QColor(entry.red, entry.green, entry.blue, 255));
+        if (!framed)
+            continue;
+        // A soft two-step shadow around a dark outline.
+        const QRect frame = chipFrameRect(chip);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QColor(64, 64, 64, 24));
+        painter.drawRoundedRect(frame.adjusted(-2, -2, 2, 2), 3, 3);
+        painter.setPen(QColor(64, 64, 64, 48));
+        painter.drawRoundedRect(frame.adjusted(-1, -1, 1, 1), 2, 2);
+        painter.setPen(QColor(64, 64, 64, 255));
+        painter.drawRect(frame);
+    }
+}
+
+void SelectNearestColorDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    const QRect chip = chipAt(event->position().toPoint());
+    if (chip.isNull())
+        return;
+    m_selectedEntry = candidates.at(candidateIndex.value(chipRowIds.value(chip)));
+    accept();
+}
+
+void SelectNearestColorDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    const QRect chip = chipAt(event->position().toPoint());
+    if (chip.isNull()) {
+        setCursor(Qt::ArrowCursor);
+        QToolTip::hideText();
+        return;
+    }
+    setCursor(Qt::PointingHandCursor);
+    const QString text = CollectionSettings::colorTooltip(Settings::lastUsedCollection(),
+                                                          chipRowIds.value(chip), true);
+    const QPoint anchor(chip.right(), chip.top() + chip.height() / 2);
+    // An empty text hides the tooltip.
+    QToolTip::showText(mapToGlobal(anchor), text, this);
+}
+
+void SelectNearestColorDialog::framedChipsStateChanged(bool)
+{
+    update();
+}
+
+} // namespace Velmar

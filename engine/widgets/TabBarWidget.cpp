@@ -1,0 +1,212 @@
+#include "TabBarWidget.h"
+
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Velmar {
+
+namespace {
+
+const QSize backgroundFallbackSize(30, 30);
+const QColor lineColor(188, 188, 188);
+const QColor currentFill(255, 255, 255, 178);
+const QColor currentCaption(55, 55, 55);
+const QColor otherCaption(128, 128, 128);
+
+struct PageCaption
+{
+    int page;
+    const char *key;
+};
+
+const PageCaption pageCaptions[] = {
+    {PageOfColorSchemes, "tab.bar.color.schemes.caption"},
+    {PageOfProducts, "tab.bar.products.caption"},
+    {PageOfColorTrendset, "tab.bar.color.trendset.caption"},
+    {PageOfTextures, "tab.bar.textures.caption"},
+};
+
+bool isPage(int value)
+{
+    for (const PageCaption &entry : pageCaptions) {
+        if (entry.page == value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QVector<QRect> TabBarWidget::tabRectsFor(const QVector<int> &captionWidths, int height)
+{
+    QVector<QRect> rects;
+    rects.reserve(captionWidths.size());
+    int left = 1;
+    for (int width : captionWidths) {
+        const QRect rect(QPoint(left, 0), QPoint(left + width + 31, height - 1));
+        rects.append(rect);
+        left = rect.right() + 1;
+    }
+    return rects;
+}
+
+int TabBarWidget::captionWidth(const QFont &font, const QString &caption)
+{
+    return QFontMetrics(font).size(Qt::TextSingleLine, caption).width();
+}
+
+QVector<int> TabBarWidget::shownPages(const QVector<int> &order, int available)
+{
+    const QVector<int> pagesInOrder =
+        order.isEmpty() ? QVector<int> {PageOfColorSchemes, PageOfProducts, PageOfColorTrendset, PageOfTextures}
+                        : order;
+    QVector<int> shown;
+    for (int page : pagesInOrder) {
+        // A combination of bits, or a number that names no page, would be a
+        // tab without caption that selects nothing the main widget can show;
+        // a second tab of the same page could never be clicked.
+        if (isPage(page) && (page & available) == page && !shown.contains(page))
+            shown.append(page);
+    }
+    return shown;
+}
+
+TabBarWidget::TabBarWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MouseTracking, true);
+    loadCollection(Settings::lastUsedCollection());
+    setFont(regularFont(3));
+
+    const char *const tabSlots[] = {SLOT(switchToTab1()), SLOT(switchToTab2()), SLOT(switchToTab3()),
+                                 SLOT(switchToTab4())};
+    for (int digit = 1; digit <= 4; ++digit) {
+        auto *action = new QAction(this);
+        const auto digitKey = Qt::Key(Qt::Key_0 + digit);
+        action->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_T),
+                                         QKeyCombination(Qt::ControlModifier, digitKey)));
+        connect(action, SIGNAL(triggered()), this, tabSlots[digit - 1]);
+        addAction(action);
+    }
+}
+
+TabBarWidget::~TabBarWidget() = default;
+
+void TabBarWidget::selectedCollectionChanged(const QUuid &collectionId)
+{
+    loadCollection(collectionId);
+}
+
+void TabBarWidget::loadCollection(const QUuid &collection)
+{
+    m_background = globalThemeImage(QStringLiteral("image.widget.bar.background"), backgroundFallbackSize);
+    m_tabs.clear();
+    for (const PageCaption &entry : pageCaptions)
+        m_tabs.insert(entry.page, TabInfo {QRect(), localized(collection, QString::fromLatin1(entry.key))});
+    m_pages = shownPages(CollectionSettings::tabBarPages(collection),
+                         CollectionSettings::availableTabBarPages(collection));
+    update();
+}
+
+void TabBarWidget::switchToTab1()
+{
+    switchToTab(1);
+}
+
+void TabBarWidget::switchToTab2()
+{
+    switchToTab(2);
+}
+
+void TabBarWidget::switchToTab3()
+{
+    switchToTab(3);
+}
+
+void TabBarWidget::switchToTab4()
+{
+    switchToTab(4);
+}
+
+void TabBarWidget::switchToTab(int n)
+{
+    if (!isVisible() || n < 1 || n > m_pages.size())
+        return;
+    const int page = m_pages.at(n - 1);
+    if (page == Settings::tabPageIndex(Settings::lastUsedCollection()))
+        return;
+    emit tabPageSelected(TabBarPage(page));
+}
+
+int TabBarWidget::pageAt(const QPoint &pos) const
+{
+    for (int page : m_pages) {
+        if (m_tabs.value(page).rect.contains(pos))
+            return page;
+    }
+    return 0;
+}
+
+void TabBarWidget::mousePressEvent(QMouseEvent *event)
+{
+    const int page = pageAt(event->position().toPoint());
+    if (page != 0)
+        emit tabPageSelected(TabBarPage(page));
+}
+
+void TabBarWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(pageAt(event->position().toPoint()) != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TabBarWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+
+    // A background without width would never advance.
+    if (m_background.width() > 0) {
+        for (int x = 0; x < w; x += m_background.width())
+            painter.drawImage(QPoint(x, 0), m_background);
+    }
+    painter.setPen(lineColor);
+    painter.drawLine(0, 0, 0, h);
+
+    QVector<int> widths;
+    widths.reserve(m_pages.size());
+    for (int page : m_pages)
+        widths.append(captionWidth(font(), m_tabs.value(page).caption));
+    const QVector<QRect> rects = tabRectsFor(widths, h);
+
+    const int current = Settings::tabPageIndex(Settings::lastUsedCollection());
+    for (int i = 0; i < m_pages.size(); ++i) {
+        const int page = m_pages.at(i);
+        const QRect &rect = rects.at(i);
+        TabInfo &tab = m_tabs[page];
+        if (page == current) {
+            painter.fillRect(rect, currentFill);
+            painter.setPen(currentCaption);
+        } else {
+            painter.setPen(otherCaption);
+        }
+        // Drawn twice for a heavier caption on the light fill.
+        const QRect textRect = rect.adjusted(0, 0, -1, 0);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
+        painter.setPen(lineColor);
+        painter.drawLine(rect.right(), 0, rect.right(), h - 1);
+        tab.rect = rect;
+    }
+}
+
+} // namespace Velmar

@@ -1,0 +1,393 @@
+#include "CollectionFileBuilder.h"
+#include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "SettingsSandbox.h"
+#include "Engine.h"
+#include "settings/Settings.h"
+#include "util/Fonts.h"
+#include "widgets/AboutBox.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using Velmar::AboutBox;
+using Velmar::Fixtures::CollectionFileBuilder;
+using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::SettingsSandbox;
+using Velmar::Testing::finishFixture;
+namespace Settings = Velmar::Settings;
+
+namespace {
+
+// A has every text of the box and a logo of its own; B has none of them.
+const QUuid collectionA(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000a}"));
+const QUuid collectionB(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000b}"));
+const qint64 idA = 5;
+const qint64 idB = 6;
+const QColor logoColor(30, 90, 160);
+
+const QString backgroundSheet = QStringLiteral(
+    "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0.5, y2:1, stop:0 rgba(238, 238, 238, 255), "
+    "stop:1 rgba(218, 218, 218, 255));");
+
+template<typename T>
+T *child(const AboutBox &box, const char *name)
+{
+    return box.findChild<T *>(QLatin1String(name));
+}
+
+QSize oneLine(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    return QSize(metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+bool nearGrey(const QColor &color, int grey, int tolerance)
+{
+    return qAbs(color.red() - grey) <= tolerance && qAbs(color.green() - grey) <= tolerance
+        && qAbs(color.blue() - grey) <= tolerance;
+}
+
+} // namespace
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void texts_data();
+    void texts();
+    void fonts();
+    void windowSetup();
+    void logo_data();
+    void logo();
+    void layout_data();
+    void layout();
+    void background();
+    void closeButtonAccepts();
+    void titleBarCloseRejects();
+    void qtLicenseButtonShowsQtAbout();
+
+private:
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<DatabaseFolder> m_folder;
+};
+
+void TestAboutBox::init()
+{
+    m_settings = std::make_unique<SettingsSandbox>();
+    m_folder = std::make_unique<DatabaseFolder>();
+    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("collections.db")));
+    file.addGlobalCollection();
+    file.addTheme(0, QStringLiteral("list.of.preferred.font.faces"), QByteArray("DejaVu Sans,10"));
+    file.addCollection(idA, collectionA, QStringLiteral("A"), 1);
+    file.enableCollection(idA);
+    file.addCollection(idB, collectionB, QStringLiteral("B"), 2);
+    file.enableCollection(idB);
+    const QList<QPair<QString, QString>> texts {
+        {QStringLiteral("aboutbox.caption"), QStringLiteral("About the picker")},
+        {QStringLiteral("aboutbox.main"), QStringLiteral("Norhaven Colour Picker")},
+        {QStringLiteral("aboutbox.copyright"), QStringLiteral("Copyright Norhaven Paints")},
+        {QStringLiteral("aboutbox.version"), QStringLiteral("Version")},
+        {QStringLiteral("license.copyright"), QStringLiteral("<p>Licensed <b>to you</b> alone.</p>")},
+        {QStringLiteral("aboutbox.qt.license.button"), QStringLiteral("Qt licence")},
+        {QStringLiteral("aboutbox.close.button"), QStringLiteral("Close this window")}};
+    for (const auto &text : texts)
+        file.addLocale(idA, text.first, text.second);
+    QImage logo(128, 48, QImage::Format_ARGB32);
+    logo.fill(logoColor);
+    file.addThemeImage(idA, QStringLiteral("image.about.logo"), logo);
+    QVERIFY(finishFixture(file));
+
+    // Start-up registers the compiled-in icons.
+    QCOMPARE(int(Velmar::initializeEngine(QString(), m_folder->path())), int(Velmar::DB::ResultOk));
+    Settings::setLastUsedCollection(collectionA);
+}
+
+void TestAboutBox::cleanup()
+{
+    m_folder.reset();
+    m_settings.reset();
+}
+
+void TestAboutBox::texts_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<QString>("hostVersion");
+    QTest::addColumn<QStringList>("expected"); // caption, title, notice, version, licence, qt, close
+
+    QTest::newRow("own texts, no host version")
+        << collectionA << QString()
+        << QStringList {"About the picker", "Norhaven Colour Picker", "Copyright Norhaven Paints",
+                        "Version 4.0.0 (64bit)", "Licensed to you alone.", "Qt licence", "Close this window"};
+    QTest::newRow("own texts, host version")
+        << collectionA << QStringLiteral("2015")
+        << QStringList {"About the picker", "Norhaven Colour Picker", "Copyright Norhaven Paints",
+                        "2015 (engine 4.0.0) (64bit)", "Licensed to you alone.", "Qt licence", "Close this window"};
+    QTest::newRow("no texts: the keys")
+        << collectionB << QString()
+        << QStringList {"aboutbox.caption", "aboutbox.main", "aboutbox.copyright",
+                        "aboutbox.version 4.0.0 (64bit)", "license.copyright", "aboutbox.qt.license.button",
+                        "aboutbox.close.button"};
+}
+
+void TestAboutBox::texts()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(QString, hostVersion);
+    QFETCH(QStringList, expected);
+
+    Settings::setLastUsedCollection(collection);
+    AboutBox box(nullptr, hostVersion);
+    // Read once: a later change of collection does not reach the box.
+    Settings::setLastUsedCollection(collection == collectionA ? collectionB : collectionA);
+
+    QCOMPARE(box.windowTitle(), expected.at(0));
+    QCOMPARE(child<QLabel>(box, "titleLabel")->text(), expected.at(1));
+    QCOMPARE(child<QLabel>(box, "noticeLabel")->text(), expected.at(2));
+    QCOMPARE(child<QLabel>(box, "versionLabel")->text(), expected.at(3));
+    QTextEdit *licence = child<QTextEdit>(box, "licenseText");
+    QCOMPARE(licence->toPlainText(), expected.at(4));
+    QVERIFY(licence->isReadOnly());
+    QCOMPARE(child<QPushButton>(box, "qtLicenseButton")->text(), expected.at(5));
+    QCOMPARE(child<QPushButton>(box, "closeButton")->text(), expected.at(6));
+    QCOMPARE(Velmar::engineVersion(), QStringLiteral("4.0.0"));
+}
+
+void TestAboutBox::fonts()
+{
+    AboutBox box(nullptr);
+    QFont expected = Velmar::regularFont(2);
+    QCOMPARE(box.font().family(), expected.family());
+    QCOMPARE(box.font().pointSize(), expected.pointSize());
+    QCOMPARE(int(box.font().styleStrategy()), int(QFont::PreferQuality | QFont::PreferAntialias));
+
+    const QFont title = child<QLabel>(box, "titleLabel")->font();
+    QCOMPARE(title.family(), expected.family());
+    QCOMPARE(title.pointSize(), expected.pointSize() + 2);
+    QCOMPARE(title.weight(), QFont::Bold);
+    QVERIFY(!title.italic());
+    const QFont version = child<QLabel>(box, "versionLabel")->font();
+    QCOMPARE(version.family(), expected.family());
+    QCOMPARE(version.pointSize(), expected.pointSize() - 2);
+    QCOMPARE(version.weight(), QFont::Normal);
+    QVERIFY(!version.italic());
+    QCOMPARE(child<QLabel>(box, "noticeLabel")->font().pointSize(), expected.pointSize());
+
+    // Each label one line of its text, in its own font.
+    for (const char *name : {"titleLabel", "noticeLabel", "versionLabel"}) {
+        const QLabel *label = child<QLabel>(box, name);
+        QVERIFY2(label->size() == oneLine(label),
+                 qPrintable(QStringLiteral("%1 is %2 x %3").arg(QLatin1String(name)).arg(label->width()).arg(label->height())));
+    }
+}
+
+void TestAboutBox::windowSetup()
+{
+    AboutBox box(nullptr);
+    QVERIFY(box.testAttribute(Qt::WA_NativeWindow));
+    QCOMPARE(box.size(), QSize(680, 480));
+    QCOMPARE(box.minimumSize(), QSize(680, 480));
+    QCOMPARE(box.maximumSize(), QSize(680, 480));
+    QCOMPARE(box.windowModality(), Qt::ApplicationModal);
+    QVERIFY(!box.isSizeGripEnabled());
+    const Qt::WindowFlags flags = box.windowFlags();
+    QCOMPARE(box.windowType(), Qt::Dialog);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY2(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)),
+             "a title-bar button other than close is asked for");
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(box.pos(), QPoint((screen.width() - 680) / 2, screen.height() / 3));
+
+    // The icon comes from the compiled-in images under the names the box
+    // asks for.
+    const QIcon icon = box.windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize> {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    for (int size : {16, 32, 48, 64}) {
+        const QImage compiledIn(QStringLiteral(":/icons/chromary-%1.png").arg(size));
+        QVERIFY(!compiledIn.isNull());
+        QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                 compiledIn.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestAboutBox::logo_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<QSize>("pixmapSize");
+
+    QTest::newRow("own logo") << collectionA << QSize(128, 48);
+    QTest::newRow("placeholder") << collectionB << QSize(128, 64);
+}
+
+void TestAboutBox::logo()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(QSize, pixmapSize);
+
+    Settings::setLastUsedCollection(collection);
+    AboutBox box(nullptr);
+    QLabel *logo = child<QLabel>(box, "logoLabel");
+    QCOMPARE(logo->size(), QSize(128, 48));
+    QCOMPARE(logo->minimumSize(), QSize(128, 48));
+    QCOMPARE(logo->maximumSize(), QSize(128, 48));
+    QCOMPARE(logo->frameShape(), QFrame::NoFrame);
+    QCOMPARE(logo->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+    const QImage image = logo->pixmap().toImage();
+    QCOMPARE(image.size(), pixmapSize);
+    if (collection == collectionA) {
+        QCOMPARE(image.pixelColor(64, 24), logoColor);
+    } else {
+        // White with a red outline one pixel inside the edge.
+        QCOMPARE(image.pixelColor(64, 32), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(1, 32), QColor(Qt::red));
+    }
+}
+
+void TestAboutBox::layout_data()
+{
+    QTest::addColumn<QUuid>("collection");
+
+    QTest::newRow("long close caption") << collectionA;
+    QTest::newRow("long Qt caption") << collectionB;
+}
+
+// Margins of 16 everywhere; the text column starts right of the logo.
+void TestAboutBox::layout()
+{
+    QFETCH(QUuid, collection);
+
+    Settings::setLastUsedCollection(collection);
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const int w = 680;
+    const int h = 480;
+
+    QPushButton *qt = child<QPushButton>(box, "qtLicenseButton");
+    QPushButton *close = child<QPushButton>(box, "closeButton");
+    const int buttonWidth = qMax(qt->sizeHint().width(), close->sizeHint().width()) + 6;
+    QCOMPARE(qt->width(), buttonWidth);
+    QCOMPARE(close->width(), buttonWidth);
+    QCOMPARE(qt->height(), qt->sizeHint().height());
+    QCOMPARE(close->height(), close->sizeHint().height());
+    QVERIFY(!qt->autoDefault());
+    QVERIFY(!close->autoDefault());
+    QVERIFY(close->isDefault());
+    QVERIFY(!qt->isDefault());
+
+    const int bh = qt->height();
+    QCOMPARE(child<QLabel>(box, "logoLabel")->pos(), QPoint(16, 16));
+    const QLabel *title = child<QLabel>(box, "titleLabel");
+    const QLabel *notice = child<QLabel>(box, "noticeLabel");
+    const QLabel *version = child<QLabel>(box, "versionLabel");
+    QCOMPARE(title->pos(), QPoint(160, 16));
+    QCOMPARE(notice->pos(), QPoint(160, 16 + title->height() + 4));
+    QCOMPARE(version->pos(), QPoint(160, notice->y() + notice->height() + 4));
+    const QRect licence = child<QTextEdit>(box, "licenseText")->geometry();
+    QCOMPARE(licence.topLeft(), QPoint(160, version->y() + version->height() + 4));
+    QCOMPARE(licence.width(), w - 16 - 160);
+    QCOMPARE(licence.bottom(), h - bh - 32);
+    QCOMPARE(qt->pos(), QPoint(160, h - bh - 16));
+    QCOMPARE(close->pos(), QPoint(w - buttonWidth - 16, h - bh - 16));
+    QCOMPARE(w - 1 - close->geometry().right(), 16);
+}
+
+void TestAboutBox::background()
+{
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWidget *back = child<QWidget>(box, "background");
+    QCOMPARE(back->styleSheet(), backgroundSheet);
+    QCOMPARE(back->geometry(), box.rect());
+    // Below every other child.
+    QCOMPARE(box.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first(), back);
+
+    const QImage image = box.grab().toImage();
+    const QColor topLeft = image.pixelColor(1, 1);
+    const QColor bottomRight = image.pixelColor(678, 478);
+    QVERIFY2(nearGrey(topLeft, 238, 2), qPrintable(topLeft.name()));
+    QVERIFY2(nearGrey(bottomRight, 218, 2), qPrintable(bottomRight.name()));
+}
+
+void TestAboutBox::closeButtonAccepts()
+{
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy accepted(&box, SIGNAL(accepted()));
+    QPushButton *close = child<QPushButton>(box, "closeButton");
+
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+    QVERIFY(!box.isVisible());
+}
+
+void TestAboutBox::titleBarCloseRejects()
+{
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy rejected(&box, SIGNAL(rejected()));
+
+    QVERIFY(box.close());
+
+    QCOMPARE(rejected.count(), 1);
+    QCOMPARE(box.result(), int(QDialog::Rejected));
+}
+
+// Qt's about box runs modally inside the click; a timer closes it.
+void TestAboutBox::qtLicenseButtonShowsQtAbout()
+{
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton *qt = child<QPushButton>(box, "qtLicenseButton");
+
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&seen]() {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *message = qobject_cast<QMessageBox *>(widget);
+            if (message && message->isVisible()) {
+                seen << message->windowTitle();
+                message->close();
+            }
+        }
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+
+    QTest::mouseClick(qt, Qt::LeftButton, {}, qt->rect().center());
+    poll.stop();
+
+    QCOMPARE(seen, QStringList {QStringLiteral("About Qt")});
+    QVERIFY2(clock.elapsed() < 5000, "Qt's about box was not closed");
+    // The about box itself stays open.
+    QVERIFY(box.isVisible());
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

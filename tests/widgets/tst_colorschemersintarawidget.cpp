@@ -1,0 +1,405 @@
+#include "CollectionFileBuilder.h"
+#include "DatabaseFolder.h"
+#include "FixtureFiles.h"
+#include "SampleCollections.h"
+#include "SettingsSandbox.h"
+#include "settings/CollectionSettings.h"
+#include "settings/Settings.h"
+#include "util/ColorChipDnd.h"
+#include "util/Fonts.h"
+#include "widgets/ColorSchemerSintaraWidget.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFontMetrics>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QToolTip>
+#include <QtTest>
+
+#include <memory>
+
+using Velmar::ColorSchemerSintaraWidget;
+using Velmar::Fixtures::CollectionFileBuilder;
+using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::SettingsSandbox;
+using Velmar::Testing::finishFixture;
+namespace DB = Velmar::DB;
+namespace Dnd = Velmar::ColorChipDnd;
+namespace Settings = Velmar::Settings;
+
+Q_DECLARE_METATYPE(Qt::MouseButtons)
+
+namespace {
+
+const QUuid collectionS(QStringLiteral("{5147a000-0000-4000-8000-0000000000aa}"));
+const QUuid collectionT(QStringLiteral("{5147a000-0000-4000-8000-0000000000bb}"));
+const QSize pageSize(565, 226);
+const QColor captionGrey(99, 99, 99);
+const QColor frameGrey(64, 64, 64);
+
+// Page 1 holds the base colours, page 2 the scheme colours; row id =
+// 10 page + row.
+QColor colorOf(int page, int row)
+{
+    return QColor::fromHsv((page * 70 + row * 40) % 360, 220, 200);
+}
+
+qint64 rowId(int page, int row)
+{
+    return 10 * page + row;
+}
+
+QString describeRect(const QRect &rect)
+{
+    return QStringLiteral("(%1, %2)-(%3, %4)").arg(rect.left()).arg(rect.top()).arg(rect.right()).arg(rect.bottom());
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void hover(QWidget *widget, const QPoint &pos)
+{
+    sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+}
+
+QString span(const QString &text)
+{
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text);
+}
+
+} // namespace
+
+class TestColorSchemerSintaraWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void metaObject();
+    void constructorState();
+    void layout_data();
+    void layout();
+    void chipsInFixedOrder();
+    void noChipsUnlessThree_data();
+    void noChipsUnlessThree();
+    void tooltips();
+    void dragStart_data();
+    void dragStart();
+    void collectionChangeAndResize();
+    void lanternGlazes();
+
+private:
+    bool writeFixture();
+    std::unique_ptr<ColorSchemerSintaraWidget> newSchemer(const QSize &size = pageSize);
+
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<DatabaseFolder> m_folder;
+};
+
+void TestColorSchemerSintaraWidget::init()
+{
+    QToolTip::hideText();
+    m_settings = std::make_unique<SettingsSandbox>();
+    m_folder = std::make_unique<DatabaseFolder>();
+    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+}
+
+void TestColorSchemerSintaraWidget::cleanup()
+{
+    QToolTip::hideText();
+    m_folder.reset();
+    m_settings.reset();
+}
+
+bool TestColorSchemerSintaraWidget::writeFixture()
+{
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("sintara.db")));
+    file.addGlobalCollection();
+    file.addTheme(0, QStringLiteral("list.of.preferred.font.faces"), QByteArray("DejaVu Sans,10"));
+    file.addCollection(1, collectionS, QStringLiteral("S"), 1);
+    file.enableCollection(1);
+    file.addSetting(1, QStringLiteral("card.type"), QStringLiteral("sintara"));
+    file.addSetting(1, QStringLiteral("color.tooltip.show.row.code"), 1);
+    file.addLocale(1, QStringLiteral("harmonizer.palette.scheme.wide.contrast"), QStringLiteral("Wide"));
+    file.addLocale(1, QStringLiteral("harmonizer.palette.scheme.contrast"), QStringLiteral("Opposite"));
+    file.addLocale(1, QStringLiteral("tiptext.harmonizer.palette.scheme.wide.contrast"),
+                   QStringLiteral("Either side\nof the opposite"));
+    file.addLocale(1, QStringLiteral("tiptext.harmonizer.palette.scheme.contrast"), QStringLiteral("Across"));
+    file.addLocale(1, QStringLiteral("harmonizer.drag.drop.message"), QStringLiteral("Drag me"));
+    file.addCollection(2, collectionT, QStringLiteral("T"), 2);
+    file.enableCollection(2);
+    file.addLocale(2, QStringLiteral("harmonizer.palette.scheme.wide.contrast"), QStringLiteral("Breit"));
+    file.addLocale(2, QStringLiteral("harmonizer.palette.scheme.contrast"), QStringLiteral("Kontrast"));
+
+    for (int p = 1; p <= 2; ++p) {
+        const qint64 page = file.addPage(1, Velmar::Testing::makePage(p, p));
+        for (int r = 1; r <= 4; ++r) {
+            const QColor color = colorOf(p, r);
+            CollectionFileBuilder::Row row;
+            row.id = rowId(p, r);
+            row.pageId = page;
+            row.rowIndex = r;
+            row.code = QStringLiteral("S-%1-%2").arg(p).arg(r);
+            row.red = color.red();
+            row.green = color.green();
+            row.blue = color.blue();
+            file.addRow(row);
+        }
+    }
+    // Colour 1: all three, stored out of order. Colour 2: two. Colour 3: four.
+    file.addRowScheme(1, rowId(1, 1), 2, rowId(2, 2), 0, 1);
+    file.addRowScheme(1, rowId(1, 1), 3, rowId(2, 3), 1, 1);
+    file.addRowScheme(1, rowId(1, 1), 3, rowId(2, 1), 0, 1);
+    file.addRowScheme(1, rowId(1, 2), 2, rowId(2, 2), 0, 1);
+    file.addRowScheme(1, rowId(1, 2), 3, rowId(2, 1), 0, 1);
+    file.addRowScheme(1, rowId(1, 3), 2, rowId(2, 2), 0, 1);
+    file.addRowScheme(1, rowId(1, 3), 3, rowId(2, 3), 1, 1);
+    file.addRowScheme(1, rowId(1, 3), 3, rowId(2, 1), 0, 1);
+    file.addRowScheme(1, rowId(1, 3), 2, rowId(2, 4), 1, 1);
+    if (!finishFixture(file))
+        return false;
+
+    Settings::setLastUsedCollection(collectionS);
+    Settings::setPageIndex(collectionS, 1);
+    Settings::setRowIndex(collectionS, 1);
+    return true;
+}
+
+std::unique_ptr<ColorSchemerSintaraWidget> TestColorSchemerSintaraWidget::newSchemer(const QSize &size)
+{
+    auto schemer = std::make_unique<ColorSchemerSintaraWidget>();
+    schemer->resize(size);
+    schemer->show();
+    if (!QTest::qWaitForWindowExposed(schemer.get()))
+        qWarning("schemer window not exposed");
+    schemer->grab();
+    return schemer;
+}
+
+void TestColorSchemerSintaraWidget::metaObject()
+{
+    const QMetaObject &meta = ColorSchemerSintaraWidget::staticMetaObject;
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 1);
+    const QMetaMethod slot = meta.method(meta.methodOffset());
+    QCOMPARE(slot.methodSignature(), QByteArray("selectedCollectionChanged(QUuid)"));
+    QCOMPARE(slot.methodType(), QMetaMethod::Slot);
+    QCOMPARE(slot.access(), QMetaMethod::Public);
+}
+
+void TestColorSchemerSintaraWidget::constructorState()
+{
+    QVERIFY(writeFixture());
+    ColorSchemerSintaraWidget schemer;
+    QCOMPARE(schemer.focusPolicy(), Qt::StrongFocus);
+    QVERIFY2(schemer.testAttribute(Qt::WA_MouseTracking), "mouse tracking is off");
+    QCOMPARE(schemer.font(), Velmar::regularFont(2));
+    QCOMPARE(schemer.lastPressPosition(), QPoint(0, 0));
+    QVERIFY(schemer.paintedChips().empty());
+    QStringList texts;
+    for (const auto &caption : schemer.paintedCaptions())
+        texts << caption.text;
+    QCOMPARE(texts, (QStringList {QStringLiteral("Wide 1"), QStringLiteral("Opposite"), QStringLiteral("Wide 2")}));
+}
+
+void TestColorSchemerSintaraWidget::layout_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("width");    // of a column
+    QTest::addColumn<QVector<int>>("lefts");
+
+    QTest::newRow("332 wide") << QSize(332, 200) << 100 << QVector<int> {12, 116, 220};
+    QTest::newRow("tab page") << pageSize << 177 << QVector<int> {12, 193, 374};
+    QTest::newRow("width truncated") << QSize(334, 120) << 100 << QVector<int> {12, 116, 220};
+}
+
+// Three columns 4 pixels apart; captions fh + 6 high, chips half as high as
+// wide, the block centred above the hint strip.
+void TestColorSchemerSintaraWidget::layout()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, width);
+    QFETCH(QVector<int>, lefts);
+
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer(size);
+    const int fh = QFontMetrics(schemer->font()).height();
+    const int c = fh + 6;
+    const int innerHeight = size.height() - 24 - 12 - fh;
+    const int top = 12 + (innerHeight - 2 * c - width / 2) / 2;
+    for (int column = 0; column < 3; ++column) {
+        const QRect caption(lefts.at(column), top, width, c);
+        const QRect chip(lefts.at(column), top + 2 * c - 1, width, width / 2);
+        QVERIFY2(schemer->captionRect(column) == caption,
+                 qPrintable(describeRect(schemer->captionRect(column)) + QStringLiteral(" vs ") + describeRect(caption)));
+        QVERIFY2(schemer->chipRect(column) == chip,
+                 qPrintable(describeRect(schemer->chipRect(column)) + QStringLiteral(" vs ") + describeRect(chip)));
+        QCOMPARE(schemer->paintedCaptions().at(column).rect, caption);
+    }
+}
+
+// Wide contrast 0, contrast 0, wide contrast 1, whatever the stored order.
+void TestColorSchemerSintaraWidget::chipsInFixedOrder()
+{
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer();
+    const QImage image = schemer->grab().toImage();
+    const QVector<qint64> expected {rowId(2, 1), rowId(2, 2), rowId(2, 3)};
+    QCOMPARE(int(schemer->paintedChips().size()), 3);
+    for (int column = 0; column < 3; ++column) {
+        const auto &chip = schemer->paintedChips().at(column);
+        QCOMPARE(chip.entry.id, expected.at(column));
+        QCOMPARE(chip.rect, schemer->chipRect(column));
+        QCOMPARE(schemer->paintedChipTooltips().at(column),
+                 Velmar::CollectionSettings::colorTooltip(collectionS, expected.at(column), true));
+        const int row = int(expected.at(column) % 10);
+        QCOMPARE(image.pixelColor(chip.rect.center()).rgb(), colorOf(2, row).rgb());
+        // Each chip has its own frame.
+        QCOMPARE(image.pixelColor(chip.rect.left() - 1, chip.rect.center().y()).rgb(), frameGrey.rgb());
+        QCOMPARE(image.pixelColor(chip.rect.right() + 1, chip.rect.center().y()).rgb(), frameGrey.rgb());
+        const QRect caption = schemer->captionRect(column);
+        QCOMPARE(image.pixelColor(caption.topLeft() + QPoint(1, 1)).rgb(), captionGrey.rgb());
+    }
+}
+
+void TestColorSchemerSintaraWidget::noChipsUnlessThree_data()
+{
+    QTest::addColumn<int>("row");
+
+    QTest::newRow("two scheme rows") << 2;
+    QTest::newRow("four scheme rows") << 3;
+    QTest::newRow("no scheme rows") << 4;
+    QTest::newRow("row outside the page") << 9;
+}
+
+void TestColorSchemerSintaraWidget::noChipsUnlessThree()
+{
+    QFETCH(int, row);
+
+    QVERIFY(writeFixture());
+    Settings::setRowIndex(collectionS, row);
+    auto schemer = newSchemer();
+    const QImage image = schemer->grab().toImage();
+    QVERIFY(schemer->paintedChips().empty());
+    QVERIFY(schemer->paintedChipTooltips().isEmpty());
+    QCOMPARE(int(schemer->paintedCaptions().size()), 3);
+    const QRect chip = schemer->chipRect(1);
+    QVERIFY2(image.pixelColor(chip.left() - 1, chip.center().y()).rgb() != frameGrey.rgb(), "frame without chips");
+
+    hover(schemer.get(), chip.center());
+    QVERIFY2(!QToolTip::isVisible(), "tooltip without a chip");
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, chip.center(), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(schemer.get(), QEvent::MouseMove, chip.center() + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(schemer->findChildren<QDrag *>().isEmpty());
+}
+
+void TestColorSchemerSintaraWidget::tooltips()
+{
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer();
+    const QString wide = span(QStringLiteral("Either side<br/>of the opposite"));
+    const QString contrast = span(QStringLiteral("Across"));
+    const QString expected[] = {wide, contrast, wide};
+    for (int column = 0; column < 3; ++column) {
+        hover(schemer.get(), schemer->captionRect(column).center());
+        QTRY_COMPARE(QToolTip::text(), expected[column]);
+        hover(schemer.get(), schemer->chipRect(column).center());
+        QTRY_COMPARE(QToolTip::text(), schemer->paintedChipTooltips().at(column));
+    }
+    QVERIFY(QToolTip::text().contains(QLatin1String("S-2-3")));
+    hover(schemer.get(), QPoint(2, 2));
+    QTRY_VERIFY2(!QToolTip::isVisible(), "tooltip stays over nothing");
+}
+
+void TestColorSchemerSintaraWidget::dragStart_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<qint64>("expectedRow"); // 0: no drag
+
+    const int d = QApplication::startDragDistance();
+    const Qt::MouseButtons left(Qt::LeftButton);
+    QTest::newRow("at the threshold") << 0 << QPoint(d, 0) << left << qint64(0);
+    QTest::newRow("beyond, first chip") << 0 << QPoint(0, d + 1) << left << rowId(2, 1);
+    QTest::newRow("beyond, middle chip") << 1 << QPoint(-(d + 1), 0) << left << rowId(2, 2);
+    QTest::newRow("diagonal") << 2 << QPoint(d / 2 + 1, d / 2 + 1) << left << rowId(2, 3);
+    QTest::newRow("off the chips") << 1 << QPoint(0, -200) << left << qint64(0);
+    QTest::newRow("right button") << 1 << QPoint(0, d + 1) << Qt::MouseButtons(Qt::RightButton) << qint64(0);
+}
+
+void TestColorSchemerSintaraWidget::dragStart()
+{
+    QFETCH(int, column);
+    QFETCH(QPoint, offset);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(qint64, expectedRow);
+
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer();
+    const QPoint start = schemer->chipRect(column).center();
+    const Qt::MouseButton button = buttons & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton;
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, start, button, buttons);
+    QCOMPARE(schemer->lastPressPosition(), buttons == Qt::LeftButton ? schemer->mapToGlobal(start) : QPoint(0, 0));
+    sendMouse(schemer.get(), QEvent::MouseMove, start + offset, Qt::NoButton, buttons);
+    const QList<QDrag *> drags = schemer->findChildren<QDrag *>();
+    if (expectedRow == 0) {
+        QVERIFY(drags.isEmpty());
+    } else {
+        QCOMPARE(drags.size(), 1);
+        DB::ColorEntry entry;
+        entry.id = expectedRow;
+        QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())),
+                 Dnd::encodeColorEntry(Dnd::DragSourceColorSchemer, collectionS, entry));
+        QCOMPARE(drags.first()->defaultAction(), Qt::CopyAction);
+    }
+    sendMouse(schemer.get(), QEvent::MouseButtonRelease, start, button, Qt::NoButton);
+    QCOMPARE(schemer->lastPressPosition(), QPoint(0, 0));
+}
+
+void TestColorSchemerSintaraWidget::collectionChangeAndResize()
+{
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer();
+    schemer->selectedCollectionChanged(collectionT);
+    QStringList texts;
+    for (const auto &caption : schemer->paintedCaptions())
+        texts << caption.text;
+    QCOMPARE(texts, (QStringList {QStringLiteral("Breit 1"), QStringLiteral("Kontrast"), QStringLiteral("Breit 2")}));
+
+    const QRect before = schemer->captionRect(1);
+    schemer->resize(332, 200);
+    QCOMPARE(int(schemer->paintedCaptions().size()), 3);
+    QCOMPARE(schemer->paintedCaptions().at(1).rect, schemer->captionRect(1));
+    QVERIFY(schemer->captionRect(1) != before);
+    QCOMPARE(schemer->captionRect(1).left(), 116);
+}
+
+void TestColorSchemerSintaraWidget::lanternGlazes()
+{
+    QString error;
+    QVERIFY2(Velmar::Samples::writeSampleCollections(m_folder->path(), Velmar::Samples::Options(), &error),
+             qPrintable(error));
+    const QUuid lantern = Velmar::Samples::uuidOf(Velmar::Samples::lantern);
+    QCOMPARE(Velmar::CollectionSettings::cardType(lantern), Velmar::CardTypeSintara);
+    Settings::setLastUsedCollection(lantern);
+    Settings::setPageIndex(lantern, 1);
+    Settings::setRowIndex(lantern, 2);
+    auto schemer = newSchemer();
+    const QImage image = schemer->grab().toImage();
+    QCOMPARE(int(schemer->paintedChips().size()), 3);
+    for (const auto &chip : schemer->paintedChips()) {
+        QCOMPARE(image.pixelColor(chip.rect.center()).rgb(), QColor(chip.entry.red, chip.entry.green, chip.entry.blue).rgb());
+        QVERIFY(chip.entry.segment != 0);
+    }
+    QCOMPARE(schemer->paintedCaptions().at(1).text, QStringLiteral("Contrast"));
+}
+
+QTEST_MAIN(TestColorSchemerSintaraWidget)
+#include "tst_colorschemersintarawidget.moc"
