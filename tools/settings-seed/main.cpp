@@ -5,23 +5,31 @@
 //   velmar-settings-seed [--cell X,Y] [--page-index N] [--row-index N]
 //
 // It starts the engine like the host (host name "Revit", the default
-// database folder) and prints "code red green blue" of the seeded chip.
+// database folder) and prints, one per line, "red green blue" of the seeded
+// chip, the name the host should receive for it (the code, with the product
+// codes when the collection appends them), and the centre of the host
+// dialog's select-colour button in the picker ("x y"), for the end-to-end
+// tests to click.
 
 #include "Engine.h"
 #include "Platform.h"
 #include "db/ColorEntry.h"
 #include "db/ItemIndex.h"
 #include "db/PageQueries.h"
+#include "db/TabPageQueries.h"
+#include "settings/CollectionSettings.h"
+#include "widgets/MainWidget.h"
+#include "widgets/TaskButton.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPoint>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Seeds a selected My palette chip into the per-user settings."));
     parser.addHelpOption();
@@ -62,6 +70,22 @@ int main(int argc, char *argv[])
     index.rowId = row.id;
     Velmar::Settings::setMyPaletteEntry(cell, index);
     Velmar::Settings::setMyPaletteSelected(cell, true);
-    out << row.code() << ' ' << row.red << ' ' << row.green << ' ' << row.blue << Qt::endl;
+    out << row.red << ' ' << row.green << ' ' << row.blue << Qt::endl;
+
+    QString name = row.code();
+    QVector<QString> products;
+    if (Velmar::CollectionSettings::exportColorNameAppendProductCode(collection)
+        && Velmar::DB::getProductCodesForRow(collection, row.id, products) == Velmar::DB::ResultOk
+        && !products.isEmpty())
+        name += QStringLiteral(" - ") + QStringList(products.begin(), products.end()).join(QStringLiteral(", "));
+    out << name << Qt::endl;
+
+    // The host dialog's buttons: about (key 4) and select colour after load.
+    Velmar::MainWidget *picker = Velmar::createMainWidget(nullptr);
+    picker->addAboutButton();
+    const ushort selectKey = picker->addCustomTaskButton(2);
+    const QPoint centre = picker->taskButton(selectKey)->geometry().center();
+    out << centre.x() << ' ' << centre.y() << Qt::endl;
+    delete picker;
     return 0;
 }

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End to end: the stand-in host opens the picker on a virtual X server and
+# xdotool plays the user. One case per call:
+#   picker_e2e.sh BUILD_DIR select|escape|placement
+set -euo pipefail
+build=$1
+case_name=$2
+
+work=$(mktemp -d /tmp/velmar-e2e.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_DIRS="$work/share"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+"$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
+
+# A user who left one chip selected in My palette.
+mapfile -t seed < <(QT_QPA_PLATFORM=offscreen "$build/tools/settings-seed/velmar-settings-seed" --cell 0,0 2>/dev/null)
+read -r red green blue <<<"${seed[0]}"
+expected_name=${seed[1]}
+read -r button_x button_y <<<"${seed[2]}"
+
+export build case_name work button_x button_y
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
+    "$build/tools/stand-in-host/velmar-stand-in-host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(timeout 60 xdotool search --sync --onlyvisible --pid "$host_pid" --class chromary | tail -n 1)
+    sleep 1
+    case "$case_name" in
+    select)
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
+        ;;
+    escape)
+        xdotool key --window "$picker" Escape
+        ;;
+    placement)
+        xwininfo -id "$picker" >"$work/picker.info"
+        xprop -id "$picker" WM_TRANSIENT_FOR >"$work/picker.transient"
+        xdotool key --window "$picker" Escape
+        ;;
+    esac
+    timeout 60 tail --pid="$host_pid" -f /dev/null
+    wait "$host_pid"
+'
+
+log="$work/host.log"
+cat "$log"
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$work/host.err" >&2 || true
+    exit 1
+}
+expect_line() {
+    grep -qxF -- "$1" "$log" || fail "the host did not print: $1"
+}
+
+expect_line "ShowPickerDialog call 1: 1"
+expect_line "caller bytes: intact"
+case "$case_name" in
+select)
+    expect_line "colour bytes: $red $green $blue 0"
+    expect_line "name: $expected_name"
+    ;;
+escape)
+    expect_line "record: unchanged"
+    ;;
+placement)
+    host_window=$(sed -n "s/^host window: //p" "$log")
+    geometry() {
+        awk -v key="$2" -F: '$1 ~ key {gsub(/ /, "", $2); print $2}' "$1"
+    }
+    host_info="$work/host.info"
+    # The host window is gone once the host ended; its place is fixed.
+    host_x=0 host_y=0 host_w=1024 host_h=768
+    picker_x=$(geometry "$work/picker.info" "Absolute upper-left X")
+    picker_y=$(geometry "$work/picker.info" "Absolute upper-left Y")
+    picker_w=$(geometry "$work/picker.info" "Width")
+    picker_h=$(geometry "$work/picker.info" "Height")
+    [ "$picker_w" = 800 ] && [ "$picker_h" = 600 ] || fail "picker is ${picker_w}x${picker_h}, not 800x600"
+    dx=$(( (picker_x + picker_w / 2) - (host_x + host_w / 2) ))
+    dy=$(( (picker_y + picker_h / 2) - (host_y + host_h / 2) ))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "picker centre is off the host centre by $dx,$dy"
+    transient=$(sed -n "s/.*window id # //p" "$work/picker.transient")
+    [ "$((transient))" = "$((host_window))" ] || fail "picker is transient for ${transient:-nothing}, not $host_window"
+    ;;
+esac
+echo "e2e $case_name: passed"
