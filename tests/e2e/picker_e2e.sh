@@ -40,6 +40,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         ;;
     placement)
         xwininfo -id "$picker" >"$work/picker.info"
+        xwininfo -id "$(sed -n "s/^host window: //p" "$work/host.log")" >"$work/host.info"
         xprop -id "$picker" WM_TRANSIENT_FOR >"$work/picker.transient"
         xdotool key --window "$picker" Escape
         ;;
@@ -74,9 +75,10 @@ placement)
     geometry() {
         awk -v key="$2" -F: '$1 ~ key {gsub(/ /, "", $2); print $2}' "$1"
     }
-    host_info="$work/host.info"
-    # The host window is gone once the host ended; its place is fixed.
-    host_x=0 host_y=0 host_w=1024 host_h=768
+    host_x=$(geometry "$work/host.info" "Absolute upper-left X")
+    host_y=$(geometry "$work/host.info" "Absolute upper-left Y")
+    host_w=$(geometry "$work/host.info" "Width")
+    host_h=$(geometry "$work/host.info" "Height")
     picker_x=$(geometry "$work/picker.info" "Absolute upper-left X")
     picker_y=$(geometry "$work/picker.info" "Absolute upper-left Y")
     picker_w=$(geometry "$work/picker.info" "Width")
