@@ -76,6 +76,8 @@ public:
     QRect barRect() const { return m_barRect; }
     // The cell under a drag in progress, (-1, -1) when none.
     QPoint dropCell() const { return m_dropCell; }
+    // The description edit, for the main widget's keyboard-focus report.
+    QLineEdit *lineEdit() const { return descriptionEdit; }
 
     // Empties every chip and its stored entry (chips), and the description
     // edit and its stored text (description). The selection stays.

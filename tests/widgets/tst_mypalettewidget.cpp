@@ -133,6 +133,7 @@ private slots:
     void refusedDrags_data();
     void refusedDrags();
     void dropCellFollowsTheDrag();
+    void dropOnTheEdgeLineDoesNothing();
 
     void eraseKeepsTheSelection();
     void clearAsksFirst_data();
@@ -147,6 +148,7 @@ private slots:
     void dragOut();
     void tooltips();
     void descriptionEdit();
+    void editShowsTheMainBackground();
 
 private:
     bool writeFixture();
@@ -186,6 +188,13 @@ bool TestMyPaletteWidget::writeFixture()
         file.addCollection(1, collectionA, QStringLiteral("Alpha"), 1, QStringLiteral("SYS-A"));
         file.enableCollection(1);
         file.addSetting(1, QStringLiteral("color.tooltip.show.row.code"), 1);
+        // Every pixel of the main background tells where it lies.
+        QImage mainBackground(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < mainBackground.height(); ++y) {
+            for (int x = 0; x < mainBackground.width(); ++x)
+                mainBackground.setPixelColor(x, y, QColor(x % 256, y % 256, (x / 256) * 64 + (y / 256)));
+        }
+        file.addThemeImage(0, QStringLiteral("image.widget.main.background"), mainBackground);
         const qint64 page = file.addPage(1, Velmar::Testing::makePage(1, 1));
         for (int r = 1; r <= colorsA.size(); ++r) {
             CollectionFileBuilder::Row row;
@@ -534,6 +543,21 @@ void TestMyPaletteWidget::dropCellFollowsTheDrag()
     QCOMPARE(palette->dropCell(), QPoint(-1, -1));
 }
 
+// The grid rectangle's extra line takes the drag but names no cell, so the
+// drop there changes nothing.
+void TestMyPaletteWidget::dropOnTheEdgeLineDoesNothing()
+{
+    auto palette = newPalette();
+    QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
+    const auto data = chipData(Dnd::DragSourceCardRoller, collectionA, 11);
+    const QRect grid = palette->gridRect();
+    QVERIFY(drop(palette.get(), data.get(), QPoint(grid.right(), grid.center().y())));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(palette->dropCell(), QPoint(-1, -1));
+    for (int column = 0; column < 6; ++column)
+        QCOMPARE(palette->rowIdAt(QPoint(column, 1)), qint64(-1));
+}
+
 void TestMyPaletteWidget::eraseKeepsTheSelection()
 {
     store(QPoint(0, 0), collectionA, 11);
@@ -592,6 +616,8 @@ void TestMyPaletteWidget::clearAsksFirst()
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
         QCOMPARE(box->escapeButton(), static_cast<QAbstractButton *>(box->button(QMessageBox::No)));
         QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->windowTitle(), QStringLiteral("common.confirmation.dialog.caption"));
         // Nothing happens before the answer.
         QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
         QTest::mouseClick(box->button(answer), Qt::LeftButton);
@@ -837,8 +863,8 @@ void TestMyPaletteWidget::tooltips()
 void TestMyPaletteWidget::descriptionEdit()
 {
     auto palette = newPalette();
-    auto *edit = palette->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"));
-    QVERIFY(edit);
+    auto *edit = palette->lineEdit();
+    QVERIFY(edit && edit->parentWidget() == palette.get());
     QTRY_VERIFY(edit->font().italic());
     QCOMPARE(edit->placeholderText(), QStringLiteral("mypalette.note.instructions"));
 
@@ -853,6 +879,30 @@ void TestMyPaletteWidget::descriptionEdit()
     palette->setFocus();
     QTRY_VERIFY(!edit->hasFocus());
     QVERIFY(!edit->font().italic());
+}
+
+// Inside the main widget the edit's base is the piece of the main
+// background that lies behind it, and its text is white.
+void TestMyPaletteWidget::editShowsTheMainBackground()
+{
+    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
+    main->resize(800, 600);
+    auto *palette = new MyPaletteWidget(main);
+    palette->setGeometry(QRect(235, 327, 565, 220));
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    const QLineEdit *edit = palette->lineEdit();
+    const QPoint origin = edit->mapTo(main, QPoint(0, 0));
+    QCOMPARE(origin, QPoint(235 + 12, 327 + 220 - edit->height()));
+    const QImage base = edit->palette().brush(QPalette::Active, QPalette::Base).textureImage();
+    QCOMPARE(base.size(), edit->size());
+    for (const QPoint &p : {QPoint(0, 0), QPoint(base.width() - 1, base.height() - 1)}) {
+        const QPoint inMain = origin + p;
+        const QColor expected(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
+        QCOMPARE(base.pixelColor(p).rgb(), expected.rgb());
+    }
+    QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestMyPaletteWidget)
