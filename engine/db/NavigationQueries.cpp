@@ -3,6 +3,9 @@
 #include "NameOrders.h"
 #include "StoreSql.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -190,6 +193,24 @@ StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
     if (opened != ResultOk)
         return opened;
 
+    // The words of a collection file do not change while the process runs;
+    // every picker opened on the collection asks for them again.
+    static QHash<QString, QStringList> cache;
+    const QFileInfo file(collectionRegistry.value(collection).databasePath);
+    QStringList keyParts {collection.toString(), file.absoluteFilePath(),
+                          QString::number(file.lastModified().toMSecsSinceEpoch()), QString::number(file.size())};
+    for (qint64 column : qAsConst(pageNameSearchOrderList))
+        keyParts << QString::number(column);
+    keyParts << QStringLiteral("|");
+    for (qint64 column : qAsConst(rowNameSearchOrderList))
+        keyParts << QString::number(column);
+    const QString cacheKey = keyParts.join(QLatin1Char(','));
+    const auto cached = cache.constFind(cacheKey);
+    if (cached != cache.constEnd()) {
+        out = cached.value();
+        return ResultOk;
+    }
+
     const qint64 dbId = collectionDbId(collection);
     QStringList parts;
     for (qint64 column : qAsConst(pageNameSearchOrderList)) {
@@ -210,10 +231,22 @@ StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
         while (query.next())
             out.append(query.value(0).toString());
     }
-    std::sort(out.begin(), out.end(), [](const QString &left, const QString &right) {
-        return left.compare(right, Qt::CaseInsensitive) < 0;
-    });
-    return out.isEmpty() ? ResultQueryFailed : ResultOk;
+    // Case-insensitive order by case-folded keys, folded once per word
+    // rather than at every comparison.
+    QVector<QPair<QString, QString>> keyed;
+    keyed.reserve(out.size());
+    for (const QString &word : std::as_const(out))
+        keyed.append({word.toCaseFolded(), word});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const QPair<QString, QString> &left, const QPair<QString, QString> &right) {
+                  return left.first < right.first;
+              });
+    for (int i = 0; i < keyed.size(); ++i)
+        out[i] = keyed.at(i).second;
+    if (out.isEmpty())
+        return ResultQueryFailed;
+    cache.insert(cacheKey, out);
+    return ResultOk;
 }
 
 } // namespace DB

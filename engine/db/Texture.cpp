@@ -1,6 +1,7 @@
 #include "Texture.h"
 
 #include "RecordReading.h"
+#include "util/ThemeLookups.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -25,7 +26,7 @@ Texture::Texture(const Record::Source &source)
     Record::read(source, Record::BASE_ALPHA, baseAlpha);
     const QVariant data = source.value(Record::IMAGE);
     if (data.isValid() && data.canConvert<QByteArray>())
-        image = QImage::fromData(data.toByteArray());
+        image = decodedImage(data.toByteArray());
 }
 
 Texture::~Texture() = default;

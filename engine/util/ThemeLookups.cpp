@@ -3,6 +3,7 @@
 #include "db/ThemeQueries.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 
@@ -33,6 +34,28 @@ int colorComponent(const QByteArray &text)
 
 } // namespace
 
+// Decoded images by their encoded bytes. The pickers opened in one
+// process decode the same few images again and again (the main background
+// alone by several widgets); the bytes identify an image whatever collection
+// or file it came from.
+QImage decodedImage(const QByteArray &data)
+{
+    static QHash<QByteArray, QImage> decoded;
+    static qint64 decodedBytes = 0;
+    const auto found = decoded.constFind(data);
+    if (found != decoded.constEnd())
+        return found.value();
+    const QImage image = QImage::fromData(data);
+    // Bounded: a process that browses many collections starts over.
+    if (decodedBytes + image.sizeInBytes() > 64 * 1024 * 1024) {
+        decoded.clear();
+        decodedBytes = 0;
+    }
+    decoded.insert(data, image);
+    decodedBytes += image.sizeInBytes();
+    return image;
+}
+
 QString localized(const QUuid &collection, const QString &key)
 {
     return DB::getLocaleString(collection, key);
@@ -42,7 +65,7 @@ QImage themeImage(const QUuid &collection, const QString &key, const QSize &fall
 {
     QByteArray data;
     if (DB::getThemeItem(collection, key, data) == DB::ResultOk) {
-        const QImage image = QImage::fromData(data);
+        const QImage image = decodedImage(data);
         if (!image.isNull())
             return image;
     }

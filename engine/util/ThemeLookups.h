@@ -17,6 +17,9 @@ QString localized(const QUuid &collection, const QString &key);
 // placeholder of fallbackSize (white, red outline one pixel inside the
 // edge), or a null image when fallbackSize is empty.
 QImage themeImage(const QUuid &collection, const QString &key, const QSize &fallbackSize);
+// An image decoded from its encoded bytes, kept for the next caller that
+// hands over the same bytes; null when they are no image.
+QImage decodedImage(const QByteArray &data);
 QImage globalThemeImage(const QString &key, const QSize &fallbackSize);
 
 // The collection's theme colour, stored as "r,g,b" or "r,g,b,a" (each

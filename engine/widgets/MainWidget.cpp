@@ -1,12 +1,188 @@
 #include "MainWidget.h"
 
-#include "TaskButton.h"
+#include "DesktopServices.h"
+#include "Engine.h"
+#include "FixedSizes.h"
+#include "Platform.h"
+#include "db/CollectionRegistry.h"
+#include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
+#include "util/ColorLab.h"
+#include "util/Fonts.h"
+#include "util/ThemeLookups.h"
+#include "widgets/AboutButton.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/HelpButton.h"
+#include "widgets/TaskButton.h"
+
+#include "widgets/AboutBox.h"
+#include "widgets/CollectionSelectWidget.h"
+#include "widgets/ColorSchemerSintaraWidget.h"
+#include "widgets/ColorSchemerWidget.h"
+#include "widgets/ColorTrendsetWidget.h"
+#include "widgets/ColorWheelWidget.h"
+#include "widgets/MoodSelectWidget.h"
+#include "widgets/MyPaletteFullWidget.h"
+#include "widgets/MyPaletteWidget.h"
+#include "widgets/ProductsWidget.h"
+#include "widgets/SearchWidget.h"
+#include "widgets/SelectNearestColorDialog.h"
+#include "widgets/TabBarWidget.h"
+#include "widgets/TexturesWidget.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QEasingCurve>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
 
 namespace Velmar {
 
 MainWidget *mainWidgetInstance = nullptr;
+
+namespace {
+
+const QString copyrightLink = QStringLiteral("links/copyright");
+const QString mottoLink = QStringLiteral("links/motto");
+const QString headerLinkKey = QStringLiteral("links/header");
+
+constexpr int headerHeight = 70;
+constexpr int slideDuration = 350;
+
+bool isShown(QWidget *widget)
+{
+    return widget && widget->isVisible();
+}
+
+// "%PROGRAMDATA%" of the Capsure folder setting stands for the all-users
+// data folder; the setting is written with Windows separators.
+QString resolveCapsureFolder(const QString &setting)
+{
+    QString folder = setting;
+    folder.replace(QStringLiteral("%PROGRAMDATA%"), Platform::allUsersDataFolder(), Qt::CaseInsensitive);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
+
+// The global background in the format the raster engine draws fastest, and
+// as the pixmap of the palette brush, converted once for each image the
+// theme hands out.
+struct Background
+{
+    QImage image;
+    QPixmap pixmap;
+};
+
+const Background &mainBackground(const QSize &size)
+{
+    static QImage source;
+    static Background converted;
+    const QImage image = globalThemeImage(QStringLiteral("image.widget.main.background"), size);
+    if (image.cacheKey() != source.cacheKey() || converted.image.isNull()) {
+        source = image;
+        converted.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        converted.pixmap = QPixmap::fromImage(converted.image);
+    }
+    return converted;
+}
+
+} // namespace
+
+MainWidgetLayout MainWidgetLayout::compute(const Input &input)
+{
+    MainWidgetLayout l;
+    const int W = input.widgetSize.width();
+    const int H = input.widgetSize.height();
+    QRect r(0, 0, W, H);
+
+    l.header = QRect(QPoint(0, 0), QPoint(W - 1, headerHeight - 1));
+    r.setTop(l.header.bottom() + 2);
+
+    l.leftLink = QRect(QPoint(12, r.bottom() - 6 - input.leftLinkSize.height()), input.leftLinkSize);
+    l.rightLink = QRect(QPoint(r.right() - 12 - input.rightLinkSize.width(), r.bottom() - 6 - input.rightLinkSize.height()),
+                        input.rightLinkSize);
+    r.setBottom(r.bottom() - (input.linkLineHeight + 12));
+
+    l.selector = QRect(r.topLeft(), input.selectorSize);
+    l.wheel = QRect(QPoint(l.selector.left() + (l.selector.width() - input.wheelSize.width()) / 2,
+                           l.selector.bottom() + 10),
+                    input.wheelSize);
+    l.mood = QRect(QPoint(l.selector.left() + (l.selector.width() - input.moodSizeBefore.width()) / 2,
+                          l.wheel.bottom() + 10),
+                   input.moodSize);
+    l.search = QRect(QPoint(r.left() + 12, r.bottom() - input.searchSize.height()), input.searchSize);
+    l.cardRoller = QRect(QPoint(l.search.left(), (input.moodVisible ? l.mood.bottom() : l.wheel.bottom()) + 6),
+                         QPoint(l.search.right(), l.search.top() - 7));
+    l.tabBar = QRect(QPoint(l.selector.right() + 1, l.selector.top()),
+                     QPoint(l.selector.left() + W - 1, l.selector.bottom()));
+    l.tabPage = l.tabBar.translated(1, l.tabBar.height());
+    l.tabPage.setSize(QSize(l.tabPage.width() - 1, 226));
+    l.myPalette = l.tabPage.translated(0, l.tabPage.height());
+    l.myPalette.setBottom(l.cardRoller.bottom());
+    l.separatorX = l.selector.right() + 1;
+    return l;
+}
+
+QHash<ushort, QRect> MainWidgetLayout::taskButtonRects(const QRect &myPalette, const QRect &search,
+                                                       const QList<ushort> &order, const QList<ushort> &registered)
+{
+    QHash<ushort, QRect> rects;
+    if (registered.isEmpty())
+        return rects;
+    const int left = myPalette.left() + 12;
+    const int right = myPalette.right() - 12;
+    const int w = right - left + 1;
+
+    int bandTop = search.top();
+    int bandBottom = search.bottom();
+    while (bandBottom - bandTop + 1 > 23) {
+        ++bandTop;
+        --bandBottom;
+    }
+    const int bandHeight = bandBottom - bandTop + 1;
+    const int round = bandHeight - 2;
+
+    int n = registered.size();
+    double u = w - 4.0 * (n - 1);
+    for (ushort key : {ushort(HelpTaskButton), ushort(AboutTaskButton)}) {
+        if (registered.contains(key)) {
+            u -= round;
+            --n;
+        }
+    }
+    // Only round buttons: no text button shares the rest.
+    u = n > 0 ? u / n : 0.0;
+
+    double x = left;
+    for (ushort key : order) {
+        if (!registered.contains(key))
+            continue;
+        if (key == HelpTaskButton || key == AboutTaskButton) {
+            rects.insert(key, QRect(int(x), bandTop + 1, round, round));
+            x += round + 4;
+        } else {
+            rects.insert(key, QRect(int(x), bandTop, int(u), bandHeight));
+            x += u + 4;
+        }
+    }
+    return rects;
+}
 
 MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     : QWidget(parent)
@@ -15,23 +191,643 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     if (instanceSlot)
         *instanceSlot = this;
 
+    setObjectName(QStringLiteral("MainWidget"));
+    // The header's hand cursor needs moves without a pressed button.
+    setAttribute(Qt::WA_MouseTracking);
+    setFixedSize(mainWidgetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(regularFont(2));
+
     noButton = new TaskButton(this);
     noButton->hide();
+    const struct
+    {
+        ushort key;
+        TaskButton *button;
+    } builtIn[] = {{SaveTaskButton, new TaskButton(this)},
+                   {LoadTaskButton, new TaskButton(this)},
+                   {HelpTaskButton, new HelpButton(this)}};
+    for (const auto &entry : builtIn) {
+        taskButtons.insert(entry.key, entry.button);
+        taskButtonOrder.append(entry.key);
+    }
 
-    reloadLabIndex(Settings::lastUsedCollection());
+    const QUuid collection = Settings::lastUsedCollection();
+    applyCollectionTheme(collection);
+
+    QPalette pal = palette();
+    const QBrush brush(mainBackground(size()).pixmap);
+    pal.setBrush(QPalette::All, QPalette::Window, brush);
+    pal.setBrush(QPalette::All, QPalette::Base, brush);
+    setPalette(pal);
+
+    collectionSelector = new CollectionSelectWidget(this);
+    colorWheel = new ColorWheelWidget(this);
+    moodSelect = new MoodSelectWidget(this);
+    searchField = new SearchWidget(this);
+    cardRoller = new CardRollerWidget(this);
+    tabBar = new TabBarWidget(this);
+    colorSchemer = new ColorSchemerWidget(this);
+    colorSchemerSintara = new ColorSchemerSintaraWidget(this);
+    colorTrendset = new ColorTrendsetWidget(this);
+    textures = new TexturesWidget(this);
+    products = new ProductsWidget(this);
+    for (QWidget *page : tabPages())
+        page->hide();
+    m_myPalette = new MyPaletteWidget(this);
+    myPaletteFull = new MyPaletteFullWidget(this);
+    myPaletteFull->hide();
+    slideAnimation = new QPropertyAnimation(this);
+
+    taskButton(SaveTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.save")));
+    taskButton(LoadTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.load")));
+    connect(taskButton(SaveTaskButton), SIGNAL(clicked()), this, SLOT(saveButtonClicked()));
+    connect(taskButton(LoadTaskButton), SIGNAL(clicked()), this, SLOT(loadButtonClicked()));
+    connect(taskButton(HelpTaskButton), SIGNAL(clicked()), this, SLOT(helpButtonClicked()));
+
+    rightLinkLabel = new QLabel(this);
+    leftLinkLabel = new QLabel(this);
+    for (QLabel *label : {rightLinkLabel, leftLinkLabel}) {
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        label->setOpenExternalLinks(false);
+        label->setFont(regularFont(1));
+    }
+    setLinkLabel(rightLinkLabel, localized(collection, QStringLiteral("color.palette.copyright")), copyrightLink);
+    setLinkLabel(leftLinkLabel, localized(collection, QStringLiteral("color.palette.motto")), mottoLink);
+
+    paletteFileFilter = QStringLiteral("%1 (*.palette)")
+                            .arg(localized(collection, QStringLiteral("common.filedialog.palettefile.filtername")));
+    textFileFilter = QStringLiteral("%1 (*.txt)")
+                         .arg(localized(collection, QStringLiteral("common.filedialog.textfile.filtername")));
+
+    layoutChildren();
+    showTabPage(Settings::tabPageIndex(collection));
+
+    capsureWatcher = new QFileSystemWatcher(this);
+    capsureWatcher->blockSignals(true);
+    updateCapsureWatcher();
+
+    connectChildren();
+
+    emit onCapsureFileChanged(m_capsureFile);
+}
+
+void MainWidget::connectChildren()
+{
+    connect(collectionSelector, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+                 SLOT(collectionChangedInteractively(QUuid)));
+    connect(this, SIGNAL(onCapsureFileChanged(QString)), collectionSelector, SLOT(capsureFileChanged(QString)));
+    connect(colorWheel, SIGNAL(segmentChangedInteractively(int)), this, SLOT(segmentChangedInteractivelyByWheel(int)));
+    connect(moodSelect, SIGNAL(moodFilterChangedInteractively(Mood)), this, SLOT(moodFilterChangedInteractively(Mood)));
+    connect(moodSelect, SIGNAL(exteriorFilterChangedInteractively(bool)), this,
+                 SLOT(exteriorFilterChangedInteractively(bool)));
+    connect(moodSelect, SIGNAL(showMtoChangedInteractively(bool)), this, SLOT(showMtoChangedInteractively(bool)));
+    connect(cardRoller, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connect(cardRoller, SIGNAL(pageChangedInteractively(int)), this, SLOT(pageChangedInteractively(int)));
+    connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
+    connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
+                 SLOT(collectionChangedInteractively(QUuid)));
+    connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
+    connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
+    connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
+    connect(colorSchemer, SIGNAL(schemeKindChangedInteractively(SchemeKind)), this,
+                 SLOT(schemeKindChangedInteractively(SchemeKind)));
+    connect(colorSchemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
+                 SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
+    connect(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), m_myPalette,
+                 SLOT(savePaletteTo(PaletteFileFormat,QString)));
+    connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,
+                 SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
+    connect(m_myPalette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
+    connect(m_myPalette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
+    connect(m_myPalette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
+    connect(myPaletteFull, SIGNAL(backButtonClicked()), this, SLOT(unzoomMyPaletteClicked()));
+    // Receivers run in the order connected: the selector first, My palette
+    // last, and the host dialog, which connects later, after all of them.
+    for (QWidget *follower : collectionFollowers())
+        connect(this, SIGNAL(selectedCollectionChanged(QUuid)), follower, SLOT(selectedCollectionChanged(QUuid)));
+    connect(collectionSelector, SIGNAL(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)), this,
+                 SLOT(capsureItemSelectedInteractively(QUuid,DB::ColorEntry)));
+    connect(rightLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
+    connect(leftLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
+    connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), this, SLOT(onKeyboardFocusChanged(QWidget*,QWidget*)));
 }
 
 MainWidget::~MainWidget()
 {
+    // Deleting a temporary file removes it from disk.
+    qDeleteAll(tempFiles);
+    tempFiles.clear();
     if (mainWidgetInstance == this)
         mainWidgetInstance = nullptr;
+}
+
+QSize MainWidget::sizeHint() const
+{
+    return mainWidgetFixedSize;
+}
+
+QSize MainWidget::minimumSizeHint() const
+{
+    return mainWidgetFixedSize;
+}
+
+QList<QWidget *> MainWidget::tabPages() const
+{
+    return {colorSchemer, colorSchemerSintara, colorTrendset, textures, products};
+}
+
+QList<QWidget *> MainWidget::collectionFollowers() const
+{
+    return {collectionSelector, colorWheel, moodSelect, cardRoller, searchField, tabBar, colorSchemer,
+            colorSchemerSintara, colorTrendset, textures, products, m_myPalette};
 }
 
 void MainWidget::reloadLabIndex(const QUuid &collection)
 {
     m_labIndex.clear();
+    m_labIndexStale = false;
+    m_labIndexCollection = collection;
     DB::getAllRowsLab(collection, m_labIndex);
 }
+
+const QVector<DB::RowLab> &MainWidget::labIndex() const
+{
+    if (m_labIndexStale) {
+        m_labIndexStale = false;
+        DB::getAllRowsLab(m_labIndexCollection, m_labIndex);
+    }
+    return m_labIndex;
+}
+
+// ---------------------------------------------------------------------------
+// Theme and layout
+
+void MainWidget::applyCollectionTheme(const QUuid &collection)
+{
+    background = mainBackground(size()).image;
+    banner = themeImage(collection, QStringLiteral("image.banner"), QSize(width(), headerHeight));
+    headerLink = CollectionSettings::headerLink(collection);
+
+    if (Settings::tabPageIndex(collection) == 0) {
+        const int available = CollectionSettings::availableTabBarPages(collection);
+        for (int page : CollectionSettings::tabBarPages(collection)) {
+            if ((page & available) == page && (page != 0 || available == 0)) {
+                Settings::setTabPageIndex(collection, page);
+                break;
+            }
+        }
+    }
+    if (Settings::schemeKind(collection) == 0) {
+        const QVector<int> schemes = CollectionSettings::schemes(collection);
+        Settings::setSchemeKind(collection, schemes.isEmpty() ? 0 : schemes.first());
+    }
+
+    if (rightLinkLabel)
+        setLinkLabel(rightLinkLabel, localized(collection, QStringLiteral("color.palette.copyright")), copyrightLink);
+    if (leftLinkLabel)
+        setLinkLabel(leftLinkLabel, localized(collection, QStringLiteral("color.palette.motto")), mottoLink);
+
+    // Filled when first read: opening the picker does not wait for it.
+    m_labIndex.clear();
+    m_labIndexCollection = collection;
+    m_labIndexStale = true;
+
+    m_capsureFolder.clear();
+    m_capsureFile.clear();
+    if (CollectionSettings::capsureEnabled(collection)) {
+        m_capsureFolder = resolveCapsureFolder(CollectionSettings::capsureFolderToWatch(collection));
+        m_capsureFile = m_capsureFolder + QDir::separator() + CollectionSettings::capsureFilenameToWatch(collection);
+    }
+}
+
+void MainWidget::setLinkLabel(QLabel *label, const QString &text, const QString &link)
+{
+    label->setText(QStringLiteral("<a href=\"%1\"><span style=\"text-decoration: none; color: #ffffff;\">%2</span></a>")
+                       .arg(link)
+                       .arg(text));
+}
+
+void MainWidget::layoutChildren()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const bool moodVisible = CollectionSettings::moodVisible(collection);
+    moodSelect->setVisible(moodVisible);
+
+    const QFontMetrics metrics(rightLinkLabel->font());
+    auto linkSize = [&](const QString &key) {
+        return metrics.size(Qt::TextSingleLine, localized(collection, key)) + QSize(1, 2);
+    };
+
+    MainWidgetLayout::Input input;
+    input.widgetSize = size();
+    input.selectorSize = collectionSelector->size();
+    input.wheelSize = colorWheel->size();
+    input.searchSize = searchField->size();
+    input.moodVisible = moodVisible;
+    input.leftLinkSize = linkSize(QStringLiteral("color.palette.motto"));
+    input.rightLinkSize = linkSize(QStringLiteral("color.palette.copyright"));
+    input.linkLineHeight = metrics.height();
+    input.moodSizeBefore = moodSelect->size();
+    moodSelect->relayout();
+    input.moodSize = moodSelect->sizeHint();
+    m_layout = MainWidgetLayout::compute(input);
+    m_headerRect = m_layout.header;
+
+    myPaletteFull->setGeometry(rect());
+    leftLinkLabel->setGeometry(m_layout.leftLink);
+    rightLinkLabel->setGeometry(m_layout.rightLink);
+    collectionSelector->move(m_layout.selector.topLeft());
+    colorWheel->move(m_layout.wheel.topLeft());
+    moodSelect->setGeometry(m_layout.mood);
+    searchField->move(m_layout.search.topLeft());
+    searchField->setBackgroundImage(background.copy(m_layout.search));
+    cardRoller->setGeometry(m_layout.cardRoller);
+    tabBar->setGeometry(m_layout.tabBar);
+    for (QWidget *page : tabPages())
+        page->setGeometry(m_layout.tabPage);
+    m_myPalette->setGeometry(m_layout.myPalette);
+
+    layoutTaskButtons();
+}
+
+void MainWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QPoint(0, 0), background);
+    if (!banner.isNull())
+        painter.drawImage(QPoint((width() - banner.width()) / 2, (headerHeight - banner.height()) / 2), banner);
+    painter.setPen(QColor(188, 188, 188, 255));
+    painter.drawLine(QPoint(m_layout.separatorX, m_layout.selector.top()), QPoint(m_layout.separatorX, height()));
+}
+
+void MainWidget::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool overLink = m_headerRect.contains(event->position().toPoint()) && !headerLink.isEmpty();
+    setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void MainWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (m_headerRect.contains(event->position().toPoint()) && !headerLink.isEmpty())
+        linkActivated(headerLinkKey);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation, filters and the collection
+
+QWidget *MainWidget::schemerOfCardType(const QUuid &collection) const
+{
+    switch (CollectionSettings::cardType(collection)) {
+    case CardTypeNormal:
+        return colorSchemer;
+    case CardTypeSintara:
+        return colorSchemerSintara;
+    default:
+        return nullptr;
+    }
+}
+
+void MainWidget::refreshTabPages(const QUuid &collection, bool newRowOnly)
+{
+    refreshTabPages(schemerOfCardType(collection), newRowOnly);
+}
+
+void MainWidget::refreshTabPages(QWidget *schemer, bool newRowOnly)
+{
+    if (isShown(schemer))
+        schemer->update();
+    if (isShown(products))
+        products->selectedColorChanged();
+    if (isShown(textures)) {
+        if (newRowOnly)
+            textures->selectedRowChanged();
+        else
+            textures->selectedPageChanged();
+    }
+}
+
+void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
+{
+    if (!DB::listCollections().contains(collectionId) || collectionId == Settings::lastUsedCollection())
+        return;
+
+    // Nothing is watched while the collection changes.
+    m_capsureFolder.clear();
+    m_capsureFile.clear();
+    updateCapsureWatcher();
+
+    Settings::setLastUsedCollection(collectionId);
+    DB::loadNameOrders(collectionId);
+    CollectionSettings::setCurrentCollection(collectionId);
+    applyCollectionTheme(collectionId);
+
+    setEnabled(false);
+    setCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+
+    emit selectedCollectionChanged(collectionId);
+
+    showTabPage(Settings::tabPageIndex(collectionId));
+    taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
+    taskButton(LoadTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.load")));
+    layoutChildren();
+    updateCapsureWatcher();
+    emit onCapsureFileChanged(m_capsureFile);
+
+    setUpdatesEnabled(true);
+    setCursor(Qt::ArrowCursor);
+    setEnabled(true);
+}
+
+void MainWidget::segmentChangedInteractivelyByWheel(int newSegment)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newSegment == Settings::segmentIndex(collection))
+        return;
+    Settings::setSegmentIndex(collection, newSegment);
+    colorWheel->update();
+
+    int pageIndex = 0;
+    if (DB::findFirstPageIndexOfSegment(collection, Settings::segmentIndex(collection),
+                                        Settings::moodFilter(collection), Settings::exteriorColors(collection),
+                                        pageIndex)
+        == DB::ResultOk) {
+        Settings::setPageIndex(collection, pageIndex);
+        refreshTabPages(collection, false);
+    }
+    cardRoller->update();
+}
+
+void MainWidget::moodFilterChangedInteractively(Mood newMood)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(newMood) == Settings::moodFilter(collection))
+        return;
+    Settings::setMoodFilter(collection, int(newMood));
+    moodSelect->update();
+    applyFilterChange();
+}
+
+void MainWidget::exteriorFilterChangedInteractively(bool exteriorFilter)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (exteriorFilter == Settings::exteriorColors(collection))
+        return;
+    Settings::setExteriorColors(collection, exteriorFilter);
+    moodSelect->update();
+    applyFilterChange();
+}
+
+void MainWidget::showMtoChangedInteractively(bool newValue)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newValue == Settings::showMto(collection))
+        return;
+    Settings::setShowMto(collection, newValue);
+    moodSelect->update();
+    applyFilterChange();
+}
+
+void MainWidget::applyFilterChange()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (CollectionSettings::cardType(collection) == CardTypeSintara) {
+        // Sintara cards are filtered in place; no page moves.
+        if (colorSchemerSintara->isVisible())
+            colorSchemerSintara->update();
+        cardRoller->update();
+        return;
+    }
+    DB::ColorPage page;
+    if (DB::getFirstPageOfSegment(collection, Settings::segmentIndex(collection), Settings::moodFilter(collection),
+                                  Settings::exteriorColors(collection), page)
+        != DB::ResultOk)
+        return;
+    if (page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        colorWheel->update();
+    }
+    if (page.pageIndex != Settings::pageIndex(collection)) {
+        Settings::setPageIndex(collection, page.pageIndex);
+        refreshTabPages(colorSchemer, false);
+        cardRoller->update();
+    }
+}
+
+void MainWidget::rollCards(Direction dir)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const int current = Settings::pageIndex(collection);
+    DB::ColorPage page;
+    if (DB::getAdjacentPage(collection, current, dir, Settings::moodFilter(collection),
+                            Settings::exteriorColors(collection), page)
+            != DB::ResultOk
+        || page.pageIndex == current)
+        return;
+    if (page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        colorWheel->update();
+    }
+    Settings::setPageIndex(collection, page.pageIndex);
+    cardRoller->update();
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::pageChangedInteractively(int newPage)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newPage == Settings::pageIndex(collection))
+        return;
+    Settings::setPageIndex(collection, newPage);
+    cardRoller->update();
+    refreshTabPages(collection, true);
+}
+
+void MainWidget::rowChangedInteractively(int newRow)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (newRow == Settings::rowIndex(collection))
+        return;
+    Settings::setRowIndex(collection, newRow);
+    cardRoller->update();
+    refreshTabPages(collection, true);
+}
+
+void MainWidget::schemeKindChangedInteractively(SchemeKind scheme)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(scheme) == Settings::schemeKind(collection))
+        return;
+    Settings::setSchemeKind(collection, int(scheme));
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::schemeNeutralSubKindChangedInteractively(SchemeKind scheme)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(scheme) == Settings::schemeNeutralSubKind(collection))
+        return;
+    Settings::setSchemeNeutralSubKind(collection, int(scheme));
+    refreshTabPages(collection, false);
+}
+
+void MainWidget::searchForPhrase(const QString &phrase)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    int pageIndex = -1;
+    int rowIndex = -1;
+    int segment = -1;
+    int mood = 0;
+    bool exterior = false;
+    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk)
+        return;
+
+    bool wheelChanged = false;
+    bool moodChanged = false;
+    bool cardsChanged = false;
+    if (segment > 0 && segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, segment);
+        wheelChanged = true;
+    }
+    if (!exterior && Settings::exteriorColors(collection)) {
+        Settings::setExteriorColors(collection, false);
+        moodChanged = true;
+    }
+    const int moodFilter = Settings::moodFilter(collection);
+    if (mood == OffWhite || mood == Neutral) {
+        if (mood != moodFilter) {
+            Settings::setMoodFilter(collection, mood);
+            moodChanged = true;
+        }
+    } else if (moodFilter != AllMoods && moodFilter != mood) {
+        Settings::setMoodFilter(collection, AllMoods);
+        moodChanged = true;
+    }
+    if (pageIndex > 0 && pageIndex != Settings::pageIndex(collection)) {
+        Settings::setPageIndex(collection, pageIndex);
+        cardsChanged = true;
+    }
+    if (rowIndex > 0 && rowIndex != Settings::rowIndex(collection)) {
+        Settings::setRowIndex(collection, rowIndex);
+        cardsChanged = true;
+    }
+
+    if (wheelChanged)
+        colorWheel->update();
+    if (moodChanged)
+        moodSelect->update();
+    if (cardsChanged) {
+        cardRoller->update();
+        refreshTabPages(collection, false);
+    }
+}
+
+void MainWidget::tabPageSelected(TabBarPage newPage)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (int(newPage) == Settings::tabPageIndex(collection))
+        return;
+    Settings::setTabPageIndex(collection, int(newPage));
+    tabBar->update();
+    showTabPage(int(newPage));
+}
+
+void MainWidget::showTabPage(int page)
+{
+    for (QWidget *p : tabPages())
+        p->hide();
+    switch (page) {
+    case PageOfColorSchemes:
+        if (QWidget *schemer = schemerOfCardType(Settings::lastUsedCollection()))
+            schemer->show();
+        break;
+    case PageOfProducts:
+        products->show();
+        break;
+    case PageOfColorTrendset:
+        colorTrendset->show();
+        colorTrendset->updateBackground();
+        break;
+    case PageOfTextures:
+        textures->show();
+        textures->updateBackground();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWidget::capsureItemSelectedInteractively(const QUuid &collectionId, const DB::ColorEntry &colorEntry)
+{
+    DB::ColorPage page;
+    if (DB::getPageById(collectionId, colorEntry.pageId, true, page) != DB::ResultOk)
+        return;
+    if (collectionId != Settings::lastUsedCollection()) {
+        collectionChangedInteractively(collectionId);
+        // A refused switch must not move the current collection's cards.
+        if (collectionId != Settings::lastUsedCollection())
+            return;
+    }
+    if (page.segment != Settings::segmentIndex(collectionId))
+        segmentChangedInteractivelyByWheel(page.segment);
+    if (page.pageIndex != Settings::pageIndex(collectionId))
+        pageChangedInteractively(page.pageIndex);
+    if (colorEntry.rowIndex != Settings::rowIndex(collectionId))
+        rowChangedInteractively(colorEntry.rowIndex);
+}
+
+void MainWidget::selectNearestColor(const QColor &color)
+{
+    if (color == QColor(Qt::transparent))
+        return;
+    qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+
+    const QUuid collection = Settings::lastUsedCollection();
+    DB::ColorEntry result;
+    bool found = DB::findRowByRgbNear(collection, color, result) == DB::ResultOk;
+    if (!found) {
+        QVector<DB::RowDistance> nearest;
+        ColorLab::fromColor(color).findNearest(labIndex(), nearest, 6);
+        if (nearest.isEmpty())
+            return;
+        if (nearest.first().distance < 0.01 || nearest.size() == 1) {
+            found = DB::getRowById(collection, nearest.first().rowId, result) == DB::ResultOk;
+        } else {
+            QVector<DB::ColorEntry> candidates;
+            for (const DB::RowDistance &candidate : std::as_const(nearest)) {
+                DB::ColorEntry row;
+                if (DB::getRowById(collection, candidate.rowId, row) == DB::ResultOk)
+                    candidates.append(row);
+            }
+            SelectNearestColorDialog dialog(color, candidates, this);
+            dialog.setWindowModality(Qt::WindowModal);
+            if (dialog.exec() == QDialog::Accepted) {
+                result = dialog.selectedEntry();
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return;
+
+    DB::ColorPage page;
+    if (DB::getPageById(collection, result.pageId, true, page) != DB::ResultOk)
+        return;
+    if (page.pageIndex != Settings::pageIndex(collection))
+        pageChangedInteractively(page.pageIndex);
+    if (result.rowIndex != Settings::rowIndex(collection))
+        rowChangedInteractively(result.rowIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Task buttons
 
 TaskButton *MainWidget::taskButton(ushort key) const
 {
@@ -44,6 +840,268 @@ void MainWidget::registerTaskButton(ushort key, TaskButton *button)
     if (!button)
         return;
     taskButtons.insert(key, button);
+}
+
+ushort MainWidget::addTaskButton(ushort key, ushort afterKey)
+{
+    TaskButton *button = nullptr;
+    if (key == HelpTaskButton)
+        button = new HelpButton(this);
+    else if (key == AboutTaskButton)
+        button = new AboutButton(this);
+    else
+        button = new TaskButton(this);
+
+    // A key stands once in the row; a button it replaces leaves the row.
+    if (TaskButton *earlier = taskButtons.value(key))
+        earlier->hide();
+    taskButtonOrder.removeAll(key);
+    taskButtons.insert(key, button);
+
+    const int after = afterKey > 0 ? taskButtonOrder.indexOf(afterKey) : -1;
+    if (after >= 0)
+        taskButtonOrder.insert(after + 1, key);
+    else
+        taskButtonOrder.append(key);
+    return key;
+}
+
+ushort MainWidget::addAboutButton()
+{
+    return addTaskButton(AboutTaskButton, 0);
+}
+
+ushort MainWidget::addCustomTaskButton(ushort afterKey)
+{
+    ushort largest = firstCustomTaskButton - 1;
+    for (auto it = taskButtons.cbegin(); it != taskButtons.cend(); ++it)
+        largest = qMax(largest, it.key());
+    return addTaskButton(ushort(largest + 1), afterKey);
+}
+
+void MainWidget::layoutTaskButtons()
+{
+    if (taskButtons.isEmpty())
+        return;
+    const QHash<ushort, QRect> rects =
+        MainWidgetLayout::taskButtonRects(m_layout.myPalette, m_layout.search, taskButtonOrder, taskButtons.keys());
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        taskButtons.value(it.key())->setGeometry(it.value());
+}
+
+QString MainWidget::myPaletteColorCodeAt(const QPoint &cell) const
+{
+    return m_myPalette->colorCodeAt(cell);
+}
+
+AboutBox *createAboutBox(QWidget *parent)
+{
+    return new AboutBox(parent, QString());
+}
+
+// ---------------------------------------------------------------------------
+// Palette files
+
+QString MainWidget::startPath(const QUuid &collection) const
+{
+    const QString last = Settings::myPaletteLastSavePath();
+    const QFileInfo info(last);
+    if (!last.isEmpty() && info.exists() && info.dir().exists())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator()
+        + localized(collection, QStringLiteral("common.filedialog.palettefile.defaultfilename"));
+}
+
+void MainWidget::saveButtonClicked()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const bool textAllowed = CollectionSettings::savePaletteTextFormat(collection, false);
+    QStringList filters {paletteFileFilter};
+    if (textAllowed)
+        filters << textFileFilter;
+    QString selectedFilter =
+        Settings::myPaletteSaveFileFormat() == PaletteTextFormat && textAllowed ? textFileFilter : paletteFileFilter;
+
+    QString path = DesktopServices::getSaveFileName(
+        this, localized(collection, QStringLiteral("common.filedialog.palettefile.savedialogcaption")),
+        startPath(collection), filters.join(QStringLiteral(";;")), &selectedFilter);
+    if (path.isEmpty())
+        return;
+    const bool text = textAllowed && selectedFilter.compare(textFileFilter, Qt::CaseInsensitive) == 0;
+    // Qt's own dialog adds no suffix on this platform.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += text ? QStringLiteral(".txt") : QStringLiteral(".palette");
+    emit savePaletteTo(text ? PaletteTextFormat : PaletteXmlFormat, path);
+    Settings::setMyPaletteSaveFileFormat(text ? PaletteTextFormat : PaletteXmlFormat);
+    Settings::setMyPaletteLastSavePath(path);
+}
+
+void MainWidget::loadButtonClicked()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    QString selectedFilter = paletteFileFilter;
+    const QString path = DesktopServices::getOpenFileName(
+        this, localized(collection, QStringLiteral("common.filedialog.palettefile.opendialogcaption")),
+        startPath(collection), paletteFileFilter, &selectedFilter);
+    if (path.isEmpty())
+        return;
+    emit loadPaletteFrom(PaletteXmlFormat, path);
+    Settings::setMyPaletteSaveFileFormat(PaletteXmlFormat);
+    Settings::setMyPaletteLastSavePath(path);
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+void MainWidget::helpButtonClicked()
+{
+    QString link = CollectionSettings::helpLink(Settings::lastUsedCollection());
+    if (link.contains(QStringLiteral("%APP%"), Qt::CaseInsensitive))
+        link.replace(QStringLiteral("%APP%"), QFileInfo(modulePath()).canonicalPath(), Qt::CaseInsensitive);
+    QUrl url(link);
+    // "file:///%APP%/..." was written for drive-letter paths; an absolute
+    // folder here already starts with a slash.
+    if (link.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+        QString local = link.mid(5);
+        while (local.startsWith(QLatin1Char('/')))
+            local.remove(0, 1);
+        url = QUrl::fromLocalFile(QLatin1Char('/') + local);
+    }
+    if (url.isValid())
+        DesktopServices::openUrl(url);
+}
+
+void MainWidget::linkActivated(const QString &link)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (link == copyrightLink || link == mottoLink) {
+        QTemporaryFile *file = tempFiles.value(link);
+        if (!file) {
+            file = new QTemporaryFile(QDir::toNativeSeparators(
+                QStringLiteral("%1%2qt_temp_XXXXXX.html").arg(QDir::tempPath(), QDir::separator())));
+            tempFiles.insert(link, file);
+        }
+        if (file->open()) {
+            const QString text =
+                localized(collection, link == copyrightLink ? QStringLiteral("license.copyright") : QStringLiteral("motto"));
+            // A shorter text must not keep the tail of a longer one.
+            file->resize(0);
+            file->seek(0);
+            file->write(text.toUtf8());
+            file->close();
+        }
+        if (QFile::exists(file->fileName()))
+            DesktopServices::openUrl(QUrl::fromLocalFile(file->fileName()));
+    } else if (link == headerLinkKey && !headerLink.isEmpty()) {
+        DesktopServices::openUrl(QUrl(headerLink));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Capsure watcher
+
+void MainWidget::updateCapsureWatcher()
+{
+    capsureWatcher->blockSignals(true);
+    const QStringList files = capsureWatcher->files();
+    if (!files.isEmpty())
+        capsureWatcher->removePaths(files);
+    const QStringList folders = capsureWatcher->directories();
+    if (!folders.isEmpty())
+        capsureWatcher->removePaths(folders);
+    disconnect(capsureWatcher, SIGNAL(fileChanged(QString)), this, SLOT(capsureFileChanged(QString)));
+    disconnect(capsureWatcher, SIGNAL(directoryChanged(QString)), this, SLOT(capsureDirectoryChanged(QString)));
+
+    if (!m_capsureFolder.isEmpty() && QDir(m_capsureFolder).exists()) {
+        capsureWatcher->addPath(m_capsureFolder);
+        if (QFile::exists(m_capsureFile))
+            capsureWatcher->addPath(m_capsureFile);
+        connect(capsureWatcher, SIGNAL(fileChanged(QString)), this, SLOT(capsureFileChanged(QString)));
+        connect(capsureWatcher, SIGNAL(directoryChanged(QString)), this, SLOT(capsureDirectoryChanged(QString)));
+        capsureWatcher->blockSignals(false);
+    }
+}
+
+void MainWidget::capsureDirectoryChanged(const QString &)
+{
+    capsureWatcher->blockSignals(true);
+    if (QFile::exists(m_capsureFile)) {
+        if (!capsureWatcher->files().contains(m_capsureFile))
+            capsureWatcher->addPath(m_capsureFile);
+    } else if (capsureWatcher->files().contains(m_capsureFile)) {
+        capsureWatcher->removePath(m_capsureFile);
+    }
+    emit onCapsureFileChanged(m_capsureFile);
+    capsureWatcher->blockSignals(false);
+}
+
+void MainWidget::capsureFileChanged(const QString &)
+{
+    capsureWatcher->blockSignals(true);
+    // A file replaced by a rename drops out of the watch list.
+    if (QFile::exists(m_capsureFile) && !capsureWatcher->files().contains(m_capsureFile))
+        capsureWatcher->addPath(m_capsureFile);
+    emit onCapsureFileChanged(m_capsureFile);
+    capsureWatcher->blockSignals(false);
+}
+
+// ---------------------------------------------------------------------------
+// My palette, its full-size view and the focus
+
+void MainWidget::onMyPaletteChanged()
+{
+    emit myPaletteChanged();
+}
+
+void MainWidget::onMyPaletteSelectionChanged()
+{
+    emit myPaletteSelectionChanged();
+}
+
+void MainWidget::zoomMyPaletteClicked()
+{
+    myPaletteFull->raise();
+    myPaletteFull->move(width(), 0);
+    myPaletteFull->show();
+    slideAnimation->stop();
+    slideAnimation->setTargetObject(myPaletteFull);
+    slideAnimation->setPropertyName("pos");
+    slideAnimation->setStartValue(QPoint(width(), 0));
+    slideAnimation->setEndValue(QPoint(0, 0));
+    slideAnimation->setDuration(slideDuration);
+    slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
+    slideAnimation->start();
+}
+
+void MainWidget::unzoomMyPaletteClicked()
+{
+    myPaletteFull->raise();
+    slideAnimation->stop();
+    slideAnimation->setTargetObject(myPaletteFull);
+    slideAnimation->setPropertyName("pos");
+    slideAnimation->setStartValue(myPaletteFull->pos());
+    slideAnimation->setEndValue(QPoint(-width(), 0));
+    slideAnimation->setDuration(slideDuration);
+    slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
+    connect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()), Qt::UniqueConnection);
+    slideAnimation->start();
+}
+
+void MainWidget::unzoomMyPaletteAnimationFinished()
+{
+    disconnect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()));
+    myPaletteFull->hide();
+}
+
+void MainWidget::onKeyboardFocusChanged(QWidget *, QWidget *now)
+{
+    // The search field's text field and My palette's description.
+    const bool edit = qobject_cast<QLineEdit *>(now)
+        && (now->parentWidget() == searchField || now->parentWidget() == m_myPalette);
+    if (edit)
+        emit anEditBoxGotFocus();
+    else
+        emit anEditBoxLostFocus();
 }
 
 MainWidget *createMainWidget(QWidget *parent)

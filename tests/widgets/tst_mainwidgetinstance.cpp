@@ -270,9 +270,9 @@ void TestMainWidgetInstance::unregisteredKeyGivesThePlaceholder()
     auto *load = new TaskButton(&widget);
     widget.registerTaskButton(1, save);
     widget.registerTaskButton(2, load);
-    widget.registerTaskButton(3, nullptr);
+    widget.registerTaskButton(5, nullptr);
     QCOMPARE(widget.taskButton(key), placeholder);
-    QCOMPARE(widget.taskButton(3), placeholder);
+    QCOMPARE(widget.taskButton(5), placeholder);
 
     widget.show();
     QVERIFY2(placeholder->isHidden(), "the placeholder shows with the main widget");
@@ -281,7 +281,7 @@ void TestMainWidgetInstance::unregisteredKeyGivesThePlaceholder()
 void TestMainWidgetInstance::registeredKeyGivesItsButton()
 {
     MainWidget widget(&Velmar::mainWidgetInstance);
-    TaskButton *placeholder = widget.taskButton(1);
+    TaskButton *placeholder = widget.taskButton(999);
     auto *first = new TaskButton(&widget);
     auto *second = new TaskButton(&widget);
     auto *custom = new TaskButton(&widget);

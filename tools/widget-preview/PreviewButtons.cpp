@@ -12,31 +12,23 @@
 namespace {
 
 // The task-button row of the host: save, load, select colour, help, about,
-// in the band of the search field under My palette.
+// at the rectangles the main widget gives them.
 void addTaskButtons(Preview::Stage &stage, const QUuid &collection)
 {
-    const int searchTop = Preview::contentBottom() - 26;
-    const int bandTop = searchTop + 2;
-    const int bandHeight = 22;
-    const int left = 235 + 12;
-    const int width = (235 + 565 - 1 - 12) - left + 1;
-    const int round = bandHeight - 2;
-    const double u = (width - 4.0 * 4 - 2 * round) / 3.0;
-
-    double x = left;
+    const Velmar::MainWidgetLayout &layout = Preview::mainLayout();
+    const QList<ushort> order {Velmar::SaveTaskButton, Velmar::LoadTaskButton, Velmar::firstCustomTaskButton,
+                               Velmar::HelpTaskButton, Velmar::AboutTaskButton};
+    const QHash<ushort, QRect> rects =
+        Velmar::MainWidgetLayout::taskButtonRects(layout.myPalette, layout.search, order, order);
     const QStringList keys {QStringLiteral("mypalette.palette.save"), QStringLiteral("mypalette.palette.load"),
                             QStringLiteral("revit.selectcolor.button")};
-    for (const QString &key : keys) {
+    for (int i = 0; i < keys.size(); ++i) {
         auto *button = new Velmar::TaskButton(nullptr);
-        button->setText(Velmar::localized(collection, key));
-        stage.place(button, QRect(int(x), bandTop, int(u), bandHeight));
-        x += u + 4;
+        button->setText(Velmar::localized(collection, keys.at(i)));
+        stage.place(button, rects.value(order.at(i)));
     }
-    auto *help = new Velmar::HelpButton(nullptr);
-    stage.place(help, QRect(int(x), bandTop + 1, round, round));
-    x += round + 4;
-    auto *about = new Velmar::AboutButton(nullptr);
-    stage.place(about, QRect(int(x), bandTop + 1, round, round));
+    stage.place(new Velmar::HelpButton(nullptr), rects.value(Velmar::HelpTaskButton));
+    stage.place(new Velmar::AboutButton(nullptr), rects.value(Velmar::AboutTaskButton));
 }
 
 // My palette's image buttons above the row, right-aligned as in its bar.
@@ -44,8 +36,9 @@ void addImageButtons(Preview::Stage &stage)
 {
     const QStringList keys {QStringLiteral("image.mypalette.zoom"), QStringLiteral("image.mypalette.eraser"),
                             QStringLiteral("image.mypalette.trash"), QStringLiteral("image.mypalette.grid.off")};
-    int x = 235 + 565 - 12 - keys.size() * 20;
-    const int top = Preview::contentBottom() - 26 - 26;
+    const Velmar::MainWidgetLayout &layout = Preview::mainLayout();
+    int x = layout.myPalette.right() + 1 - 12 - keys.size() * 20;
+    const int top = layout.search.top() - 26;
     for (const QString &key : keys) {
         const QImage image = Velmar::globalThemeImage(key, QSize(16, 16));
         auto *button = new Velmar::ImageButton(image, image, nullptr);
@@ -56,7 +49,9 @@ void addImageButtons(Preview::Stage &stage)
 
 QRect buttonsRect()
 {
-    return QRect(QPoint(235, Preview::contentBottom() - 26 - 26), QPoint(799 - 12, Preview::contentBottom()));
+    const Velmar::MainWidgetLayout &layout = Preview::mainLayout();
+    return QRect(QPoint(layout.myPalette.left(), layout.search.top() - 26),
+                 QPoint(layout.myPalette.right() - 12, layout.search.bottom()));
 }
 
 const Preview::Registration buttons(QStringLiteral("buttons"),

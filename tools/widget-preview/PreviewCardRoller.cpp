@@ -5,12 +5,9 @@
 
 namespace {
 
-// The card roller between the wheel (mood filter hidden) and the search field.
 QRect cardRollerRect()
 {
-    const int searchTop = Preview::contentBottom() - 26;
-    const int wheelBottom = 71 + 30 + 10 + 122 - 1;
-    return QRect(QPoint(12, wheelBottom + 6), QPoint(12 + 210 - 1, searchTop - 7));
+    return Preview::mainLayout().cardRoller;
 }
 
 const Preview::Registration cardRoller(QStringLiteral("cardroller"),

@@ -18,7 +18,8 @@ namespace {
 // The selector at its place with its list hanging below it.
 QRect selectorAndListRect()
 {
-    return QRect(0, 71, 234, 30 + 128);
+    const QRect selector = Preview::mainLayout().selector;
+    return QRect(selector.topLeft(), QSize(selector.width(), selector.height() + 128));
 }
 
 // A scan in a folder of the preview's own, naming the codes given.

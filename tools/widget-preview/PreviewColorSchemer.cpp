@@ -9,7 +9,7 @@ namespace {
 // The tab pages' rectangle below the tab bar.
 QRect tabPageRect()
 {
-    return QRect(235, 101, 565, 226);
+    return Preview::mainLayout().tabPage;
 }
 
 const Preview::Registration colorSchemer(QStringLiteral("colorschemer"),

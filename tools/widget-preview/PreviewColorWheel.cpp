@@ -10,9 +10,7 @@ namespace {
 // Centred under the collection selector, 10 px below it.
 QRect colorWheelRect()
 {
-    const QRect selector(QPoint(0, 71), Velmar::collectionSelectFixedSize);
-    const QSize wheel = Velmar::colorWheelFixedSize;
-    return QRect(QPoint(selector.left() + (selector.width() - wheel.width()) / 2, selector.bottom() + 10), wheel);
+    return Preview::mainLayout().wheel;
 }
 
 const Preview::Registration colorWheel(QStringLiteral("colorwheel"),

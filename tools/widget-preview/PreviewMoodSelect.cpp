@@ -13,11 +13,7 @@ namespace {
 // is the one its own layout gives.
 QRect moodSelectRect()
 {
-    const QRect selector(QPoint(0, 71), Velmar::collectionSelectFixedSize);
-    const int wheelBottom = selector.bottom() + 10 + Velmar::colorWheelFixedSize.height() - 1;
-    Velmar::MoodSelectWidget probe(nullptr);
-    const QSize size = probe.sizeHint();
-    return QRect(QPoint(selector.left() + (selector.width() - size.width()) / 2, wheelBottom + 10), size);
+    return Preview::mainLayout().mood;
 }
 
 const Preview::Registration moodSelect(QStringLiteral("moodselect"),

@@ -49,8 +49,7 @@ namespace {
 // Below the tab pages, right of the card roller, down to the roller's bottom.
 QRect myPaletteRect()
 {
-    const int rollerBottom = Preview::contentBottom() - 26 - 7;
-    return QRect(QPoint(235, 327), QPoint(799, rollerBottom));
+    return Preview::mainLayout().myPalette;
 }
 
 const Preview::Registration myPalette(QStringLiteral("mypalette"),

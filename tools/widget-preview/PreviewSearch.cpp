@@ -12,8 +12,7 @@ namespace {
 // The search field at the bottom of the left column, above the link line.
 QRect searchRect()
 {
-    const int searchTop = Preview::contentBottom() - Velmar::searchWidgetFixedSize.height();
-    return QRect(QPoint(12, searchTop), Velmar::searchWidgetFixedSize);
+    return Preview::mainLayout().search;
 }
 
 const Preview::Registration search(QStringLiteral("search"),

@@ -1,10 +1,8 @@
 #include "PreviewStage.h"
 
 #include "FixedSizes.h"
-#include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 namespace Preview {
@@ -34,10 +32,19 @@ void Stage::paintEvent(QPaintEvent *)
     painter.drawImage(QPoint(0, 0), m_background, m_area);
 }
 
+const Velmar::MainWidgetLayout &mainLayout()
+{
+    static const Velmar::MainWidgetLayout layout = [] {
+        Velmar::MainWidget *slot = nullptr;
+        Velmar::MainWidget widget(&slot);
+        return widget.currentLayout();
+    }();
+    return layout;
+}
+
 int contentBottom()
 {
-    const QFontMetrics metrics(Velmar::regularFont(2));
-    return Velmar::mainWidgetFixedSize.height() - 1 - (metrics.height() + 12);
+    return mainLayout().search.bottom() + 1;
 }
 
 } // namespace Preview

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "widgets/MainWidget.h"
+
 namespace Preview {
 
 // A piece of the main window: the main background behind the rectangle
@@ -24,8 +26,12 @@ private:
     QImage m_background;
 };
 
+// Where the main widget puts its children for the current collection: the
+// layout of a main widget built once, off screen, over the same store.
+const Velmar::MainWidgetLayout &mainLayout();
+
 // The bottom of the working rectangle once the link labels' line is taken
-// off, as the main widget lays it out.
+// off: the search field stands on it.
 int contentBottom();
 
 } // namespace Preview

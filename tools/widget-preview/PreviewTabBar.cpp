@@ -11,10 +11,7 @@ namespace {
 // Right of the collection selector, under the header.
 QRect tabBarRect()
 {
-    const int headerBottom = 69;
-    const QSize selector = Velmar::collectionSelectFixedSize;
-    return QRect(QPoint(selector.width(), headerBottom + 2),
-                 QSize(Velmar::mainWidgetFixedSize.width() - selector.width(), selector.height()));
+    return Preview::mainLayout().tabBar;
 }
 
 // As the main widget does for a collection without a stored tab page: the

@@ -11,7 +11,7 @@ namespace Preview {
 // Where the main widget puts its tab pages.
 inline QRect tabPageRect()
 {
-    return QRect(235, 101, 565, 226);
+    return mainLayout().tabPage;
 }
 
 // The tab pages cut their background from the main background at their

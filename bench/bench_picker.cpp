@@ -1,0 +1,201 @@
+// Opening the whole picker, rolling one page and switching collection, over
+// the sample collections and over a generated 20,000-colour collection. Qt's
+// own colour dialog, opened the same way in the same run, is the yardstick
+// for opening. The engine is started once before timing; every timed open
+// builds the widget, shows it and waits for its first paint.
+//
+// With --peak-memory the program opens the picker on the large collection,
+// prints the process's peak resident size and exits.
+
+#include "Engine.h"
+#include "Platform.h"
+#include "SampleCollections.h"
+#include "db/CollectionRegistry.h"
+#include "settings/Settings.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/MainWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QMetaObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Velmar::Direction;
+
+QUuid interiors()
+{
+    return Velmar::Samples::uuidOf(Velmar::Samples::interiors);
+}
+
+QUuid spectrum()
+{
+    return Velmar::Samples::uuidOf(Velmar::Samples::spectrum);
+}
+
+// Counts the paints a widget receives.
+class PaintWatch : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows the widget and runs the event loop until it has painted once.
+void showAndPaint(QWidget *widget)
+{
+    PaintWatch watch;
+    widget->installEventFilter(&watch);
+    widget->show();
+    while (watch.paints == 0)
+        QApplication::processEvents(QEventLoop::AllEvents);
+    widget->removeEventFilter(&watch);
+}
+
+void openPicker(benchmark::State &state, const QUuid &collection)
+{
+    Velmar::Settings::setLastUsedCollection(collection);
+    for (auto _ : state) {
+        std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
+        showAndPaint(widget.get());
+        benchmark::DoNotOptimize(widget.get());
+        widget.reset();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenQColorDialog(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto dialog = std::make_unique<QColorDialog>(QColor(200, 120, 40));
+        dialog->setOption(QColorDialog::DontUseNativeDialog);
+        showAndPaint(dialog.get());
+        dialog.reset();
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenQColorDialog)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPicker_Samples(benchmark::State &state)
+{
+    openPicker(state, interiors());
+}
+BENCHMARK(BM_OpenPicker_Samples)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPicker_20000(benchmark::State &state)
+{
+    openPicker(state, spectrum());
+}
+BENCHMARK(BM_OpenPicker_20000)->Unit(benchmark::kMillisecond);
+
+// One roll forward and the repaints it asks for.
+void BM_RollOnePage(benchmark::State &state)
+{
+    Velmar::Settings::setLastUsedCollection(spectrum());
+    std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
+    showAndPaint(widget.get());
+    PaintWatch watch;
+    widget->cardRollerWidget()->installEventFilter(&watch);
+    for (auto _ : state) {
+        const int before = watch.paints;
+        QMetaObject::invokeMethod(widget.get(), "rollCards", Q_ARG(Direction, Velmar::Forward));
+        while (watch.paints == before)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+BENCHMARK(BM_RollOnePage)->Unit(benchmark::kMillisecond);
+
+// There and back between the samples and the large collection, each switch
+// with its repaint.
+void BM_SwitchCollection_20000(benchmark::State &state)
+{
+    Velmar::Settings::setLastUsedCollection(interiors());
+    std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
+    showAndPaint(widget.get());
+    PaintWatch watch;
+    widget->installEventFilter(&watch);
+    bool toLarge = true;
+    for (auto _ : state) {
+        const int before = watch.paints;
+        QMetaObject::invokeMethod(widget.get(), "collectionChangedInteractively",
+                                  Q_ARG(QUuid, toLarge ? spectrum() : interiors()));
+        while (watch.paints == before)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        toLarge = !toLarge;
+    }
+}
+BENCHMARK(BM_SwitchCollection_20000)->Unit(benchmark::kMillisecond);
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool peakMemory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--peak-memory") == 0)
+            peakMemory = true;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QTemporaryDir samplesDir;
+    Velmar::Samples::Options options;
+    options.largeRows = 20000;
+    QString error;
+    if (!Velmar::Samples::writeSampleCollections(samplesDir.path(), options, &error)) {
+        std::fprintf(stderr, "samples: %s\n", qPrintable(error));
+        return 1;
+    }
+    Velmar::setHostApplicationName(QStringLiteral("Revit"));
+    const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&Velmar::initializeEngine));
+    if (Velmar::initializeEngine(module, samplesDir.path()) != Velmar::DB::ResultOk) {
+        std::fprintf(stderr, "no collection in %s\n", qPrintable(samplesDir.path()));
+        return 1;
+    }
+
+    if (peakMemory) {
+        const long before = peakResidentKiB();
+        Velmar::Settings::setLastUsedCollection(spectrum());
+        std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
+        showAndPaint(widget.get());
+        std::printf("peak resident: %ld KiB before the picker, %ld KiB with it open\n", before, peakResidentKiB());
+        return 0;
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

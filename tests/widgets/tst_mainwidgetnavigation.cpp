@@ -1,0 +1,876 @@
+#include "PickerSuiteSupport.h"
+
+#include "CollectionFileBuilder.h"
+#include "FixtureFiles.h"
+#include "MessageLog.h"
+#include "db/NavigationQueries.h"
+#include "db/PageQueries.h"
+#include "util/ColorLab.h"
+#include "util/ThemeLookups.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/TaskButton.h"
+
+#include "widgets/SelectNearestColorDialog.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <functional>
+
+using Velmar::MainWidget;
+using Velmar::Fixtures::CollectionFileBuilder;
+using namespace PickerSuite;
+namespace DB = Velmar::DB;
+namespace Settings = Velmar::Settings;
+
+// The names the widgets' signatures use.
+using Velmar::Direction;
+using Velmar::Mood;
+using Velmar::SchemeKind;
+using Velmar::TabBarPage;
+
+namespace {
+
+const QUuid plainCollection(QStringLiteral("{0d15ea5e-0000-4000-8000-000000000002}"));
+const QUuid globalCollection(QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"));
+
+// The navigation state of one collection as stored.
+struct Stored
+{
+    int segment = 0;
+    int mood = 0;
+    bool exterior = false;
+    bool mto = false;
+    int page = 0;
+    int row = 0;
+    int tab = 0;
+    int scheme = 0;
+
+    static Stored of(const QUuid &c)
+    {
+        return {Settings::segmentIndex(c), Settings::moodFilter(c), Settings::exteriorColors(c), Settings::showMto(c),
+                Settings::pageIndex(c),    Settings::rowIndex(c),   Settings::tabPageIndex(c),  Settings::schemeKind(c)};
+    }
+    bool operator==(const Stored &o) const
+    {
+        return segment == o.segment && mood == o.mood && exterior == o.exterior && mto == o.mto && page == o.page
+            && row == o.row && tab == o.tab && scheme == o.scheme;
+    }
+    QString text() const
+    {
+        return QStringLiteral("segment %1 mood %2 exterior %3 mto %4 page %5 row %6 tab %7 scheme %8")
+            .arg(segment)
+            .arg(mood)
+            .arg(exterior)
+            .arg(mto)
+            .arg(page)
+            .arg(row)
+            .arg(tab)
+            .arg(scheme);
+    }
+};
+
+// The first page of the collection that satisfies the predicate, by index.
+DB::ColorPage findPage(const QUuid &collection, const std::function<bool(const DB::ColorPage &)> &predicate)
+{
+    for (int index = 1; index < 1000; ++index) {
+        DB::ColorPage page;
+        if (DB::getPageByIndex(collection, index, page) != DB::ResultOk)
+            break;
+        if (predicate(page))
+            return page;
+    }
+    return DB::ColorPage();
+}
+
+template <typename... Args>
+bool callSlot(MainWidget &widget, const char *slot, Args... args)
+{
+    return QMetaObject::invokeMethod(&widget, slot, Qt::DirectConnection, args...);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            ++paints;
+        return false;
+    }
+};
+
+QColor rowColor(const DB::ColorEntry &row)
+{
+    return QColor(row.red, row.green, row.blue);
+}
+
+QColor middleChipColor(Velmar::CardRollerWidget *roller, int chip)
+{
+    const QImage image = roller->grab().toImage();
+    const QVector<QRect> chips = roller->paintedChipRects(1);
+    if (chip >= chips.size())
+        return QColor();
+    return image.pixelColor(chips.at(chip).center());
+}
+
+} // namespace
+
+using Velmar::CardRollerWidget;
+
+class TestMainWidgetNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everyConnectionIsMade();
+    void childSignalsReachTheSlots_data();
+    void childSignalsReachTheSlots();
+
+    void collectionSwitch_data();
+    void collectionSwitch();
+    void collectionSwitchRefused_data();
+    void collectionSwitchRefused();
+    void everyFollowerHearsTheSwitch();
+    void navigationIsKeptPerCollection();
+    void themeStepStoresDefaults_data();
+    void themeStepStoresDefaults();
+
+    void wheelSegment();
+    void filters_data();
+    void filters();
+    void rollsThroughTheCards_data();
+    void rollsThroughTheCards();
+    void rollOnASinglePageChangesNothing();
+    void chipClicks();
+    void search_data();
+    void search();
+    void tabPages_data();
+    void tabPages();
+    void schemeKinds();
+
+    void nearestColor_data();
+    void nearestColor();
+    void nearestColorAsksAmongSeveral_data();
+    void nearestColorAsksAmongSeveral();
+
+    void capsureItemInAnotherCollection();
+    void capsureItemOfARefusedCollectionMovesNothing();
+
+private:
+    bool writePlainCollection(int rows);
+
+    Environment env;
+    std::unique_ptr<Velmar::Testing::DatabaseFolder> m_plainFolder;
+};
+
+void TestMainWidgetNavigation::initTestCase()
+{
+    QVERIFY(env.writeSamples());
+}
+
+void TestMainWidgetNavigation::cleanup()
+{
+    env.endCase();
+    m_plainFolder.reset();
+}
+
+// Collection "Plain" with one page of the given rows, reds 40, 80, ..., and
+// a page of the global collection in the same file.
+bool TestMainWidgetNavigation::writePlainCollection(int rows)
+{
+    m_plainFolder = std::make_unique<Velmar::Testing::DatabaseFolder>();
+    CollectionFileBuilder file(m_plainFolder->filePath(QStringLiteral("plain.db")));
+    file.addGlobalCollection();
+    file.addCollection(1, plainCollection, QStringLiteral("Plain"), 1);
+    file.enableCollection(1);
+    file.addSetting(1, QStringLiteral("card.type"), QStringLiteral("normal"));
+    const qint64 page = file.addPage(1, Velmar::Testing::makePage(1, 4));
+    for (int i = 0; i < rows; ++i) {
+        CollectionFileBuilder::Row row;
+        row.pageId = page;
+        row.rowIndex = i + 1;
+        row.code = QStringLiteral("P-%1").arg(i + 1);
+        row.red = 40 * (i + 1);
+        row.green = 20;
+        row.blue = 20;
+        const Velmar::ColorLab lab = Velmar::ColorLab::fromColor(QColor(row.red, row.green, row.blue));
+        row.L = lab.L;
+        row.a = lab.a;
+        row.b = lab.b;
+        file.addRow(row);
+    }
+    const qint64 globalPage = file.addPage(0, Velmar::Testing::makePage(1, 9));
+    CollectionFileBuilder::Row globalRow;
+    globalRow.pageId = globalPage;
+    globalRow.rowIndex = 2;
+    globalRow.code = QStringLiteral("G-2");
+    file.addRow(globalRow);
+    if (!Velmar::Testing::finishFixture(file))
+        return false;
+    Settings::setLastUsedCollection(plainCollection);
+    return true;
+}
+
+// A signature that a child spells differently leaves a connection unmade,
+// which Qt reports as a warning.
+void TestMainWidgetNavigation::everyConnectionIsMade()
+{
+    QVERIFY(env.startCase(interiors()));
+    Velmar::Testing::MessageLog log;
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const QStringList lines = log.lines();
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("QObject::")), qPrintable(line));
+}
+
+void TestMainWidgetNavigation::childSignalsReachTheSlots_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("wheel: segment") << 0;
+    QTest::newRow("mood filter: mood") << 1;
+    QTest::newRow("mood filter: exterior") << 2;
+    QTest::newRow("mood filter: MTO") << 3;
+    QTest::newRow("card roller: roll") << 4;
+    QTest::newRow("search field: roll") << 5;
+    QTest::newRow("search field: phrase") << 6;
+    QTest::newRow("tab bar: page") << 7;
+    QTest::newRow("schemer: kind") << 8;
+    QTest::newRow("schemer: neutral sub-kind") << 9;
+    QTest::newRow("selector: collection") << 10;
+    QTest::newRow("card roller: collection") << 11;
+}
+
+// Each signal of the wiring, emitted by its child, changes what its slot
+// stores.
+void TestMainWidgetNavigation::childSignalsReachTheSlots()
+{
+    QFETCH(int, signal);
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const Stored before = Stored::of(c);
+
+    DB::ColorEntry entry;
+    QVERIFY(DB::getRowByIndex(c, 7, 3, entry) == DB::ResultOk);
+
+    struct Case
+    {
+        QObject *sender;
+        std::function<bool(QObject *)> emitIt;
+        std::function<bool()> check;
+    };
+    const Case cases[] = {
+        {widget.colorWheelWidget(),
+         [](QObject *s) { return emitSignal(s, "segmentChangedInteractively", Q_ARG(int, 5)); },
+         [&] { return Settings::segmentIndex(c) == 5; }},
+        {widget.moodSelectWidget(),
+         [](QObject *s) { return emitSignal(s, "moodFilterChangedInteractively", Q_ARG(Mood, Velmar::Calm)); },
+         [&] { return Settings::moodFilter(c) == 3; }},
+        {widget.moodSelectWidget(),
+         [](QObject *s) { return emitSignal(s, "exteriorFilterChangedInteractively", Q_ARG(bool, true)); },
+         [&] { return Settings::exteriorColors(c); }},
+        {widget.moodSelectWidget(),
+         [](QObject *s) { return emitSignal(s, "showMtoChangedInteractively", Q_ARG(bool, true)); },
+         [&] { return Settings::showMto(c); }},
+        {widget.cardRollerWidget(),
+         [](QObject *s) { return emitSignal(s, "roll", Q_ARG(Direction, Velmar::Forward)); },
+         [&] { return Settings::pageIndex(c) != before.page; }},
+        {widget.searchWidget(),
+         [](QObject *s) { return emitSignal(s, "roll", Q_ARG(Direction, Velmar::Backward)); },
+         [&] { return Settings::pageIndex(c) != before.page; }},
+        {widget.searchWidget(),
+         [&](QObject *s) { return emitSignal(s, "searchForPhrase", Q_ARG(QString, entry.code())); },
+         [&] { return Settings::pageIndex(c) == 7 && Settings::rowIndex(c) == 3; }},
+        {widget.tabBarWidget(),
+         [](QObject *s) { return emitSignal(s, "tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfTextures)); },
+         [&] { return Settings::tabPageIndex(c) == 8; }},
+        {widget.colorSchemerWidget(),
+         [](QObject *s) { return emitSignal(s, "schemeKindChangedInteractively", Q_ARG(SchemeKind, Velmar::DramaticScheme)); },
+         [&] { return Settings::schemeKind(c) == 5; }},
+        {widget.colorSchemerWidget(),
+         [](QObject *s) {
+             return emitSignal(s, "schemeNeutralSubKindChangedInteractively",
+                               Q_ARG(SchemeKind, Velmar::ComplementaryNeutralScheme));
+         },
+         [&] { return Settings::schemeNeutralSubKind(c) == 8; }},
+        {widget.collectionSelectWidget(),
+         [](QObject *s) { return emitSignal(s, "collectionSelectedInteractively", Q_ARG(QUuid, facades())); },
+         [] { return Settings::lastUsedCollection() == facades(); }},
+        {widget.cardRollerWidget(),
+         [](QObject *s) { return emitSignal(s, "collectionSelectedInteractively", Q_ARG(QUuid, meadow())); },
+         [] { return Settings::lastUsedCollection() == meadow(); }},
+    };
+    const Case &test = cases[signal];
+    QVERIFY2(test.sender, "the child is missing");
+    QVERIFY2(test.emitIt(test.sender), "the child has no such signal");
+    QVERIFY2(test.check(), qPrintable(QStringLiteral("nothing stored: %1").arg(Stored::of(c).text())));
+}
+
+void TestMainWidgetNavigation::collectionSwitch_data()
+{
+    QTest::addColumn<QUuid>("target");
+    QTest::addColumn<bool>("capsure");
+
+    QTest::newRow("to Facades (Capsure)") << facades() << true;
+    QTest::newRow("to Lantern Glazes (Sintara)") << lantern() << false;
+    QTest::newRow("to Meadow Accents (other file)") << meadow() << false;
+}
+
+void TestMainWidgetNavigation::collectionSwitch()
+{
+    QFETCH(QUuid, target);
+    QFETCH(bool, capsure);
+    QVERIFY(env.startCase(interiors()));
+    auto *widget = Velmar::createMainWidget(nullptr);
+    std::unique_ptr<MainWidget> owner(widget);
+    widget->show();
+
+    // The host connects after the main widget is built and must run last,
+    // while the switch is still under way.
+    bool hostCalled = false;
+    bool hostSawSwitchUnderWay = false;
+    QImage markerWhenHostRan;
+    QObject::connect(widget, &MainWidget::selectedCollectionChanged, widget, [&](const QUuid &id) {
+        hostCalled = true;
+        hostSawSwitchUnderWay = !widget->isEnabled() && !widget->updatesEnabled()
+            && Settings::lastUsedCollection() == id && widget->labIndex().size() > 0;
+        markerWhenHostRan = widget->cardRollerWidget()->mtoMarker().toImage();
+    });
+    QSignalSpy changed(widget, &MainWidget::selectedCollectionChanged);
+    QSignalSpy capsureFile(widget, &MainWidget::onCapsureFileChanged);
+
+    QVERIFY(callSlot(*widget, "collectionChangedInteractively", Q_ARG(QUuid, target)));
+
+    QCOMPARE(Settings::lastUsedCollection(), target);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<QUuid>(), target);
+    QVERIFY(hostCalled);
+    QVERIFY2(hostSawSwitchUnderWay, "the host heard of the switch before the widget had loaded it");
+    QCOMPARE(markerWhenHostRan.convertToFormat(QImage::Format_ARGB32),
+             Velmar::themeImage(target, QStringLiteral("image.mto"), QSize(96, 50)).convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(widget->isEnabled());
+    QVERIFY(widget->updatesEnabled());
+    QCOMPARE(widget->cursor().shape(), Qt::ArrowCursor);
+
+    QVector<DB::RowLab> rows;
+    DB::getAllRowsLab(target, rows);
+    QCOMPARE(widget->labIndex().size(), rows.size());
+    QCOMPARE(widget->taskButton(Velmar::SaveTaskButton)->text(),
+             Velmar::localized(target, QStringLiteral("mypalette.palette.save")));
+    QCOMPARE(widget->taskButton(Velmar::LoadTaskButton)->text(),
+             Velmar::localized(target, QStringLiteral("mypalette.palette.load")));
+    QCOMPARE(capsureFile.count(), 1);
+    QCOMPARE(capsureFile.first().first().toString(), widget->capsureFile());
+    QCOMPARE(widget->capsureFile().isEmpty(), !capsure);
+    if (capsure)
+        QCOMPARE(widget->capsureFile(), env.capsureFolder() + QLatin1Char('/') + Samples::capsureFileName());
+}
+
+void TestMainWidgetNavigation::collectionSwitchRefused_data()
+{
+    QTest::addColumn<QUuid>("target");
+
+    QTest::newRow("already current") << interiors();
+    QTest::newRow("not registered") << QUuid(QStringLiteral("{12345678-0000-4000-8000-000000000000}"));
+    QTest::newRow("switched off in its file") << archive();
+    QTest::newRow("the global collection") << globalCollection;
+}
+
+void TestMainWidgetNavigation::collectionSwitchRefused()
+{
+    QFETCH(QUuid, target);
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    // Let the first paints of every child pass.
+    QTest::qWait(100);
+    PaintCounter counter;
+    widget.installEventFilter(&counter);
+    QSignalSpy changed(&widget, &MainWidget::selectedCollectionChanged);
+
+    QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, target)));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(Settings::lastUsedCollection(), interiors());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(counter.paints, 0);
+}
+
+// Every child that follows the collection hears the signal, My palette's
+// full-size view does not.
+void TestMainWidgetNavigation::everyFollowerHearsTheSwitch()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const QList<QWidget *> followers = widget.collectionFollowers();
+    QCOMPARE(followers.size(), 12);
+    QCOMPARE(followers.first(), widget.collectionSelectWidget());
+    QCOMPARE(followers.last(), widget.myPalette());
+    QCOMPARE(followers.at(3), widget.cardRollerWidget());
+    for (QWidget *follower : followers) {
+        QVERIFY2(QObject::disconnect(&widget, SIGNAL(selectedCollectionChanged(QUuid)), follower,
+                                     SLOT(selectedCollectionChanged(QUuid))),
+                 qPrintable(QStringLiteral("%1 does not follow the collection")
+                                .arg(QLatin1String(follower->metaObject()->className()))));
+    }
+    QVERIFY(!QObject::disconnect(&widget, SIGNAL(selectedCollectionChanged(QUuid)), widget.myPaletteFullWidget(),
+                                 SLOT(selectedCollectionChanged(QUuid))));
+}
+
+// Each collection keeps its own place; switching back shows it again.
+void TestMainWidgetNavigation::navigationIsKeptPerCollection()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+
+    QVERIFY(callSlot(widget, "pageChangedInteractively", Q_ARG(int, 9)));
+    QVERIFY(callSlot(widget, "rowChangedInteractively", Q_ARG(int, 4)));
+    const Stored interiorState = Stored::of(interiors());
+
+    QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, facades())));
+    QVERIFY(callSlot(widget, "pageChangedInteractively", Q_ARG(int, 3)));
+    QVERIFY(callSlot(widget, "rowChangedInteractively", Q_ARG(int, 2)));
+    QCOMPARE(Settings::pageIndex(facades()), 3);
+
+    QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, interiors())));
+    QVERIFY2(Stored::of(interiors()) == interiorState, qPrintable(Stored::of(interiors()).text()));
+    QCOMPARE(Settings::pageIndex(facades()), 3);
+
+    DB::ColorPage page;
+    QVERIFY(DB::getPageByIndex(interiors(), 9, page) == DB::ResultOk);
+    const QColor shown = middleChipColor(widget.cardRollerWidget(), 0);
+    QCOMPARE(shown.rgb(), rowColor(page.rows.first()).rgb());
+}
+
+void TestMainWidgetNavigation::themeStepStoresDefaults_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("scheme");
+
+    // Colour schemes come first in every sample's tab order; Lantern's
+    // scheme list starts with contrast.
+    QTest::newRow("Interiors") << interiors() << 1 << 1;
+    QTest::newRow("Lantern Glazes") << lantern() << 1 << 2;
+}
+
+void TestMainWidgetNavigation::themeStepStoresDefaults()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, tab);
+    QFETCH(int, scheme);
+    QVERIFY(env.startCase(meadow()));
+    QCOMPARE(Settings::tabPageIndex(collection), 0);
+
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, collection)));
+    QCOMPARE(Settings::tabPageIndex(collection), tab);
+    QCOMPARE(Settings::schemeKind(collection), scheme);
+
+    // A choice once made stays.
+    Settings::setTabPageIndex(meadow(), 4);
+    QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, meadow())));
+    QCOMPARE(Settings::tabPageIndex(meadow()), 4);
+}
+
+void TestMainWidgetNavigation::wheelSegment()
+{
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    Settings::setRowIndex(c, 3);
+
+    QVERIFY(callSlot(widget, "segmentChangedInteractivelyByWheel", Q_ARG(int, 6)));
+    int expected = -1;
+    QVERIFY(DB::findFirstPageIndexOfSegment(c, 6, Settings::moodFilter(c), false, expected) == DB::ResultOk);
+    QCOMPARE(Settings::segmentIndex(c), 6);
+    QCOMPARE(Settings::pageIndex(c), expected);
+    QCOMPARE(Settings::rowIndex(c), 3);
+
+    // The same segment again moves nothing, even from another page.
+    Settings::setPageIndex(c, 2);
+    QVERIFY(callSlot(widget, "segmentChangedInteractivelyByWheel", Q_ARG(int, 6)));
+    QCOMPARE(Settings::pageIndex(c), 2);
+}
+
+void TestMainWidgetNavigation::filters_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("pageMoves");
+
+    QTest::newRow("mood to off-white") << interiors() << "mood" << 5 << true;
+    QTest::newRow("mood unchanged") << interiors() << "mood" << 7 << false;
+    QTest::newRow("exterior on") << interiors() << "exterior" << 1 << true;
+    QTest::newRow("exterior unchanged") << interiors() << "exterior" << 0 << false;
+    QTest::newRow("MTO shown") << interiors() << "mto" << 1 << true;
+    QTest::newRow("Sintara: mood moves no page") << lantern() << "mood" << 3 << false;
+    QTest::newRow("Sintara: MTO moves no page") << lantern() << "mto" << 1 << false;
+}
+
+void TestMainWidgetNavigation::filters()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(QString, filter);
+    QFETCH(int, value);
+    QFETCH(bool, pageMoves);
+    QVERIFY(env.startCase(collection));
+    const QUuid c = collection;
+    // Start on a page that no filter keeps first: the last card of segment 4.
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    Settings::setSegmentIndex(c, 4);
+    const DB::ColorPage start = findPage(c, [](const DB::ColorPage &p) { return p.segment == 4 && p.mood == 2; });
+    QVERIFY(start.pageIndex > 0);
+    Settings::setPageIndex(c, start.pageIndex);
+    const Stored before = Stored::of(c);
+
+    bool called = false;
+    if (filter == QLatin1String("mood"))
+        called = callSlot(widget, "moodFilterChangedInteractively", Q_ARG(Mood, Mood(value)));
+    else if (filter == QLatin1String("exterior"))
+        called = callSlot(widget, "exteriorFilterChangedInteractively", Q_ARG(bool, value != 0));
+    else
+        called = callSlot(widget, "showMtoChangedInteractively", Q_ARG(bool, value != 0));
+    QVERIFY(called);
+
+    const Stored after = Stored::of(c);
+    if (filter == QLatin1String("mood"))
+        QCOMPARE(after.mood, value);
+    else if (filter == QLatin1String("exterior"))
+        QCOMPARE(after.exterior, value != 0);
+    else
+        QCOMPARE(after.mto, value != 0);
+
+    if (!pageMoves) {
+        QCOMPARE(after.page, before.page);
+        return;
+    }
+    DB::ColorPage first;
+    QVERIFY(DB::getFirstPageOfSegment(c, 4, after.mood, after.exterior, first) == DB::ResultOk);
+    QCOMPARE(after.page, first.pageIndex);
+    QCOMPARE(after.segment, first.segment);
+    QVERIFY(after.page != before.page);
+}
+
+void TestMainWidgetNavigation::rollsThroughTheCards_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("direction");
+
+    QTest::newRow("wheel towards the user: forward") << -120 << int(Velmar::Forward);
+    QTest::newRow("wheel away from the user: backward") << 120 << int(Velmar::Backward);
+}
+
+// The wheel over the cards rolls them; the wheel follows across segments.
+void TestMainWidgetNavigation::rollsThroughTheCards()
+{
+    QFETCH(int, angle);
+    QFETCH(int, direction);
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    // The last page of segment 1: a forward roll crosses into segment 2.
+    const DB::ColorPage last = findPage(c, [](const DB::ColorPage &p) { return p.segment == 2; });
+    Settings::setPageIndex(c, last.pageIndex - 1);
+    Settings::setRowIndex(c, 2);
+    DB::ColorPage expected;
+    QVERIFY(DB::getAdjacentPage(c, last.pageIndex - 1, Direction(direction), Settings::moodFilter(c), false, expected)
+            == DB::ResultOk);
+
+    CardRollerWidget *roller = widget.cardRollerWidget();
+    const QPoint at = roller->cardRect(1).center();
+    QWheelEvent wheel(QPointF(at), QPointF(roller->mapToGlobal(at)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(roller, &wheel);
+
+    QCOMPARE(Settings::pageIndex(c), expected.pageIndex);
+    QCOMPARE(Settings::segmentIndex(c), expected.segment);
+    QCOMPARE(Settings::rowIndex(c), 2);
+    QCOMPARE(middleChipColor(roller, 0).rgb(), rowColor(expected.rows.first()).rgb());
+}
+
+void TestMainWidgetNavigation::rollOnASinglePageChangesNothing()
+{
+    QVERIFY(env.startCase(interiors()));
+    QVERIFY(writePlainCollection(3));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const Stored before = Stored::of(plainCollection);
+    QVERIFY(callSlot(widget, "rollCards", Q_ARG(Direction, Velmar::Forward)));
+    QVERIFY2(Stored::of(plainCollection) == before, qPrintable(Stored::of(plainCollection).text()));
+}
+
+// A click on a chip of the middle card selects its row; one on the right
+// card rolls forward.
+void TestMainWidgetNavigation::chipClicks()
+{
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    Settings::setPageIndex(c, 5);
+    CardRollerWidget *roller = widget.cardRollerWidget();
+    roller->grab();
+
+    QTest::mouseClick(roller, Qt::LeftButton, Qt::NoModifier, roller->paintedChipRects(1).at(3).center());
+    QCOMPARE(Settings::rowIndex(c), 4);
+    QCOMPARE(Settings::pageIndex(c), 5);
+
+    DB::ColorPage next;
+    QVERIFY(DB::getAdjacentPage(c, 5, Velmar::Forward, Settings::moodFilter(c), false, next) == DB::ResultOk);
+    QTest::mouseClick(roller, Qt::LeftButton, Qt::NoModifier, roller->paintedChipRects(2).at(1).center());
+    QCOMPARE(Settings::pageIndex(c), next.pageIndex);
+    QCOMPARE(Settings::rowIndex(c), 2);
+}
+
+void TestMainWidgetNavigation::search_data()
+{
+    QTest::addColumn<int>("hitMood");
+    QTest::addColumn<bool>("hitExterior");
+    QTest::addColumn<int>("moodBefore");
+    QTest::addColumn<bool>("exteriorBefore");
+    QTest::addColumn<int>("moodAfter");
+    QTest::addColumn<bool>("exteriorAfter");
+
+    QTest::newRow("off-white hit sets its mood") << 5 << false << 7 << false << 5 << false;
+    QTest::newRow("neutral hit sets its mood") << 6 << false << 3 << false << 6 << false;
+    QTest::newRow("other mood opens the filter") << 1 << false << 3 << false << 7 << false;
+    QTest::newRow("same mood keeps the filter") << 3 << false << 3 << false << 3 << false;
+    QTest::newRow("interior hit turns exterior off") << 2 << false << 7 << true << 7 << false;
+    QTest::newRow("exterior hit keeps exterior on") << 2 << true << 7 << true << 7 << true;
+}
+
+void TestMainWidgetNavigation::search()
+{
+    QFETCH(int, hitMood);
+    QFETCH(bool, hitExterior);
+    QFETCH(int, moodBefore);
+    QFETCH(bool, exteriorBefore);
+    QFETCH(int, moodAfter);
+    QFETCH(bool, exteriorAfter);
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    const DB::ColorPage hit = findPage(c, [&](const DB::ColorPage &p) {
+        return p.mood == hitMood && p.exterior == hitExterior && p.segment == 7;
+    });
+    QVERIFY2(hit.pageIndex > 0, "no such page in the samples");
+    QVERIFY(hit.rows.size() >= 3);
+    Settings::setMoodFilter(c, moodBefore);
+    Settings::setExteriorColors(c, exteriorBefore);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+
+    // Typed into the search field as the user would, in lower case.
+    QLineEdit *edit = widget.searchWidget()->edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, hit.rows.at(2).code().toLower());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(Settings::pageIndex(c), hit.pageIndex);
+    QCOMPARE(Settings::rowIndex(c), 3);
+    QCOMPARE(Settings::segmentIndex(c), 7);
+    QCOMPARE(Settings::moodFilter(c), moodAfter);
+    QCOMPARE(Settings::exteriorColors(c), exteriorAfter);
+
+    // Nothing found: nothing moves.
+    const Stored before = Stored::of(c);
+    QVERIFY(callSlot(widget, "searchForPhrase", Q_ARG(QString, QStringLiteral("NO SUCH COLOUR"))));
+    QVERIFY(Stored::of(c) == before);
+}
+
+void TestMainWidgetNavigation::tabPages_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("shown"); // class name of the visible page
+
+    QTest::newRow("schemes") << interiors() << 1 << "Velmar::ColorSchemerWidget";
+    QTest::newRow("Sintara schemes") << lantern() << 1 << "Velmar::ColorSchemerSintaraWidget";
+    QTest::newRow("products") << interiors() << 2 << "Velmar::ProductsWidget";
+    QTest::newRow("trendset") << interiors() << 4 << "Velmar::ColorTrendsetWidget";
+    QTest::newRow("textures") << interiors() << 8 << "Velmar::TexturesWidget";
+}
+
+void TestMainWidgetNavigation::tabPages()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, page);
+    QFETCH(QString, shown);
+    QVERIFY(env.startCase(collection));
+    Settings::setTabPageIndex(collection, page == 2 ? 4 : 2);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+
+    QVERIFY(callSlot(widget, "tabPageSelected", Q_ARG(TabBarPage, TabBarPage(page))));
+    QCOMPARE(Settings::tabPageIndex(collection), page);
+    const QList<QWidget *> pages {widget.colorSchemerWidget(), widget.colorSchemerSintaraWidget(),
+                                  widget.colorTrendsetWidget(), widget.texturesWidget(),
+                                  widget.productsWidget()};
+    int visible = 0;
+    for (QWidget *p : pages) {
+        QVERIFY2(p, "a tab page is missing");
+        if (p->isVisible()) {
+            ++visible;
+            QCOMPARE(QString::fromLatin1(p->metaObject()->className()), shown);
+        }
+    }
+    QCOMPARE(visible, 1);
+}
+
+void TestMainWidgetNavigation::schemeKinds()
+{
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const int page = Settings::pageIndex(c);
+    QVERIFY(callSlot(widget, "schemeKindChangedInteractively", Q_ARG(SchemeKind, Velmar::WideContrastScheme)));
+    QCOMPARE(Settings::schemeKind(c), 3);
+    QVERIFY(callSlot(widget, "schemeNeutralSubKindChangedInteractively", Q_ARG(SchemeKind, Velmar::NaturalNeutralScheme)));
+    QCOMPARE(Settings::schemeNeutralSubKind(c), 9);
+    QCOMPARE(Settings::pageIndex(c), page);
+}
+
+void TestMainWidgetNavigation::nearestColor_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("expectedRow"); // 0: nothing selected
+
+    // Rows of Plain: reds 40, 80, 120 with green and blue 20.
+    QTest::newRow("exact") << 3 << QColor(80, 20, 20) << 2;
+    QTest::newRow("within 2 on each channel") << 3 << QColor(122, 18, 22) << 3;
+    QTest::newRow("one candidate far away") << 1 << QColor(0, 0, 255) << 1;
+    QTest::newRow("no rows") << 0 << QColor(10, 10, 10) << 0;
+    QTest::newRow("transparent") << 3 << QColor(Qt::transparent) << 0;
+}
+
+void TestMainWidgetNavigation::nearestColor()
+{
+    QFETCH(int, rows);
+    QFETCH(QColor, color);
+    QFETCH(int, expectedRow);
+    QVERIFY(env.startCase(interiors()));
+    QVERIFY(writePlainCollection(rows));
+    Settings::setPageIndex(plainCollection, 7);
+    Settings::setRowIndex(plainCollection, 9);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+
+    Velmar::Testing::MessageLog log;
+    widget.selectNearestColor(color);
+    if (color != QColor(Qt::transparent))
+        QVERIFY(log.debugLines().contains(
+            QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue())));
+    if (expectedRow == 0) {
+        QCOMPARE(Settings::pageIndex(plainCollection), 7);
+        QCOMPARE(Settings::rowIndex(plainCollection), 9);
+    } else {
+        QCOMPARE(Settings::pageIndex(plainCollection), 1);
+        QCOMPARE(Settings::rowIndex(plainCollection), expectedRow);
+    }
+}
+
+void TestMainWidgetNavigation::nearestColorAsksAmongSeveral_data()
+{
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("user picks") << true;
+    QTest::newRow("user cancels") << false;
+}
+
+// A colour far from every sample colour leaves six candidates to choose from.
+void TestMainWidgetNavigation::nearestColorAsksAmongSeveral()
+{
+    QFETCH(bool, accept);
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    Settings::setPageIndex(c, 2);
+    Settings::setRowIndex(c, 1);
+
+    bool asked = false;
+    bool windowModal = false;
+    DB::ColorEntry offered;
+    QTimer::singleShot(0, &widget, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        windowModal = dialog->windowModality() == Qt::WindowModal;
+        auto *nearest = qobject_cast<Velmar::SelectNearestColorDialog *>(dialog);
+        if (accept && nearest) {
+            // The user clicks the second candidate.
+            QTest::mouseClick(nearest, Qt::LeftButton, Qt::NoModifier, nearest->chipRect(1).center());
+            offered = nearest->selectedEntry();
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    widget.selectNearestColor(QColor(255, 0, 255));
+    QVERIFY2(asked, "no dialog asked the user");
+    QVERIFY(windowModal);
+
+    if (!accept) {
+        QCOMPARE(Settings::pageIndex(c), 2);
+        QCOMPARE(Settings::rowIndex(c), 1);
+        return;
+    }
+    QVERIFY2(offered.id > 0, "the click picked no candidate");
+    DB::ColorPage page;
+    QVERIFY(DB::getPageById(c, offered.pageId, true, page) == DB::ResultOk);
+    QCOMPARE(Settings::pageIndex(c), page.pageIndex);
+    QCOMPARE(Settings::rowIndex(c), offered.rowIndex);
+}
+
+// A Capsure match in another collection: switch, then segment, page, row.
+void TestMainWidgetNavigation::capsureItemInAnotherCollection()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const DB::ColorPage page = findPage(facades(), [](const DB::ColorPage &p) { return p.segment == 5; });
+    QVERIFY(page.rows.size() >= 4);
+    const DB::ColorEntry entry = page.rows.at(3);
+    QSignalSpy changed(&widget, &MainWidget::selectedCollectionChanged);
+
+    QVERIFY(callSlot(widget, "capsureItemSelectedInteractively", Q_ARG(QUuid, facades()),
+                     Q_ARG(DB::ColorEntry, entry)));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(Settings::lastUsedCollection(), facades());
+    QCOMPARE(Settings::segmentIndex(facades()), 5);
+    QCOMPARE(Settings::pageIndex(facades()), page.pageIndex);
+    QCOMPARE(Settings::rowIndex(facades()), 4);
+}
+
+// A match whose collection cannot be switched to must leave the current
+// collection where it was.
+void TestMainWidgetNavigation::capsureItemOfARefusedCollectionMovesNothing()
+{
+    QVERIFY(env.startCase(interiors()));
+    QVERIFY(writePlainCollection(3));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    Settings::setSegmentIndex(plainCollection, 4);
+    const Stored before = Stored::of(plainCollection);
+    const DB::ColorPage globalPage = findPage(globalCollection, [](const DB::ColorPage &) { return true; });
+    QCOMPARE(globalPage.segment, 9);
+
+    QVERIFY(callSlot(widget, "capsureItemSelectedInteractively", Q_ARG(QUuid, globalCollection),
+                     Q_ARG(DB::ColorEntry, globalPage.rows.first())));
+    QCOMPARE(Settings::lastUsedCollection(), plainCollection);
+    QVERIFY2(Stored::of(plainCollection) == before, qPrintable(Stored::of(plainCollection).text()));
+}
+
+QTEST_MAIN(TestMainWidgetNavigation)
+#include "tst_mainwidgetnavigation.moc"

@@ -1,0 +1,569 @@
+#include "PickerSuiteSupport.h"
+
+#include "CollectionFileBuilder.h"
+#include "Engine.h"
+#include "FixtureFiles.h"
+#include "db/PageQueries.h"
+#include "util/ThemeLookups.h"
+#include "widgets/AboutButton.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/HelpButton.h"
+#include "widgets/TaskButton.h"
+
+#include "widgets/AboutBox.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using Velmar::MainWidget;
+using Velmar::PaletteFileFormat;
+using Velmar::Fixtures::CollectionFileBuilder;
+using namespace PickerSuite;
+namespace DB = Velmar::DB;
+namespace Settings = Velmar::Settings;
+
+namespace {
+
+const QUuid linkCollection(QStringLiteral("{0d15ea5e-0000-4000-8000-000000000003}"));
+
+// A chip of the collection's fourth page in the cell.
+void fillPaletteCell(const QPoint &cell, const QUuid &collection = interiors())
+{
+    DB::ColorEntry row;
+    if (DB::getRowByIndex(collection, 4, 2, row) != DB::ResultOk)
+        return;
+    DB::ItemIndex index;
+    index.collection = collection;
+    index.pageId = row.pageId;
+    index.rowId = row.id;
+    Settings::setMyPaletteEntry(cell, index);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestMainWidgetTasks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void buttonRegistry();
+    void buttonsRunTheirCommands();
+
+    void saveDialog_data();
+    void saveDialog();
+    void dialogsStartWhereTheLastFileWas_data();
+    void dialogsStartWhereTheLastFileWas();
+    void cancelledDialogsDoNothing();
+    void saveAndLoadRoundTrip();
+
+    void helpLink_data();
+    void helpLink();
+    void linkPages_data();
+    void linkPages();
+    void linkPageTemporaryFileGoesWithTheWidget();
+
+    void capsureWatcherFollowsTheFile();
+    void capsureWatcherWithoutFolder();
+    void capsureWatcherIdleForCollectionWithoutCapsure();
+
+    void editFocusSignals();
+    void fullSizeViewSlides();
+    void aboutBox();
+    void colorCodeOfAPaletteCell();
+
+private:
+    bool writeLinkCollection(const QString &helpLink);
+
+    Environment env;
+    QTemporaryDir m_app;
+    Velmar::Testing::SettingsSandbox *m_startSettings = nullptr;
+    std::unique_ptr<Velmar::Testing::DatabaseFolder> m_linkFolder;
+};
+
+void TestMainWidgetTasks::initTestCase()
+{
+    QVERIFY(env.writeSamples());
+    // The help link names the library's folder.
+    QVERIFY(m_app.isValid());
+    QVERIFY(writeFile(m_app.filePath(QStringLiteral("libchromary.so")), "lib"));
+    Velmar::Testing::SettingsSandbox settings;
+    QVERIFY(env.startCase(interiors()));
+    QCOMPARE(Velmar::initializeEngine(m_app.filePath(QStringLiteral("libchromary.so")), Velmar::databaseFolder),
+             DB::ResultOk);
+    env.endCase();
+}
+
+void TestMainWidgetTasks::cleanup()
+{
+    env.endCase();
+    m_linkFolder.reset();
+}
+
+bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink)
+{
+    m_linkFolder = std::make_unique<Velmar::Testing::DatabaseFolder>();
+    CollectionFileBuilder file(m_linkFolder->filePath(QStringLiteral("links.db")));
+    file.addCollection(1, linkCollection, QStringLiteral("Links"), 1);
+    file.enableCollection(1);
+    file.addSetting(1, QStringLiteral("help.link"), helpLink);
+    file.addPage(1, Velmar::Testing::makePage(1, 1));
+    if (!Velmar::Testing::finishFixture(file))
+        return false;
+    Settings::setLastUsedCollection(linkCollection);
+    return true;
+}
+
+void TestMainWidgetTasks::buttonRegistry()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QCOMPARE(widget.taskButtonKeys(), (QList<ushort> {1, 2, 3}));
+    QVERIFY(qobject_cast<Velmar::HelpButton *>(widget.taskButton(3)));
+    QVERIFY(!qobject_cast<Velmar::HelpButton *>(widget.taskButton(1)));
+    Velmar::TaskButton *placeholder = widget.taskButton(4);
+    QVERIFY(placeholder->isHidden());
+
+    QCOMPARE(widget.addAboutButton(), ushort(4));
+    QVERIFY(qobject_cast<Velmar::AboutButton *>(widget.taskButton(4)));
+    QCOMPARE(widget.addCustomTaskButton(2), ushort(1000));
+    QCOMPARE(widget.taskButtonKeys(), (QList<ushort> {1, 2, 1000, 3, 4}));
+    QCOMPARE(widget.addCustomTaskButton(2), ushort(1001));
+    QCOMPARE(widget.taskButtonKeys(), (QList<ushort> {1, 2, 1001, 1000, 3, 4}));
+    QCOMPARE(widget.addTaskButton(1500, 77), ushort(1500));
+    QCOMPARE(widget.taskButtonKeys().last(), ushort(1500));
+    QCOMPARE(widget.addCustomTaskButton(0), ushort(1501));
+
+    // A key stands once in the row; the button it replaces is hidden.
+    Velmar::TaskButton *first = widget.taskButton(1000);
+    widget.addTaskButton(1000, 1);
+    QCOMPARE(widget.taskButtonKeys(), (QList<ushort> {1, 1000, 2, 1001, 3, 4, 1500, 1501}));
+    QVERIFY(widget.taskButton(1000) != first);
+    widget.show();
+    widget.layoutTaskButtons();
+    QVERIFY(first->isHidden());
+    QCOMPARE(widget.taskButton(999), placeholder);
+    QVERIFY(placeholder->isHidden());
+}
+
+void TestMainWidgetTasks::buttonsRunTheirCommands()
+{
+    QVERIFY(env.startCase(interiors()));
+    // My palette enables saving only with a chip in it.
+    fillPaletteCell(QPoint(0, 0));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QCOMPARE(widget.taskButton(1)->text(), Velmar::localized(interiors(), QStringLiteral("mypalette.palette.save")));
+    QCOMPARE(widget.taskButton(2)->text(), Velmar::localized(interiors(), QStringLiteral("mypalette.palette.load")));
+
+    QTest::mouseClick(widget.taskButton(1), Qt::LeftButton);
+    QCOMPARE(env.desktop().saveCalls.size(), 1);
+    QTest::mouseClick(widget.taskButton(2), Qt::LeftButton);
+    QCOMPARE(env.desktop().openCalls.size(), 1);
+    QTest::mouseClick(widget.taskButton(3), Qt::LeftButton);
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+}
+
+void TestMainWidgetTasks::saveDialog_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("storedFormat");
+    QTest::addColumn<bool>("chooseText");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("textOffered");
+    QTest::addColumn<bool>("textPreselected");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("palette, suffix added") << interiors() << 0 << false << "house" << true << false << 0
+                                           << "house.palette";
+    QTest::newRow("text chosen, suffix added") << interiors() << 0 << true << "house" << true << false << 1
+                                               << "house.txt";
+    QTest::newRow("text stored last is preselected") << interiors() << 1 << true << "list.txt" << true << true << 1
+                                                     << "list.txt";
+    QTest::newRow("own suffix kept") << interiors() << 0 << false << "house.xml" << true << false << 0 << "house.xml";
+    QTest::newRow("no text export: palette only") << lantern() << 1 << false << "glaze" << false << false << 0
+                                                  << "glaze.palette";
+}
+
+void TestMainWidgetTasks::saveDialog()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, storedFormat);
+    QFETCH(bool, chooseText);
+    QFETCH(QString, typed);
+    QFETCH(bool, textOffered);
+    QFETCH(bool, textPreselected);
+    QFETCH(int, format);
+    QFETCH(QString, saved);
+    QVERIFY(env.startCase(collection));
+    Settings::setMyPaletteSaveFileFormat(storedFormat);
+    fillPaletteCell(QPoint(1, 0), collection);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy save(&widget, &MainWidget::savePaletteTo);
+
+    const QString paletteFilter = QStringLiteral("%1 (*.palette)")
+                                      .arg(Velmar::localized(collection, QStringLiteral("common.filedialog.palettefile.filtername")));
+    const QString textFilter = QStringLiteral("%1 (*.txt)")
+                                   .arg(Velmar::localized(collection, QStringLiteral("common.filedialog.textfile.filtername")));
+    QTemporaryDir target;
+    env.desktop().answerPath = target.filePath(typed);
+    env.desktop().answerFilter = chooseText ? textFilter : paletteFilter;
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+
+    QCOMPARE(env.desktop().saveCalls.size(), 1);
+    const Desktop::DialogCall call = env.desktop().saveCalls.first();
+    QCOMPARE(call.caption,
+             Velmar::localized(collection, QStringLiteral("common.filedialog.palettefile.savedialogcaption")));
+    QCOMPARE(call.filter, textOffered ? paletteFilter + QStringLiteral(";;") + textFilter : paletteFilter);
+    QCOMPARE(call.selectedFilter, textPreselected ? textFilter : paletteFilter);
+
+    const QString path = target.filePath(saved);
+    QCOMPARE(save.count(), 1);
+    QCOMPARE(save.first().at(0).value<PaletteFileFormat>(), PaletteFileFormat(format));
+    QCOMPARE(save.first().at(1).toString(), path);
+    QCOMPARE(Settings::myPaletteSaveFileFormat(), format);
+    QCOMPARE(Settings::myPaletteLastSavePath(), path);
+    QVERIFY2(QFileInfo::exists(path), "My palette wrote no file");
+}
+
+void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas_data()
+{
+    QTest::addColumn<bool>("lastFileExists");
+
+    QTest::newRow("last file still there") << true;
+    QTest::newRow("last file deleted") << false;
+}
+
+void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas()
+{
+    QFETCH(bool, lastFileExists);
+    QVERIFY(env.startCase(interiors()));
+    QTemporaryDir folder;
+    const QString last = folder.filePath(QStringLiteral("last.palette"));
+    Settings::setMyPaletteLastSavePath(last);
+    if (lastFileExists)
+        QVERIFY(writeFile(last, "<palette/>"));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+    QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
+
+    const QString expected = lastFileExists
+        ? last
+        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+            + Velmar::localized(interiors(), QStringLiteral("common.filedialog.palettefile.defaultfilename"));
+    QCOMPARE(env.desktop().saveCalls.first().dir, expected);
+    QCOMPARE(env.desktop().openCalls.first().dir, expected);
+    QCOMPARE(env.desktop().openCalls.first().caption,
+             Velmar::localized(interiors(), QStringLiteral("common.filedialog.palettefile.opendialogcaption")));
+    QVERIFY(!env.desktop().openCalls.first().filter.contains(QStringLiteral("*.txt")));
+}
+
+void TestMainWidgetTasks::cancelledDialogsDoNothing()
+{
+    QVERIFY(env.startCase(interiors()));
+    Settings::setMyPaletteSaveFileFormat(1);
+    Settings::setMyPaletteLastSavePath(QStringLiteral("/nowhere/old.txt"));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy save(&widget, &MainWidget::savePaletteTo);
+    QSignalSpy load(&widget, &MainWidget::loadPaletteFrom);
+    env.desktop().answerPath.clear();
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+    QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
+    QCOMPARE(save.count(), 0);
+    QCOMPARE(load.count(), 0);
+    QCOMPARE(Settings::myPaletteSaveFileFormat(), 1);
+    QCOMPARE(Settings::myPaletteLastSavePath(), QStringLiteral("/nowhere/old.txt"));
+}
+
+// A demo palette loaded through the dialog fills My palette; saved again
+// and loaded back it gives the same chips.
+void TestMainWidgetTasks::saveAndLoadRoundTrip()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy load(&widget, &MainWidget::loadPaletteFrom);
+    QSignalSpy changed(&widget, &MainWidget::myPaletteChanged);
+
+    const QString demo = QDir(env.demoPath()).filePath(Samples::demoPaletteV3FileName());
+    env.desktop().answerPath = demo;
+    QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
+    QCOMPARE(load.count(), 1);
+    QCOMPARE(load.first().at(0).value<PaletteFileFormat>(), Velmar::PaletteXmlFormat);
+    QCOMPARE(load.first().at(1).toString(), demo);
+    QCOMPARE(Settings::myPaletteLastSavePath(), demo);
+    QVERIFY(changed.count() > 0);
+
+    QStringList loaded;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            loaded << Settings::myPaletteEntry(QPoint(column, row)).toString();
+    QVERIFY(loaded.count(DB::ItemIndex().toString()) < loaded.size());
+
+    QTemporaryDir folder;
+    env.desktop().answerPath = folder.filePath(QStringLiteral("copy"));
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+    const QString copy = folder.filePath(QStringLiteral("copy.palette"));
+    QVERIFY(readAll(copy).contains("3.0"));
+
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            Settings::setMyPaletteEntry(QPoint(column, row), DB::ItemIndex());
+    env.desktop().answerPath = copy;
+    QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
+    QStringList reloaded;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 6; ++column)
+            reloaded << Settings::myPaletteEntry(QPoint(column, row)).toString();
+    QCOMPARE(reloaded, loaded);
+}
+
+void TestMainWidgetTasks::helpLink_data()
+{
+    QTest::addColumn<QString>("link");   // empty: the sample's own
+    QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; empty: nothing opened
+
+    QTest::newRow("sample link with %APP%") << QString() << "%DIR%/Contents/Resources/help/interiors.html";
+    QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "%DIR%/help/index.html";
+    QTest::newRow("web link unchanged") << "https://example.org/help?page=2" << "https://example.org/help?page=2";
+    QTest::newRow("invalid link not opened") << "http://exa mple.org:notaport/" << QString();
+}
+
+void TestMainWidgetTasks::helpLink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    QVERIFY(env.startCase(interiors()));
+    if (!link.isEmpty())
+        QVERIFY(writeLinkCollection(link));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QVERIFY(QMetaObject::invokeMethod(&widget, "helpButtonClicked"));
+
+    if (opened.isEmpty()) {
+        QVERIFY(env.desktop().openedUrls.isEmpty());
+        return;
+    }
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+    const QUrl url = env.desktop().openedUrls.first();
+    if (opened.startsWith(QStringLiteral("%DIR%"))) {
+        const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DIR%"), dir));
+    } else {
+        QCOMPARE(url, QUrl(opened));
+    }
+}
+
+void TestMainWidgetTasks::linkPages_data()
+{
+    QTest::addColumn<bool>("copyright");
+
+    QTest::newRow("motto (left)") << false;
+    QTest::newRow("copyright (right)") << true;
+}
+
+// A click on a link label writes its text into a temporary page and opens
+// it; a second click rewrites the same page, whatever was in it.
+void TestMainWidgetTasks::linkPages()
+{
+    QFETCH(bool, copyright);
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QLabel *label = copyright ? widget.rightLink() : widget.leftLink();
+    const QString key = copyright ? QStringLiteral("links/copyright") : QStringLiteral("links/motto");
+    const QByteArray text =
+        Velmar::localized(interiors(), copyright ? QStringLiteral("license.copyright") : QStringLiteral("motto")).toUtf8();
+    QVERIFY(label->text().contains(QStringLiteral("href=\"%1\"").arg(key)));
+
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(label->width() / 2, label->height() / 2));
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+    const QString page = env.desktop().openedUrls.first().toLocalFile();
+    QVERIFY2(QRegularExpression(QStringLiteral("/qt_temp_\\w{6}\\.html$")).match(page).hasMatch(), qPrintable(page));
+    QCOMPARE(readAll(page), text);
+
+    // Something longer in the page from before must not survive.
+    QVERIFY(writeFile(page, QByteArray(text.size() + 40, 'X')));
+    QVERIFY(emitSignal(label, "linkActivated", Q_ARG(QString, key)));
+    QCOMPARE(env.desktop().openedUrls.size(), 2);
+    QCOMPARE(env.desktop().openedUrls.last().toLocalFile(), page);
+    QCOMPARE(readAll(page), text);
+
+    // Keys that are no link open nothing.
+    QVERIFY(emitSignal(label, "linkActivated", Q_ARG(QString, QStringLiteral("links/unknown"))));
+    QCOMPARE(env.desktop().openedUrls.size(), 2);
+}
+
+void TestMainWidgetTasks::linkPageTemporaryFileGoesWithTheWidget()
+{
+    QVERIFY(env.startCase(interiors()));
+    auto widget = std::make_unique<MainWidget>(&Velmar::mainWidgetInstance);
+    QVERIFY(QMetaObject::invokeMethod(widget.get(), "linkActivated", Q_ARG(QString, QStringLiteral("links/motto"))));
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+    const QString page = env.desktop().openedUrls.first().toLocalFile();
+    QVERIFY(QFileInfo::exists(page));
+    widget.reset();
+    QVERIFY2(!QFileInfo::exists(page), "the temporary page outlived the widget");
+}
+
+void TestMainWidgetTasks::capsureWatcherFollowsTheFile()
+{
+    QVERIFY(env.startCase(interiors()));
+    QVERIFY(QDir().mkpath(env.capsureFolder()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const QString file = env.capsureFolder() + QLatin1Char('/') + Samples::capsureFileName();
+    QCOMPARE(widget.capsureFolder(), env.capsureFolder());
+    QCOMPARE(widget.capsureFile(), file);
+    QSignalSpy spy(&widget, &MainWidget::onCapsureFileChanged);
+
+    QVERIFY(writeFile(file, "<cc:CxF/>"));
+    QTRY_VERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().first().toString(), file);
+
+    spy.clear();
+    QTest::qWait(50);
+    spy.clear();
+    QVERIFY(writeFile(file, "<cc:CxF>changed</cc:CxF>"));
+    QTRY_VERIFY(spy.count() >= 1);
+
+    QTest::qWait(50);
+    spy.clear();
+    QVERIFY(QFile::remove(file));
+    QTRY_VERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().first().toString(), file);
+
+    // Back again after it vanished.
+    QTest::qWait(50);
+    spy.clear();
+    QVERIFY(writeFile(file, "<cc:CxF/>"));
+    QTRY_VERIFY(spy.count() >= 1);
+}
+
+// A folder missing at start leaves the watcher empty until the next switch.
+void TestMainWidgetTasks::capsureWatcherWithoutFolder()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy spy(&widget, &MainWidget::onCapsureFileChanged);
+    QVERIFY(QDir().mkpath(env.capsureFolder()));
+    QVERIFY(writeFile(env.capsureFolder() + QLatin1Char('/') + Samples::capsureFileName(), "<cc:CxF/>"));
+    QTest::qWait(300);
+    QCOMPARE(spy.count(), 0);
+
+    // The switch to another Capsure collection arms it and announces the file.
+    QVERIFY(QMetaObject::invokeMethod(&widget, "collectionChangedInteractively", Q_ARG(QUuid, facades())));
+    QCOMPARE(spy.count(), 1);
+    spy.clear();
+    QVERIFY(QFile::remove(env.capsureFolder() + QLatin1Char('/') + Samples::capsureFileName()));
+    QTRY_VERIFY(spy.count() >= 1);
+}
+
+void TestMainWidgetTasks::capsureWatcherIdleForCollectionWithoutCapsure()
+{
+    QVERIFY(env.startCase(meadow()));
+    QVERIFY(QDir().mkpath(env.capsureFolder()));
+    QSignalSpy *spy = nullptr;
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QVERIFY(widget.capsureFolder().isEmpty());
+    QVERIFY(widget.capsureFile().isEmpty());
+    spy = new QSignalSpy(&widget, &MainWidget::onCapsureFileChanged);
+    QVERIFY(writeFile(env.capsureFolder() + QLatin1Char('/') + Samples::capsureFileName(), "<cc:CxF/>"));
+    QTest::qWait(300);
+    QCOMPARE(spy->count(), 0);
+    delete spy;
+}
+
+void TestMainWidgetTasks::editFocusSignals()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QSignalSpy got(&widget, &MainWidget::anEditBoxGotFocus);
+    QSignalSpy lost(&widget, &MainWidget::anEditBoxLostFocus);
+
+    QLineEdit *edit = widget.searchWidget()->edit();
+    edit->setFocus();
+    QTRY_COMPARE(got.count(), 1);
+    widget.cardRollerWidget()->setFocus();
+    QTRY_COMPARE(lost.count(), 1);
+
+    QLineEdit *description = widget.myPalette()->findChild<QLineEdit *>();
+    QVERIFY(description);
+    description->setFocus();
+    QTRY_COMPARE(got.count(), 2);
+}
+
+void TestMainWidgetTasks::fullSizeViewSlides()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QWidget *full = widget.myPaletteFullWidget();
+    QVERIFY(full->isHidden());
+
+    QVERIFY(emitSignal(widget.myPalette(), "zoomMyPaletteClicked"));
+    QVERIFY(full->isVisible());
+    QVERIFY(full->x() > 0);
+    QTRY_COMPARE(full->pos(), QPoint(0, 0));
+
+    QVERIFY(emitSignal(full, "backButtonClicked"));
+    QVERIFY(full->isVisible());
+    QTRY_VERIFY(full->isHidden());
+    QCOMPARE(full->pos(), QPoint(-800, 0));
+
+    // The next slide-in starts from the right again and stays.
+    QVERIFY(emitSignal(widget.myPalette(), "zoomMyPaletteClicked"));
+    QTRY_COMPARE(full->pos(), QPoint(0, 0));
+    QTest::qWait(50);
+    QVERIFY(full->isVisible());
+}
+
+void TestMainWidgetTasks::aboutBox()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    std::unique_ptr<Velmar::AboutBox> about(Velmar::createAboutBox(&widget));
+    QVERIFY(about);
+    QCOMPARE(about->parentWidget(), &widget);
+    QVERIFY(!about->isVisible());
+}
+
+void TestMainWidgetTasks::colorCodeOfAPaletteCell()
+{
+    QVERIFY(env.startCase(interiors()));
+    DB::ColorEntry row;
+    QVERIFY(DB::getRowByIndex(interiors(), 4, 2, row) == DB::ResultOk);
+    DB::ItemIndex index;
+    index.collection = interiors();
+    index.pageId = row.pageId;
+    index.rowId = row.id;
+    Settings::setMyPaletteEntry(QPoint(2, 1), index);
+    Settings::setMyPaletteEntry(QPoint(0, 0), DB::ItemIndex());
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QCOMPARE(widget.myPaletteColorCodeAt(QPoint(2, 1)), row.code());
+    QCOMPARE(widget.myPaletteColorCodeAt(QPoint(0, 0)), QString());
+    QCOMPARE(widget.myPaletteColorCodeAt(QPoint(6, 0)), QString());
+}
+
+QTEST_MAIN(TestMainWidgetTasks)
+#include "tst_mainwidgettasks.moc"
