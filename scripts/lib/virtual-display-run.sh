@@ -10,16 +10,18 @@ screenshot=$2
 log=$(mktemp /tmp/velmar-host.XXXXXX)
 trap 'rm -f "$log"' EXIT
 
-export host screenshot log
+scripts=$(cd "$(dirname "$0")" && pwd)
+export host screenshot log scripts
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     "$host" >"$log" 2>&1 &
     pid=$!
     # The picker is the window of our process that is transient for the host.
-    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --class chromary | tail -n 1)
+    window=$(bash "$scripts/picker-window.sh" "$pid")
     sleep 1
     xwd -silent -id "$window" | convert xwd:- "$screenshot"
-    xdotool key --window "$window" Escape
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
     wait "$pid"
 '
 cat "$log"

@@ -22,13 +22,14 @@ read -r red green blue <<<"${seed[0]}"
 expected_name=${seed[1]}
 read -r button_x button_y <<<"${seed[2]}"
 
-export build case_name work button_x button_y
+scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
+export build case_name work button_x button_y scripts
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     "$build/tools/stand-in-host/velmar-stand-in-host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
-    picker=$(timeout 60 xdotool search --sync --onlyvisible --pid "$host_pid" --class chromary | tail -n 1)
-    sleep 1
+    picker=$(bash "$scripts/picker-window.sh" "$host_pid")
+    xdotool windowfocus --sync "$picker"
     case "$case_name" in
     select)
         xdotool mousemove --window "$picker" "$button_x" "$button_y"
@@ -36,13 +37,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         xdotool click 1
         ;;
     escape)
-        xdotool key --window "$picker" Escape
+        xdotool key Escape
         ;;
     placement)
         xwininfo -id "$picker" >"$work/picker.info"
         xwininfo -id "$(sed -n "s/^host window: //p" "$work/host.log")" >"$work/host.info"
         xprop -id "$picker" WM_TRANSIENT_FOR >"$work/picker.transient"
-        xdotool key --window "$picker" Escape
+        xdotool key Escape
         ;;
     esac
     timeout 60 tail --pid="$host_pid" -f /dev/null

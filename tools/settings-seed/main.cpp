@@ -84,6 +84,9 @@ int main(int argc, char *argv[])
     Velmar::MainWidget *picker = Velmar::createMainWidget(nullptr);
     picker->addAboutButton();
     const ushort selectKey = picker->addCustomTaskButton(2);
+    // The row is laid out when the widget is shown.
+    picker->show();
+    QApplication::processEvents();
     const QPoint centre = picker->taskButton(selectKey)->geometry().center();
     out << centre.x() << ' ' << centre.y() << Qt::endl;
     delete picker;
