@@ -82,6 +82,9 @@ bool prepareSamples()
     static int ready = -1;
     if (ready >= 0)
         return ready == 1;
+    // Made here so that every child inherits the same folders.
+    if (!folders().share.isValid() || !folders().config.isValid())
+        return false;
     const pid_t child = fork();
     if (child == 0) {
         setEnvironment();
