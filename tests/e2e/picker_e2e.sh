@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag
+# select, escape and placement start from a user who left one chip selected
+# in My palette; drag starts from an empty My palette and fills it from the
+# card roller.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -16,14 +19,20 @@ unset QT_QPA_PLATFORM
 
 "$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
 
-# A user who left one chip selected in My palette.
-mapfile -t seed < <(QT_QPA_PLATFORM=offscreen "$build/tools/settings-seed/velmar-settings-seed" --cell 0,0 2>/dev/null)
+# A user who left one chip selected in My palette; the drag case seeds a
+# settings file of its own and starts the host on an empty one.
+seed_config=$XDG_CONFIG_HOME
+[ "$case_name" = drag ] && seed_config="$work/seed-config"
+mapfile -t seed < <(XDG_CONFIG_HOME=$seed_config QT_QPA_PLATFORM=offscreen \
+    "$build/tools/settings-seed/velmar-settings-seed" --cell 0,0 2>/dev/null)
 read -r red green blue <<<"${seed[0]}"
 expected_name=${seed[1]}
 read -r button_x button_y <<<"${seed[2]}"
+read -r chip_x chip_y <<<"${seed[3]}"
+read -r cell_x cell_y <<<"${seed[4]}"
 
 scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
-export build case_name work button_x button_y scripts
+export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     "$build/tools/stand-in-host/velmar-stand-in-host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
@@ -39,6 +48,26 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     escape)
         xdotool key Escape
         ;;
+    drag)
+        eval "$(xdotool getwindowgeometry --shell "$picker")"
+        xdotool mousemove $((X + chip_x)) $((Y + chip_y))
+        sleep 0.2
+        xdotool mousedown 1
+        # Past the drag distance in small steps, then over the cell.
+        for step in 1 2 3 4 5 6 7 8; do
+            xdotool mousemove $((X + chip_x + step * 4)) $((Y + chip_y + step * 2))
+            sleep 0.05
+        done
+        xdotool mousemove $((X + cell_x - 2)) $((Y + cell_y - 2))
+        sleep 0.3
+        xdotool mousemove $((X + cell_x)) $((Y + cell_y))
+        sleep 0.3
+        xdotool mouseup 1
+        sleep 0.5
+        xdotool mousemove $((X + cell_x)) $((Y + cell_y)) click 1
+        sleep 0.3
+        xdotool mousemove $((X + button_x)) $((Y + button_y)) click 1
+        ;;
     placement)
         xwininfo -id "$picker" >"$work/picker.info"
         xwininfo -id "$(sed -n "s/^host window: //p" "$work/host.log")" >"$work/host.info"
@@ -46,7 +75,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         xdotool key Escape
         ;;
     esac
-    timeout 60 tail --pid="$host_pid" -f /dev/null
+    # A picker that did not close on the action is closed, and the checks
+    # below fail on what the host got.
+    if ! timeout 30 tail --pid="$host_pid" -f /dev/null; then
+        echo "the picker stayed open; closing it" >&2
+        xdotool key Escape
+    fi
     wait "$host_pid"
 '
 
@@ -64,7 +98,7 @@ expect_line() {
 expect_line "ShowPickerDialog call 1: 1"
 expect_line "caller bytes: intact"
 case "$case_name" in
-select)
+select | drag)
     expect_line "colour bytes: $red $green $blue 0"
     expect_line "name: $expected_name"
     ;;

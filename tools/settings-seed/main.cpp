@@ -7,9 +7,10 @@
 // It starts the engine like the host (host name "Revit", the default
 // database folder) and prints, one per line, "red green blue" of the seeded
 // chip, the name the host should receive for it (the code, with the product
-// codes when the collection appends them), and the centre of the host
-// dialog's select-colour button in the picker ("x y"), for the end-to-end
-// tests to click.
+// codes when the collection appends them), the centre of the host dialog's
+// select-colour button in the picker ("x y"), the centre of the first chip
+// of the middle card and that of My palette's first cell, for the
+// end-to-end tests to click and drag.
 
 #include "Engine.h"
 #include "Platform.h"
@@ -18,7 +19,9 @@
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
+#include "widgets/CardRollerWidget.h"
 #include "widgets/MainWidget.h"
+#include "widgets/MyPaletteWidget.h"
 #include "widgets/TaskButton.h"
 #include "settings/Settings.h"
 
@@ -89,6 +92,14 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     const QPoint centre = picker->taskButton(selectKey)->geometry().center();
     out << centre.x() << ' ' << centre.y() << Qt::endl;
+    // Where a user drags from and to: the first chip of the middle card and
+    // My palette's first cell.
+    Velmar::CardRollerWidget *roller = picker->cardRollerWidget();
+    const QPoint chip = roller->mapTo(picker, roller->paintedChipRects(1).value(0).center());
+    out << chip.x() << ' ' << chip.y() << Qt::endl;
+    Velmar::MyPaletteWidget *palette = picker->myPalette();
+    const QPoint firstCell = palette->mapTo(picker, palette->chipRect(QPoint(0, 0)).center());
+    out << firstCell.x() << ' ' << firstCell.y() << Qt::endl;
     delete picker;
     return 0;
 }
