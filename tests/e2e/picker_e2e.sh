@@ -10,7 +10,7 @@ build=$1
 case_name=$2
 
 work=$(mktemp -d /tmp/velmar-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_DIRS="$work/share"
 export XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime"
