@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement|drag
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window
 # select, escape and placement start from a user who left one chip selected
 # in My palette; drag starts from an empty My palette and fills it from the
 # card roller.
@@ -35,7 +35,9 @@ scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
-    "$build/tools/stand-in-host/velmar-stand-in-host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_options=(--key revit.selectcolor.button)
+    [ "$case_name" = no-window ] && host_options+=(--no-window)
+    "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     picker=$(bash "$scripts/picker-window.sh" "$host_pid")
     xdotool windowfocus --sync "$picker"
@@ -68,9 +70,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep 0.3
         xdotool mousemove $((X + button_x)) $((Y + button_y)) click 1
         ;;
-    placement)
+    placement | no-window)
         xwininfo -id "$picker" >"$work/picker.info"
-        xwininfo -id "$(sed -n "s/^host window: //p" "$work/host.log")" >"$work/host.info"
+        host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+        if [ "$host_window" = none ]; then
+            xwininfo -root >"$work/host.info"
+        else
+            xwininfo -id "$host_window" >"$work/host.info"
+        fi
         xprop -id "$picker" WM_TRANSIENT_FOR >"$work/picker.transient"
         xdotool key Escape
         ;;
@@ -105,7 +112,7 @@ select | drag)
 escape)
     expect_line "record: unchanged"
     ;;
-placement)
+placement | no-window)
     host_window=$(sed -n "s/^host window: //p" "$log")
     geometry() {
         awk -v key="$2" -F: '$1 ~ key {gsub(/ /, "", $2); print $2}' "$1"
@@ -123,7 +130,11 @@ placement)
     dy=$(( (picker_y + picker_h / 2) - (host_y + host_h / 2) ))
     [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "picker centre is off the host centre by $dx,$dy"
     transient=$(sed -n "s/.*window id # //p" "$work/picker.transient")
-    [ "$((transient))" = "$((host_window))" ] || fail "picker is transient for ${transient:-nothing}, not $host_window"
+    # Without a host window the picker is centred on the screen (Qt makes a
+    # parentless dialog transient for its own hidden group leader).
+    if [ "$host_window" != none ]; then
+        [ "$((transient))" = "$((host_window))" ] || fail "picker is transient for ${transient:-nothing}, not $host_window"
+    fi
     ;;
 esac
 echo "e2e $case_name: passed"
