@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -477,7 +478,16 @@ void TestRevitAddOnMainWindow::execReturnsTheConfirmedChip()
     RevitAddOnMainWindow dialog(Qt::transparent);
     TaskButton *select = mainWidgetOf(dialog)->taskButton(1000);
     QVERIFY(select->isEnabled());
-    QTimer::singleShot(0, select, [select]() { QTest::mouseClick(select, Qt::LeftButton); });
+    // The user presses the button once the dialog is on the screen.
+    QTimer user;
+    user.setInterval(10);
+    connect(&user, &QTimer::timeout, this, [&]() {
+        if (!dialog.isVisible() || !dialog.windowHandle() || !dialog.windowHandle()->isExposed())
+            return;
+        user.stop();
+        QTest::mouseClick(select, Qt::LeftButton);
+    });
+    user.start();
     // A dialog that is not confirmed must not hang the suite.
     QTimer::singleShot(5000, &dialog, &QDialog::reject);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
