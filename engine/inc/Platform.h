@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+
+class QWidget;
 
 // The few operating-system services the picker needs, behind one header so
 // that nothing else in the tree depends on the platform.
@@ -17,6 +20,22 @@ QString moduleFilePath(const void *addressInModule);
 
 // True when both paths name one existing file (same device and inode).
 bool isSameFile(const QString &path1, const QString &path2);
+
+// Loads the module at the given path once more and never unloads it, so a
+// host that frees the library cannot pull it from under Qt. True on success.
+bool keepModuleLoaded(const QString &modulePath);
+
+// The host's main window: the first viewable top-level window of this
+// process that is nobody's transient; 0 when there is none or no X11.
+quintptr findHostWindow();
+
+// A native window's frame-less rectangle in screen coordinates; a null
+// rectangle when the window cannot be queried.
+QRect nativeWindowGeometry(quintptr window);
+
+// Makes a top-level widget transient for the native window and centres it
+// over that window, or over the primary screen when the window is 0.
+void placeOverHostWindow(QWidget *widget, quintptr window);
 
 } // namespace Platform
 } // namespace Velmar

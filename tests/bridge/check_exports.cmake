@@ -1,0 +1,17 @@
+# Fails unless the library's dynamic symbol table defines exactly
+# GetLocalizedString and ShowPickerDialog.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line ${lines})
+    string(REGEX REPLACE "^.* " "" name "${line}")
+    list(APPEND names ${name})
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "GetLocalizedString;ShowPickerDialog")
+    message(FATAL_ERROR "exported symbols: ${names}")
+endif()
+message(STATUS "exported symbols: ${names}")

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# End to end: the stand-in host opens the picker on a virtual X server and
+# xdotool plays the user. One case per call:
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window
+# select, escape and placement start from a user who left one chip selected
+# in My palette; drag starts from an empty My palette and fills it from the
+# card roller.
+set -euo pipefail
+build=$1
+case_name=$2
+
+work=$(mktemp -d /tmp/velmar-e2e.XXXXXX)
+trap '[ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
+export XDG_DATA_DIRS="$work/share"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+"$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
+
+# A user who left one chip selected in My palette; the drag case seeds a
+# settings file of its own and starts the host on an empty one.
+seed_config=$XDG_CONFIG_HOME
+[ "$case_name" = drag ] && seed_config="$work/seed-config"
+mapfile -t seed < <(XDG_CONFIG_HOME=$seed_config QT_QPA_PLATFORM=offscreen \
+    "$build/tools/settings-seed/velmar-settings-seed" --cell 0,0 2>/dev/null)
+read -r red green blue <<<"${seed[0]}"
+expected_name=${seed[1]}
+read -r button_x button_y <<<"${seed[2]}"
+read -r chip_x chip_y <<<"${seed[3]}"
+read -r cell_x cell_y <<<"${seed[4]}"
+
+scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
+export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
+    host_options=(--key revit.selectcolor.button)
+    [ "$case_name" = no-window ] && host_options+=(--no-window)
+    "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(bash "$scripts/picker-window.sh" "$host_pid")
+    xdotool windowfocus --sync "$picker"
+    case "$case_name" in
+    select)
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
+        ;;
+    escape)
+        xdotool key Escape
+        ;;
+    drag)
+        eval "$(xdotool getwindowgeometry --shell "$picker")"
+        xdotool mousemove $((X + chip_x)) $((Y + chip_y))
+        sleep 0.2
+        xdotool mousedown 1
+        # Past the drag distance in small steps, then over the cell.
+        for step in 1 2 3 4 5 6 7 8; do
+            xdotool mousemove $((X + chip_x + step * 4)) $((Y + chip_y + step * 2))
+            sleep 0.05
+        done
+        xdotool mousemove $((X + cell_x - 2)) $((Y + cell_y - 2))
+        sleep 0.3
+        xdotool mousemove $((X + cell_x)) $((Y + cell_y))
+        sleep 0.3
+        xdotool mouseup 1
+        sleep 0.5
+        xdotool mousemove $((X + cell_x)) $((Y + cell_y)) click 1
+        sleep 0.3
+        xdotool mousemove $((X + button_x)) $((Y + button_y)) click 1
+        ;;
+    placement | no-window)
+        xwininfo -id "$picker" >"$work/picker.info"
+        host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+        if [ "$host_window" = none ]; then
+            xwininfo -root >"$work/host.info"
+        else
+            xwininfo -id "$host_window" >"$work/host.info"
+        fi
+        xprop -id "$picker" WM_TRANSIENT_FOR >"$work/picker.transient"
+        xdotool key Escape
+        ;;
+    esac
+    # A picker that did not close on the action is closed, and the checks
+    # below fail on what the host got.
+    if ! timeout 30 tail --pid="$host_pid" -f /dev/null; then
+        echo "the picker stayed open; closing it" >&2
+        xdotool key Escape
+    fi
+    wait "$host_pid"
+'
+
+log="$work/host.log"
+cat "$log"
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$work/host.err" >&2 || true
+    exit 1
+}
+expect_line() {
+    grep -qxF -- "$1" "$log" || fail "the host did not print: $1"
+}
+
+expect_line "ShowPickerDialog call 1: 1"
+expect_line "caller bytes: intact"
+case "$case_name" in
+select | drag)
+    expect_line "colour bytes: $red $green $blue 0"
+    expect_line "name: $expected_name"
+    ;;
+escape)
+    expect_line "record: unchanged"
+    ;;
+placement | no-window)
+    host_window=$(sed -n "s/^host window: //p" "$log")
+    geometry() {
+        awk -v key="$2" -F: '$1 ~ key {gsub(/ /, "", $2); print $2}' "$1"
+    }
+    host_x=$(geometry "$work/host.info" "Absolute upper-left X")
+    host_y=$(geometry "$work/host.info" "Absolute upper-left Y")
+    host_w=$(geometry "$work/host.info" "Width")
+    host_h=$(geometry "$work/host.info" "Height")
+    picker_x=$(geometry "$work/picker.info" "Absolute upper-left X")
+    picker_y=$(geometry "$work/picker.info" "Absolute upper-left Y")
+    picker_w=$(geometry "$work/picker.info" "Width")
+    picker_h=$(geometry "$work/picker.info" "Height")
+    [ "$picker_w" = 800 ] && [ "$picker_h" = 600 ] || fail "picker is ${picker_w}x${picker_h}, not 800x600"
+    dx=$(( (picker_x + picker_w / 2) - (host_x + host_w / 2) ))
+    dy=$(( (picker_y + picker_h / 2) - (host_y + host_h / 2) ))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "picker centre is off the host centre by $dx,$dy"
+    transient=$(sed -n "s/.*window id # //p" "$work/picker.transient")
+    # Without a host window the picker is centred on the screen (Qt makes a
+    # parentless dialog transient for its own hidden group leader).
+    if [ "$host_window" != none ]; then
+        [ "$((transient))" = "$((host_window))" ] || fail "picker is transient for ${transient:-nothing}, not $host_window"
+    fi
+    ;;
+esac
+echo "e2e $case_name: passed"

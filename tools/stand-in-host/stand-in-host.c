@@ -1,0 +1,241 @@
+/*
+ * Stands in for the host application's add-in: a plain X11 program without
+ * Qt that loads the picker library by path and calls its two exports the
+ * way the host does, then prints what came back.
+ *
+ *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
+ *                        [--no-window] [--no-picker]
+ *
+ * Without --key it asks for the host's own text keys. Each picker call gets
+ * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
+ * fill pattern, so that untouched bytes can be told from written ones.
+ */
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#ifndef STAND_IN_DEFAULT_LIBRARY
+#define STAND_IN_DEFAULT_LIBRARY "libchromary_revit.so"
+#endif
+
+typedef struct {
+    unsigned char callerData[8];
+    uint32_t color;
+    uint16_t name[256];
+} PickerDialogRecord;
+
+typedef struct {
+    uint16_t key[256];
+    uint16_t text[256];
+} LocalizedStringRecord;
+
+_Static_assert(offsetof(PickerDialogRecord, color) == 8, "colour at byte 8");
+_Static_assert(offsetof(PickerDialogRecord, name) == 12, "name at byte 12");
+_Static_assert(sizeof(PickerDialogRecord) == 524, "picker record size");
+_Static_assert(offsetof(LocalizedStringRecord, text) == 512, "text at byte 512");
+_Static_assert(sizeof(LocalizedStringRecord) == 1024, "text record size");
+
+typedef int (*ShowPickerDialogFunction)(PickerDialogRecord *);
+typedef int (*GetLocalizedStringFunction)(LocalizedStringRecord *);
+
+static const char sentinel[8] = {'H', 'O', 'S', 'T', 'D', 'A', 'T', 'A'};
+static const unsigned char fill = 0xCD;
+
+static const char *const hostKeys[] = {
+    "revit.selectcolor.button",       "revit.ribbon.panelname",          "revit.ribbon.pickbuttonname",
+    "revit.ribbon.pickbuttontext",    "revit.ribbon.pickbuttontooltip",  "revit.toolbar.toolbarname",
+    "revit.toolbar.pickbuttonname",   "revit.toolbar.pickbuttontext",    "revit.toolbar.pickbuttontooltip",
+};
+
+/* UTF-8 into a zero-terminated field of 256 UTF-16 units (cut at 255). */
+static void toUtf16(const char *text, uint16_t *field)
+{
+    const unsigned char *s = (const unsigned char *)text;
+    int n = 0;
+    while (*s && n < 255) {
+        uint32_t c = *s++;
+        int more = 0;
+        if (c >= 0xF0) { c &= 0x07; more = 3; }
+        else if (c >= 0xE0) { c &= 0x0F; more = 2; }
+        else if (c >= 0xC0) { c &= 0x1F; more = 1; }
+        while (more-- > 0 && (*s & 0xC0) == 0x80)
+            c = (c << 6) | (*s++ & 0x3F);
+        if (c >= 0x10000) {
+            if (n + 2 > 255)
+                break;
+            c -= 0x10000;
+            field[n++] = (uint16_t)(0xD800 + (c >> 10));
+            field[n++] = (uint16_t)(0xDC00 + (c & 0x3FF));
+        } else {
+            field[n++] = (uint16_t)c;
+        }
+    }
+    field[n] = 0;
+}
+
+/* A zero-terminated field of at most 256 UTF-16 units, printed as UTF-8. */
+static void printUtf16(const uint16_t *field)
+{
+    for (int i = 0; i < 256 && field[i]; ++i) {
+        uint32_t c = field[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < 256 && field[i + 1] >= 0xDC00 && field[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (field[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            putchar((int)c);
+        } else if (c < 0x800) {
+            putchar((int)(0xC0 | (c >> 6)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            putchar((int)(0xE0 | (c >> 12)));
+            putchar((int)(0x80 | ((c >> 6) & 0x3F)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        } else {
+            putchar((int)(0xF0 | (c >> 18)));
+            putchar((int)(0x80 | ((c >> 12) & 0x3F)));
+            putchar((int)(0x80 | ((c >> 6) & 0x3F)));
+            putchar((int)(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+/* The host's main window: mapped, named, and carrying our process id the
+ * way toolkits announce it. */
+static Window openHostWindow(Display *display)
+{
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1024, 768, 0,
+                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    XStoreName(display, window, "Stand-in host");
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const unsigned long pid = (unsigned long)getpid();
+    XChangeProperty(display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char *)&pid, 1);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    XEvent event;
+    do {
+        XNextEvent(display, &event);
+    } while (event.type != MapNotify || event.xmap.window != window);
+    XSync(display, False);
+    return window;
+}
+
+static void usage(FILE *out)
+{
+    fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]\n");
+}
+
+int main(int argc, char **argv)
+{
+    const char *library = STAND_IN_DEFAULT_LIBRARY;
+    const size_t hostKeyCount = sizeof hostKeys / sizeof hostKeys[0];
+    const char **keys = calloc((size_t)argc + hostKeyCount, sizeof *keys);
+    int keyCount = 0;
+    int calls = 1;
+    int withWindow = 1;
+    if (!keys)
+        return 2;
+
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--library") == 0 && i + 1 < argc) {
+            library = argv[++i];
+        } else if (strcmp(argv[i], "--key") == 0 && i + 1 < argc) {
+            keys[keyCount++] = argv[++i];
+        } else if (strcmp(argv[i], "--calls") == 0 && i + 1 < argc) {
+            calls = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--no-window") == 0) {
+            withWindow = 0;
+        } else if (strcmp(argv[i], "--no-picker") == 0) {
+            calls = 0;
+        } else if (strcmp(argv[i], "--help") == 0) {
+            usage(stdout);
+            return 0;
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (keyCount == 0) {
+        for (size_t i = 0; i < hostKeyCount; ++i)
+            keys[keyCount++] = hostKeys[i];
+    }
+
+    Display *display = NULL;
+    if (withWindow) {
+        display = XOpenDisplay(NULL);
+        if (!display) {
+            fprintf(stderr, "stand-in host: cannot open the X display\n");
+            return 2;
+        }
+        const Window window = openHostWindow(display);
+        printf("host window: 0x%lx\n", (unsigned long)window);
+    } else {
+        printf("host window: none\n");
+    }
+    fflush(stdout);
+
+    void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        fprintf(stderr, "stand-in host: %s\n", dlerror());
+        return 2;
+    }
+    ShowPickerDialogFunction showPicker = (ShowPickerDialogFunction)dlsym(handle, "ShowPickerDialog");
+    GetLocalizedStringFunction getText = (GetLocalizedStringFunction)dlsym(handle, "GetLocalizedString");
+    if (!showPicker || !getText) {
+        fprintf(stderr, "stand-in host: the library lacks an export\n");
+        return 2;
+    }
+
+    for (int i = 0; i < keyCount; ++i) {
+        LocalizedStringRecord record;
+        memset(&record, 0, sizeof record);
+        toUtf16(keys[i], record.key);
+        const int result = getText(&record);
+        printf("GetLocalizedString %s: %d: ", keys[i], result);
+        if (result)
+            printUtf16(record.text);
+        putchar('\n');
+        fflush(stdout);
+    }
+
+    for (int call = 1; call <= calls; ++call) {
+        unsigned char raw[sizeof(PickerDialogRecord)];
+        memcpy(raw, sentinel, sizeof sentinel);
+        memset(raw + sizeof sentinel, fill, sizeof raw - sizeof sentinel);
+        PickerDialogRecord record;
+        memcpy(&record, raw, sizeof record);
+
+        const int result = showPicker(&record);
+        unsigned char after[sizeof(PickerDialogRecord)];
+        memcpy(after, &record, sizeof after);
+
+        printf("ShowPickerDialog call %d: %d\n", call, result);
+        printf("caller bytes: %s\n", memcmp(after, sentinel, sizeof sentinel) == 0 ? "intact" : "changed");
+        if (memcmp(after + 8, raw + 8, sizeof raw - 8) == 0) {
+            printf("record: unchanged\n");
+        } else {
+            printf("colour bytes: %u %u %u %u\n", after[8], after[9], after[10], after[11]);
+            printf("name: ");
+            printUtf16(record.name);
+            putchar('\n');
+        }
+        fflush(stdout);
+    }
+
+    /* The library stays loaded for the rest of the process, like in the
+     * real host; only the window goes. */
+    if (display)
+        XCloseDisplay(display);
+    free(keys);
+    return 0;
+}
