@@ -93,6 +93,26 @@ void CardRollerWidget::loadMtoPixmap(const QUuid &collection)
 void CardRollerWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
     loadMtoPixmap(collectionId);
+    pagesValid = false;
+}
+
+bool CardRollerWidget::PagesKey::operator==(const PagesKey &other) const
+{
+    return collection == other.collection && databasePath == other.databasePath && dbId == other.dbId
+        && pageIndex == other.pageIndex && mood == other.mood && exterior == other.exterior
+        && hideMto == other.hideMto;
+}
+
+bool CardRollerWidget::loadPages(const PagesKey &key)
+{
+    if (pagesValid && key == pagesKey)
+        return true;
+    ++pageReads;
+    pagesKey = key;
+    pagesValid = DB::getPageByIndex(key.collection, key.pageIndex, pages[1]) >= 0
+        && DB::getAdjacentPage(key.collection, pages[1].pageIndex, Forward, key.mood, key.exterior, pages[2]) >= 0
+        && DB::getAdjacentPage(key.collection, pages[1].pageIndex, Backward, key.mood, key.exterior, pages[0]) >= 0;
+    return pagesValid;
 }
 
 int CardRollerWidget::captionHeight(const QFont &font)
@@ -196,16 +216,19 @@ void CardRollerWidget::paintEvent(QPaintEvent *)
         painter.drawRect(frame);
     }
 
-    const QUuid collection = Settings::lastUsedCollection();
-    const int pageIndex = Settings::pageIndex(collection);
-    const int rowIndex = Settings::rowIndex(collection);
-    const int mood = Settings::moodFilter(collection);
-    const bool exterior = Settings::exteriorColors(collection);
-    const bool hideMto = hidesMto(collection);
+    PagesKey key;
+    key.collection = Settings::lastUsedCollection();
+    const DB::CollectionInfo info = DB::collectionRegistry.value(key.collection);
+    key.databasePath = info.databasePath;
+    key.dbId = info.dbId;
+    key.pageIndex = Settings::pageIndex(key.collection);
+    key.mood = Settings::moodFilter(key.collection);
+    key.exterior = Settings::exteriorColors(key.collection);
+    key.hideMto = hidesMto(key.collection);
+    const int rowIndex = Settings::rowIndex(key.collection);
+    const bool hideMto = key.hideMto;
 
-    if (DB::getPageByIndex(collection, pageIndex, pages[1]) < 0
-        || DB::getAdjacentPage(collection, pages[1].pageIndex, Forward, mood, exterior, pages[2]) < 0
-        || DB::getAdjacentPage(collection, pages[1].pageIndex, Backward, mood, exterior, pages[0]) < 0) {
+    if (!loadPages(key)) {
         // Nothing on screen, so nothing can be hit.
         for (QVector<QRect> &chips : chipRects)
             chips.clear();

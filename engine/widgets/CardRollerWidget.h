@@ -57,6 +57,9 @@ public:
     // first paint and after a paint whose pages could not be read.
     QVector<QRect> paintedChipRects(int card) const;
     QPixmap mtoMarker() const { return mtoPixmap; }
+    // How many times the three pages were read from the store; a paint
+    // whose inputs did not change reuses the last read.
+    int pageReadCount() const { return pageReads; }
 
 Q_SIGNALS:
     // Once per whole notch the wheel turned (away from the user: Backward),
@@ -89,6 +92,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Everything the three pages are read for.
+    struct PagesKey
+    {
+        QUuid collection;
+        QString databasePath;
+        qint64 dbId = -1;
+        int pageIndex = 0;
+        int mood = 0;
+        bool exterior = false;
+        bool hideMto = false;
+
+        bool operator==(const PagesKey &other) const;
+    };
+
     struct ChipHit
     {
         int card = -1;
@@ -102,6 +119,9 @@ private:
     int chipIndexAt(int card, const QPoint &pos) const;
     // True when the collection hides its MTO colours behind the marker.
     static bool hidesMto(const QUuid &collection);
+    // Reads the pages unless the last good read was for the same key;
+    // false when they cannot be read.
+    bool loadPages(const PagesKey &key);
     void jumpTo(const QUuid &collection, const DB::ColorPage &page, const DB::ColorEntry &row);
     // The row a dropped plain colour stands for, if any, and its collection.
     bool matchDroppedColor(const QColor &color, const QString &name1, const QString &name2,
@@ -110,6 +130,9 @@ private:
     QPixmap mtoPixmap;
     QVector<int> drawOrder;
     std::array<DB::ColorPage, 3> pages;
+    PagesKey pagesKey;
+    bool pagesValid = false;
+    int pageReads = 0;
     std::array<QRect, 3> cardRects;
     QRect cardsRect;
     std::array<QRect, 3> captionRects;

@@ -181,6 +181,7 @@ void ColorSchemerWidget::loadCollection(const QUuid &collection)
 
     builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
     chips.clear();
+    chipTooltips.clear();
     normalImages.clear();
     selectedImages.clear();
     schemeNames.clear();
@@ -314,8 +315,18 @@ void ColorSchemerWidget::addChip(const QRect &rect, const QUuid &collection, qin
     info.pageId = pageId;
     info.rowId = rowId;
     info.color = color;
-    info.tooltip = CollectionSettings::colorTooltip(collection, rowId, true);
     chips.insert(rect, info);
+}
+
+QString ColorSchemerWidget::chipTooltip(const QRect &chip) const
+{
+    const auto found = chips.constFind(chip);
+    if (found == chips.cend())
+        return QString();
+    auto cached = chipTooltips.constFind(chip);
+    if (cached == chipTooltips.cend())
+        cached = chipTooltips.insert(chip, CollectionSettings::colorTooltip(found->collection, found->rowId, true));
+    return cached.value();
 }
 
 bool ColorSchemerWidget::buildColorToColorChips(const SchemeKey &key, SchemeKey &built)
@@ -325,6 +336,7 @@ bool ColorSchemerWidget::buildColorToColorChips(const SchemeKey &key, SchemeKey 
         && builtKey.rowIndex == key.rowIndex)
         return false;
     chips.clear();
+    chipTooltips.clear();
     built = SchemeKey {key.collection, scheme, key.subKind, key.pageIndex, key.rowIndex};
 
     std::vector<DB::ColorEntry> rows;
@@ -355,6 +367,7 @@ bool ColorSchemerWidget::buildColorToCardChips(const SchemeKey &key, SchemeKey &
         && builtKey.rowIndex == key.rowIndex)
         return false;
     chips.clear();
+    chipTooltips.clear();
     built = key;
 
     std::vector<DB::ColorEntry> rows;
@@ -384,6 +397,7 @@ bool ColorSchemerWidget::buildCardToCardChips(const SchemeKey &key, SchemeKey &b
     if (builtKey.collection == key.collection && builtKey.kind == scheme && builtKey.pageIndex == key.pageIndex)
         return false;
     chips.clear();
+    chipTooltips.clear();
     hasComplementaryNeutral = DB::pageHasComplementaryNeutralScheme(key.collection, key.pageIndex);
     int subKind = key.subKind;
     if (scheme == ComplementaryNeutralScheme && !hasComplementaryNeutral) {
@@ -626,7 +640,7 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
     if (chipArea.contains(pos)) {
         for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
             if (it.key().contains(pos)) {
-                text = it->tooltip;
+                text = chipTooltip(it.key());
                 where = mapToGlobal(it.key().topRight());
                 break;
             }

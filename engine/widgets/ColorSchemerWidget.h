@@ -53,7 +53,6 @@ public:
         qint64 pageId = -1;
         qint64 rowId = -1;
         QColor color;     // opaque
-        QString tooltip;  // mark-up
     };
 
     explicit ColorSchemerWidget(QWidget *parent = nullptr);
@@ -77,6 +76,9 @@ public:
     QRect chipAreaRect() const { return chipArea; }
     SchemeKey lastBuiltKey() const { return builtKey; }
     const QHash<QRect, ChipInfo> &chipGrid() const { return chips; }
+    // The mark-up tooltip of the chip at that rectangle of the grid, read on
+    // first demand and kept until the grid is rebuilt; empty for no chip.
+    QString chipTooltip(const QRect &chip) const;
     bool showsComplementaryNeutral() const { return hasComplementaryNeutral; }
     QPoint lastPressPosition() const { return pressPos; }
 
@@ -138,6 +140,8 @@ private:
     QRect chipArea;
     SchemeKey builtKey;
     QHash<QRect, ChipInfo> chips;
+    // Tooltips cost three store reads each: only those hovered are read.
+    mutable QHash<QRect, QString> chipTooltips;
     bool hasComplementaryNeutral = false;
     QImage complementaryMarkerNormal;
     QImage complementaryMarkerSelected;

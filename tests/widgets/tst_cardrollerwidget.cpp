@@ -262,6 +262,8 @@ private slots:
     void captions();
     void failedPageQueryShowsFramesOnly_data();
     void failedPageQueryShowsFramesOnly();
+    void pagesReadAgainOnlyWhenTheirInputsChange_data();
+    void pagesReadAgainOnlyWhenTheirInputsChange();
 
     void clickSelectsAndRolls_data();
     void clickSelectsAndRolls();
@@ -770,6 +772,73 @@ void TestCardRollerWidget::failedPageQueryShowsFramesOnly()
     MainWidgetStandIn standIn(roller.get());
     QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, formerChip);
     QVERIFY2(standIn.log.isEmpty(), qPrintable(standIn.log.join(QStringLiteral(", "))));
+}
+
+void TestCardRollerWidget::pagesReadAgainOnlyWhenTheirInputsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("readAgain");
+
+    QTest::newRow("nothing") << QStringLiteral("nothing") << false;
+    QTest::newRow("row") << QStringLiteral("row") << false;
+    QTest::newRow("page") << QStringLiteral("page") << true;
+    QTest::newRow("mood filter") << QStringLiteral("mood") << true;
+    QTest::newRow("mood filter that hides the neighbours") << QStringLiteral("mood hides") << true;
+    QTest::newRow("exterior flag") << QStringLiteral("exterior") << true;
+    QTest::newRow("MTO flag") << QStringLiteral("mto") << true;
+    QTest::newRow("collection") << QStringLiteral("collection") << true;
+    QTest::newRow("collection slot, same collection") << QStringLiteral("slot") << true;
+}
+
+// Paints reuse the pages read for the same inputs; any change of them reads
+// again, and the roller then looks exactly as a new one would.
+void TestCardRollerWidget::pagesReadAgainOnlyWhenTheirInputsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, readAgain);
+
+    FixtureOptions options;
+    options.cardType = QStringLiteral("sintara");
+    QVERIFY(writeFixture(options));
+    auto roller = newRoller();
+    paint(*roller);
+    const int reads = roller->pageReadCount();
+    QCOMPARE(reads, 1);
+
+    if (change == QLatin1String("row")) {
+        Settings::setRowIndex(collectionA, 3);
+    } else if (change == QLatin1String("page")) {
+        Settings::setPageIndex(collectionA, 3);
+    } else if (change == QLatin1String("mood")) {
+        Settings::setMoodFilter(collectionA, 1);
+    } else if (change == QLatin1String("mood hides")) {
+        Settings::setMoodFilter(collectionA, 2);
+    } else if (change == QLatin1String("exterior")) {
+        Settings::setExteriorColors(collectionA, true);
+    } else if (change == QLatin1String("mto")) {
+        Settings::setShowMto(collectionA, !Settings::showMto(collectionA));
+    } else if (change == QLatin1String("collection")) {
+        Settings::setLastUsedCollection(collectionB);
+    } else if (change == QLatin1String("slot")) {
+        roller->selectedCollectionChanged(collectionA);
+    }
+    const QImage image = paint(*roller);
+    QCOMPARE(roller->pageReadCount(), readAgain ? reads + 1 : reads);
+    // Pages that could not be read are tried again at every paint.
+    const bool shown = !roller->paintedChipRects(1).isEmpty();
+    paint(*roller);
+    QCOMPARE(roller->pageReadCount(), (readAgain ? reads + 1 : reads) + (shown ? 0 : 1));
+
+    if (change == QLatin1String("slot"))
+        return;
+    auto fresh = std::make_unique<CardRollerWidget>();
+    fresh->setPalette(roller->palette());
+    fresh->resize(rollerSize);
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+    QVERIFY2(paint(*fresh) == image, "the roller shows other pages than a new one");
+    for (int card = 0; card < 3; ++card)
+        QCOMPARE(roller->paintedChipRects(card), fresh->paintedChipRects(card));
 }
 
 void TestCardRollerWidget::clickSelectsAndRolls_data()

@@ -1068,8 +1068,9 @@ void TestColorSchemerWidget::substituteGridAndDrag()
     const qint64 id = rowId(rangeB, 2, 3);
     QVERIFY(byRow.contains(id));
     QCOMPARE(schemer->chipGrid().value(byRow.value(id)).collection, collectionB);
-    QCOMPARE(schemer->chipGrid().value(byRow.value(id)).tooltip,
-             Velmar::CollectionSettings::colorTooltip(collectionB, id, true));
+    QCOMPARE(schemer->chipTooltip(byRow.value(id)), Velmar::CollectionSettings::colorTooltip(collectionB, id, true));
+    hover(schemer.get(), byRow.value(id).center());
+    QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionB, id, true));
 
     const QPoint start = byRow.value(id).center();
     sendMouse(schemer.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -1134,6 +1135,22 @@ void TestColorSchemerWidget::tooltips()
     QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, id, true));
     QVERIFY(QToolTip::text().contains(QLatin1String("1-3-4")));
     QCOMPARE(schemer->cursor().shape(), Qt::ArrowCursor);
+
+    // A rebuilt grid tells the new colour at the same place, not the one
+    // read for the old grid.
+    const QRect place = byRow.value(rowId(rangeA, 2, 1));
+    hover(schemer.get(), place.center());
+    QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, rowId(rangeA, 2, 1), true));
+    Settings::setSchemeKind(collectionA, 2);
+    schemer->grab();
+    const qint64 newId = schemer->chipGrid().value(place).rowId;
+    QCOMPARE(newId, rowId(rangeA, 4, 1));
+    hover(schemer.get(), QPoint(2, schemer->height() - 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
+    hover(schemer.get(), place.center());
+    QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, newId, true));
+    QCOMPARE(schemer->chipTooltip(place), QToolTip::text());
+    QCOMPARE(schemer->chipTooltip(QRect(-5, -5, 1, 1)), QString());
 
     // Nothing under the pointer hides it.
     hover(schemer.get(), QPoint(2, schemer->height() - 2));
