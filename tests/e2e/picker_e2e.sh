@@ -32,6 +32,10 @@ read -r chip_x chip_y <<<"${seed[3]}"
 read -r cell_x cell_y <<<"${seed[4]}"
 
 scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
+# In a sanitizer build, LeakSanitizer's exit-time scan of the host process
+# crashes in its own tracer after an X11 drag; leaks are checked by the
+# in-process suites instead.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
