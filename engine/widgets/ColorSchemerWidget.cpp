@@ -341,24 +341,30 @@ bool ColorSchemerWidget::buildColorToColorChips(const SchemeKey &key, SchemeKey 
 
     std::vector<DB::ColorEntry> rows;
     DB::getSchemeRows(key.collection, scheme, key.pageIndex, key.rowIndex, rows);
-    const int d = CollectionSettings::maxChipsOnAPage(key.collection);
+    addRowChips(rows, key.collection, [](const DB::ColorEntry &row) { return int(row.segment); });
+    return true;
+}
+
+void ColorSchemerWidget::addRowChips(const std::vector<DB::ColorEntry> &rows, const QUuid &collection,
+                                     int (*lineKey)(const DB::ColorEntry &row))
+{
+    const int d = CollectionSettings::maxChipsOnAPage(collection);
     const int count = int(rows.size());
     // A collection without a positive chip count has no grid to fill.
     if (d <= 0 || count == 0 || count % d != 0)
-        return true;
+        return;
     const int lines = count / d;
     int line = 0;
     int column = 0;
     for (int i = 0; i < count; ++i) {
         const DB::ColorEntry &row = rows.at(i);
-        if (i > 0 && row.segment != rows.at(i - 1).segment) {
+        if (i > 0 && lineKey(row) != lineKey(rows.at(i - 1))) {
             ++line;
             column = 0;
         }
-        addChip(chipRectFor(chipArea, lines, d, line, column), key.collection, row.pageId, row.id, rowColor(row));
+        addChip(chipRectFor(chipArea, lines, d, line, column), collection, row.pageId, row.id, rowColor(row));
         ++column;
     }
-    return true;
 }
 
 bool ColorSchemerWidget::buildColorToCardChips(const SchemeKey &key, SchemeKey &built)
@@ -372,22 +378,7 @@ bool ColorSchemerWidget::buildColorToCardChips(const SchemeKey &key, SchemeKey &
 
     std::vector<DB::ColorEntry> rows;
     DB::getSchemePageRows(key.collection, key.kind, key.pageIndex, key.rowIndex, rows);
-    const int d = CollectionSettings::maxChipsOnAPage(key.collection);
-    const int count = int(rows.size());
-    if (d <= 0 || count == 0 || count % d != 0)
-        return true;
-    const int lines = count / d;
-    int line = 0;
-    int column = 0;
-    for (int i = 0; i < count; ++i) {
-        const DB::ColorEntry &row = rows.at(i);
-        if (i > 0 && row.pageOrder != rows.at(i - 1).pageOrder) {
-            ++line;
-            column = 0;
-        }
-        addChip(chipRectFor(chipArea, lines, d, line, column), key.collection, row.pageId, row.id, rowColor(row));
-        ++column;
-    }
+    addRowChips(rows, key.collection, [](const DB::ColorEntry &row) { return int(row.pageOrder); });
     return true;
 }
 

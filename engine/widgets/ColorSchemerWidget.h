@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Enums.h"
+#include "db/ColorEntry.h"
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QUuid>
 #include <QVector>
 #include <QWidget>
+
+#include <vector>
 
 namespace Velmar {
 
@@ -126,6 +129,11 @@ private:
     bool buildColorToCardChips(const SchemeKey &key, SchemeKey &built);
     bool buildCardToCardChips(const SchemeKey &key, SchemeKey &built);
     void addChip(const QRect &rect, const QUuid &collection, qint64 pageId, qint64 rowId, const QColor &color);
+    // Lays rows out d to a line, starting a new line wherever lineKey of a
+    // row differs from the row before; nothing unless the count fills whole
+    // lines of a positive d.
+    void addRowChips(const std::vector<DB::ColorEntry> &rows, const QUuid &collection,
+                     int (*lineKey)(const DB::ColorEntry &row));
 
     QUuid schemeCollection;
     int buttonWidth = 0;
