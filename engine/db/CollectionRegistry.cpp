@@ -37,6 +37,15 @@ QHash<QString, QString> &connectionNames()
     return names;
 }
 
+// Each connected file as it was when its connection was opened.
+QHash<QString, QByteArray> &openedIdentities()
+{
+    static QHash<QString, QByteArray> identities;
+    return identities;
+}
+
+quint64 generation = 0;
+
 QSqlDatabase addConnection(const QString &name, const QString &path)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(sqliteDriver, name);
@@ -55,7 +64,8 @@ bool hasCollectionTable(const QSqlDatabase &db)
     return false;
 }
 
-void registerCollectionsOfFile(QHash<QUuid, CollectionInfo> &registry, const QString &path)
+// replace: entries of the file take what the file holds now.
+void registerCollectionsOfFile(QHash<QUuid, CollectionInfo> &registry, const QString &path, bool replace = false)
 {
     {
         QSqlDatabase db = addConnection(enumeratorConnection, path);
@@ -72,7 +82,10 @@ void registerCollectionsOfFile(QHash<QUuid, CollectionInfo> &registry, const QSt
                 while (query.next()) {
                     const QSqlRecord record = query.record();
                     const QUuid uuid(record.value(QStringLiteral("UUID")).toString());
-                    if (uuid.isNull() || registry.contains(uuid))
+                    if (uuid.isNull())
+                        continue;
+                    const auto known = registry.constFind(uuid);
+                    if (known != registry.constEnd() && !(replace && known->databasePath == path))
                         continue;
                     CollectionInfo info;
                     info.uuid = uuid;
@@ -158,10 +171,47 @@ StoreResult openCollection(const QUuid &collection)
             return ResultDatabaseUnavailable;
     }
 
+    // Taken before the open, so a file replaced during it reads as changed.
+    openedIdentities().insert(path, Platform::fileIdentity(path));
     QSqlDatabase db = addConnection(name, path);
     db.open();
     connectionNames().insert(path, name);
     return ResultOk;
+}
+
+int reopenChangedDatabaseFiles()
+{
+    QHash<QString, QByteArray> &identities = openedIdentities();
+    const QStringList paths = identities.keys();
+    int reopened = 0;
+    for (const QString &path : paths) {
+        const QByteArray now = Platform::fileIdentity(path);
+        if (now.isEmpty() || now == identities.value(path))
+            continue;
+        const QString name = connectionName(path);
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        identities.remove(path);
+        // A collection the new file no longer holds keeps its entry but
+        // reads nothing, rather than rows of another collection with its id.
+        for (auto it = collectionRegistry.begin(); it != collectionRegistry.end(); ++it) {
+            if (it->databasePath == path)
+                it->dbId = -1;
+        }
+        registerCollectionsOfFile(collectionRegistry, path, true);
+        ++reopened;
+    }
+    if (reopened > 0)
+        ++generation;
+    return reopened;
+}
+
+quint64 storeGeneration()
+{
+    return generation;
 }
 
 int ensureCollectionsEnumerated()

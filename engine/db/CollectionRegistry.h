@@ -39,7 +39,7 @@ struct CollectionInfo
 };
 
 // Every collection found so far, the global one included. Entries are
-// never changed or removed once made.
+// never removed; they change only when their file was replaced.
 extern QHash<QUuid, CollectionInfo> collectionRegistry;
 
 // The pseudo-collection that holds what all collections share.
@@ -69,6 +69,17 @@ QString debugSql(QString sql);
 // The connection that serves the collection's file. Invalid (and so
 // failing every query) until openCollection has added it.
 QSqlDatabase collectionDatabase(const QUuid &collection);
+
+// Looks at every database file that has a connection: a file replaced or
+// rewritten since its connection was opened gets a new connection and its
+// collections are registered again from it, so an update installed while
+// the host runs shows at the next opening of the picker. A file that is gone
+// keeps the connection it had. Returns how many files were reopened.
+int reopenChangedDatabaseFiles();
+
+// Grows whenever a database file was reopened; caches of what was read from
+// the files compare it with the value they were filled at.
+quint64 storeGeneration();
 
 // Name of the connection for a database file.
 QString connectionName(const QString &databasePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -20,6 +21,10 @@ QString moduleFilePath(const void *addressInModule);
 
 // True when both paths name one existing file (same device and inode).
 bool isSameFile(const QString &path1, const QString &path2);
+
+// What tells one version of a file from another: device, inode, size and
+// modification time; empty when the file cannot be looked at.
+QByteArray fileIdentity(const QString &path);
 
 // Loads the module at the given path once more and never unloads it, so a
 // host that frees the library cannot pull it from under Qt. True on success.

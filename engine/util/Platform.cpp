@@ -34,5 +34,15 @@ bool isSameFile(const QString &path1, const QString &path2)
     return s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino;
 }
 
+QByteArray fileIdentity(const QString &path)
+{
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
+        return QByteArray();
+    const qint64 fields[] = {qint64(s.st_dev), qint64(s.st_ino), qint64(s.st_size), qint64(s.st_mtim.tv_sec),
+                             qint64(s.st_mtim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
+}
+
 } // namespace Platform
 } // namespace Velmar

@@ -1108,6 +1108,8 @@ void MainWidget::onKeyboardFocusChanged(QWidget *, QWidget *now)
 
 MainWidget *createMainWidget(QWidget *parent)
 {
+    // An update may have replaced collection files since the last opening.
+    DB::reopenChangedDatabaseFiles();
     mainWidgetInstance = new MainWidget(&mainWidgetInstance, parent);
     return mainWidgetInstance;
 }

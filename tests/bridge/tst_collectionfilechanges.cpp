@@ -1,0 +1,392 @@
+#include "RevitAddOnMainWindow.h"
+
+#include "DatabaseFolder.h"
+#include "Engine.h"
+#include "SampleCollections.h"
+#include "SettingsSandbox.h"
+#include "db/CollectionRegistry.h"
+#include "db/ItemIndex.h"
+#include "db/NameOrders.h"
+#include "db/PageQueries.h"
+#include "settings/Settings.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/MainWidget.h"
+#include "widgets/MyPaletteWidget.h"
+#include "widgets/SearchWidget.h"
+#include "widgets/TaskButton.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+// An update installed while the host runs: the collection file under an
+// open picker is replaced, cut short, deleted or made unreadable. Whatever
+// the user does next must end cleanly and write nothing into the files; once
+// the file is back, the next picker shows it.
+
+using Velmar::MainWidget;
+using Velmar::Testing::DatabaseFolder;
+using Velmar::Testing::SettingsSandbox;
+namespace DB = Velmar::DB;
+namespace Samples = Velmar::Samples;
+namespace Settings = Velmar::Settings;
+using Velmar::Direction;
+using Velmar::Mood;
+using Velmar::SchemeKind;
+using Velmar::TabBarPage;
+
+namespace {
+
+enum Change { Replaced, TruncatedToZero, TruncatedToHalf, Overwritten, Deleted, Unreadable };
+enum Return { ByRename, InPlace };
+
+// Takes the file-permission overrides from this thread while it lives; the
+// suites run as root, which reads anything otherwise.
+class PermissionChecksOn
+{
+public:
+    PermissionChecksOn()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (!m_ok)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionChecksOn()
+    {
+        if (m_ok)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header {};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_ok = false;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Rejects every modal window but the picker, as a user closing whatever
+// question the picker asks.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else if (modal)
+                modal->close();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestCollectionFileChanges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyActionEndsCleanly_data();
+    void everyActionEndsCleanly();
+    void nextPickerShowsTheFileThatCameBack_data();
+    void nextPickerShowsTheFileThatCameBack();
+    void replacedFileShowsItsNewPages();
+
+private:
+    QString shownFile() const { return m_folder->filePath(QStringLiteral("norhaven.db")); }
+    QString otherFile() const { return m_folder->filePath(QStringLiteral("meadow.db")); }
+    bool applyChange(Change change);
+    bool bringBack(Return how);
+    std::unique_ptr<RevitAddOnMainWindow> openPicker();
+    static MainWidget *mainWidgetOf(const RevitAddOnMainWindow &dialog);
+    static QImage rollerImage(const RevitAddOnMainWindow &dialog);
+
+    QTemporaryDir m_samples;
+    QByteArray m_original;
+    std::unique_ptr<SettingsSandbox> m_settings;
+    std::unique_ptr<DatabaseFolder> m_folder;
+    std::unique_ptr<PermissionChecksOn> m_permissions;
+};
+
+void TestCollectionFileChanges::initTestCase()
+{
+    QVERIFY(m_samples.isValid());
+    QString error;
+    QVERIFY2(Samples::writeSampleCollections(m_samples.path(), Samples::Options(), &error), qPrintable(error));
+}
+
+void TestCollectionFileChanges::init()
+{
+    m_settings = std::make_unique<SettingsSandbox>();
+    m_folder = std::make_unique<DatabaseFolder>();
+    const QDir samples(m_samples.path() + QStringLiteral("/Contents/Resources"));
+    const QStringList files = samples.entryList({QStringLiteral("*.db")}, QDir::Files);
+    QVERIFY(files.contains(QStringLiteral("norhaven.db")) && files.contains(QStringLiteral("meadow.db")));
+    for (const QString &file : files)
+        QVERIFY(QFile::copy(samples.filePath(file), m_folder->filePath(file)));
+    m_original = contentsOf(shownFile());
+    QCOMPARE(int(Velmar::initializeEngine(QString(), m_folder->path())), int(DB::ResultOk));
+    const QUuid interiors = Samples::uuidOf(Samples::interiors);
+    Settings::setLastUsedCollection(interiors);
+    DB::loadNameOrders(interiors);
+
+    // A chip of the shown collection in My palette, to hand back at the end.
+    DB::ColorPage page;
+    QCOMPARE(int(DB::getPageByIndex(interiors, 1, page)), int(DB::ResultOk));
+    QVERIFY(!page.rows.isEmpty());
+    DB::ItemIndex chip;
+    chip.collection = interiors;
+    chip.pageId = page.id;
+    chip.rowId = page.rows.first().id;
+    Settings::setMyPaletteEntry(QPoint(0, 0), chip);
+}
+
+void TestCollectionFileChanges::cleanup()
+{
+    m_permissions.reset();
+    Velmar::mainWidgetInstance = nullptr;
+    if (m_folder)
+        QFile::setPermissions(shownFile(), QFile::ReadOwner | QFile::WriteOwner);
+    m_folder.reset();
+    m_settings.reset();
+}
+
+bool TestCollectionFileChanges::applyChange(Change change)
+{
+    const QString path = shownFile();
+    switch (change) {
+    case Replaced: {
+        // Written beside it and renamed over it, as installers do.
+        const QString staged = path + QStringLiteral(".new");
+        return QFile::copy(otherFile(), staged) && ::rename(QFile::encodeName(staged), QFile::encodeName(path)) == 0;
+    }
+    case TruncatedToZero:
+        return ::truncate(QFile::encodeName(path), 0) == 0;
+    case TruncatedToHalf:
+        return ::truncate(QFile::encodeName(path), m_original.size() / 2) == 0;
+    case Overwritten: {
+        // The header stays, every page after it is noise.
+        QByteArray noise = m_original;
+        for (int i = 4096; i < noise.size(); ++i)
+            noise[i] = char((i * 7919) >> 3);
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.write(noise) == noise.size();
+    }
+    case Deleted:
+        return QFile::remove(path);
+    case Unreadable:
+        m_permissions = std::make_unique<PermissionChecksOn>();
+        return QFile::setPermissions(path, QFileDevice::Permissions());
+    }
+    return false;
+}
+
+bool TestCollectionFileChanges::bringBack(Return how)
+{
+    const QString path = shownFile();
+    m_permissions.reset();
+    if (QFile::exists(path) && !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    if (how == InPlace && QFile::exists(path))
+        return writeFile(path, m_original);
+    const QString staged = path + QStringLiteral(".back");
+    return writeFile(staged, m_original) && ::rename(QFile::encodeName(staged), QFile::encodeName(path)) == 0;
+}
+
+std::unique_ptr<RevitAddOnMainWindow> TestCollectionFileChanges::openPicker()
+{
+    auto dialog = std::make_unique<RevitAddOnMainWindow>(QColor(Qt::transparent));
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qWarning("picker not exposed");
+    return dialog;
+}
+
+MainWidget *TestCollectionFileChanges::mainWidgetOf(const RevitAddOnMainWindow &dialog)
+{
+    return dialog.findChild<MainWidget *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QImage TestCollectionFileChanges::rollerImage(const RevitAddOnMainWindow &dialog)
+{
+    auto roller = dialog.findChild<Velmar::CardRollerWidget *>();
+    return roller ? roller->grab().toImage() : QImage();
+}
+
+void TestCollectionFileChanges::everyActionEndsCleanly_data()
+{
+    QTest::addColumn<int>("change");
+
+    QTest::newRow("replaced by another file") << int(Replaced);
+    QTest::newRow("truncated to nothing") << int(TruncatedToZero);
+    QTest::newRow("truncated to half") << int(TruncatedToHalf);
+    QTest::newRow("overwritten with noise") << int(Overwritten);
+    QTest::newRow("deleted") << int(Deleted);
+    QTest::newRow("made unreadable") << int(Unreadable);
+}
+
+void TestCollectionFileChanges::everyActionEndsCleanly()
+{
+    QFETCH(int, change);
+    const QUuid interiors = Samples::uuidOf(Samples::interiors);
+    const QUuid facades = Samples::uuidOf(Samples::facades);
+    const QUuid meadow = Samples::uuidOf(Samples::meadow);
+
+    auto dialog = openPicker();
+    MainWidget *main = mainWidgetOf(*dialog);
+    QVERIFY(main);
+    QVERIFY(applyChange(Change(change)));
+    const QByteArray shownAfterChange = contentsOf(shownFile());
+    const QByteArray otherBefore = contentsOf(otherFile());
+    const QStringList filesAfterChange = QDir(m_folder->resourcesPath()).entryList(QDir::Files);
+
+    ModalCloser closer;
+    auto call = [main](const char *slot, QGenericArgument argument) {
+        return QMetaObject::invokeMethod(main, slot, Qt::DirectConnection, argument);
+    };
+    const QVector<std::pair<const char *, std::function<bool()>>> actions {
+        {"roll forward", [&] { return call("rollCards", Q_ARG(Direction, Velmar::Forward)); }},
+        {"roll backward", [&] { return call("rollCards", Q_ARG(Direction, Velmar::Backward)); }},
+        {"wheel segment", [&] { return call("segmentChangedInteractivelyByWheel", Q_ARG(int, 4)); }},
+        {"mood", [&] { return call("moodFilterChangedInteractively", Q_ARG(Mood, Velmar::Warm)); }},
+        {"exterior", [&] { return call("exteriorFilterChangedInteractively", Q_ARG(bool, true)); }},
+        {"all moods", [&] { return call("moodFilterChangedInteractively", Q_ARG(Mood, Velmar::AllMoods)); }},
+        {"page", [&] { return call("pageChangedInteractively", Q_ARG(int, 3)); }},
+        {"row", [&] { return call("rowChangedInteractively", Q_ARG(int, 2)); }},
+        {"search", [&] { return call("searchForPhrase", Q_ARG(QString, QStringLiteral("NI"))); }},
+        {"typed search",
+         [&] {
+             auto edit = main->findChild<Velmar::SearchWidget *>()->findChild<QLineEdit *>();
+             QTest::keyClicks(edit, QStringLiteral("ro"));
+             QTest::keyClick(edit, Qt::Key_Return);
+             return true;
+         }},
+        {"schemes", [&] { return call("tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfColorSchemes)); }},
+        {"scheme kind", [&] { return call("schemeKindChangedInteractively", Q_ARG(SchemeKind, Velmar::ContrastScheme)); }},
+        {"products", [&] { return call("tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfProducts)); }},
+        {"trends", [&] { return call("tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfColorTrendset)); }},
+        {"textures", [&] { return call("tabPageSelected", Q_ARG(TabBarPage, Velmar::PageOfTextures)); }},
+        {"nearest colour",
+         [&] {
+             main->selectNearestColor(QColor(120, 80, 60));
+             return true;
+         }},
+        {"switch within the file", [&] { return call("collectionChangedInteractively", Q_ARG(QUuid, facades)); }},
+        {"switch to another file", [&] { return call("collectionChangedInteractively", Q_ARG(QUuid, meadow)); }},
+        {"switch back", [&] { return call("collectionChangedInteractively", Q_ARG(QUuid, interiors)); }},
+    };
+    for (const auto &action : actions) {
+        QVERIFY2(action.second(), action.first);
+        QCoreApplication::processEvents();
+        QVERIFY2(!dialog->grab().isNull(), action.first);
+    }
+
+    // Last, the colour is handed back: the stored chip or nothing.
+    auto palette = main->myPalette();
+    QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, palette->chipRect(QPoint(0, 0)).center());
+    Velmar::TaskButton *select = main->taskButton(1000);
+    if (select && select->isEnabled())
+        QTest::mouseClick(select, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QVERIFY(contentsOf(shownFile()) == shownAfterChange);
+    QVERIFY(contentsOf(otherFile()) == otherBefore);
+    // No journal or other file appeared beside the collections.
+    QCOMPARE(QDir(m_folder->resourcesPath()).entryList(QDir::Files), filesAfterChange);
+}
+
+void TestCollectionFileChanges::nextPickerShowsTheFileThatCameBack_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("back");
+
+    QTest::newRow("truncated, renamed back") << int(TruncatedToZero) << int(ByRename);
+    QTest::newRow("truncated, written back") << int(TruncatedToZero) << int(InPlace);
+    QTest::newRow("half, renamed back") << int(TruncatedToHalf) << int(ByRename);
+    QTest::newRow("noise, renamed back") << int(Overwritten) << int(ByRename);
+    QTest::newRow("replaced, renamed back") << int(Replaced) << int(ByRename);
+    QTest::newRow("deleted, renamed back") << int(Deleted) << int(ByRename);
+    QTest::newRow("unreadable, readable again") << int(Unreadable) << int(InPlace);
+}
+
+void TestCollectionFileChanges::nextPickerShowsTheFileThatCameBack()
+{
+    QFETCH(int, change);
+    QFETCH(int, back);
+
+    QImage before;
+    {
+        auto dialog = openPicker();
+        before = rollerImage(*dialog);
+    }
+    QVERIFY(!before.isNull());
+    QVERIFY(applyChange(Change(change)));
+    {
+        // A picker opened while the file is damaged shows what it can.
+        ModalCloser closer;
+        auto dialog = openPicker();
+        QVERIFY(!dialog->grab().isNull());
+    }
+    QVERIFY(bringBack(Return(back)));
+    auto dialog = openPicker();
+    QVERIFY(rollerImage(*dialog) == before);
+    QVERIFY(contentsOf(shownFile()) == m_original);
+}
+
+// An update whose file holds other collections: the shown collection is no
+// longer in it, and its cards are empty rather than another collection's.
+void TestCollectionFileChanges::replacedFileShowsItsNewPages()
+{
+    const QUuid interiors = Samples::uuidOf(Samples::interiors);
+    {
+        auto dialog = openPicker();
+    }
+    QVERIFY(applyChange(Replaced));
+    auto dialog = openPicker();
+    DB::ColorPage page;
+    QVERIFY(DB::getPageByIndex(interiors, 1, page) != DB::ResultOk);
+    QCOMPARE(DB::collectionRegistry.value(Samples::uuidOf(Samples::meadow)).databasePath, otherFile());
+}
+
+QTEST_MAIN(TestCollectionFileChanges)
+#include "tst_collectionfilechanges.moc"
