@@ -648,6 +648,14 @@ void MainWidget::pageChangedInteractively(int newPage)
     if (newPage == Settings::pageIndex(collection))
         return;
     Settings::setPageIndex(collection, newPage);
+    // A jump to a page (a dropped chip, the nearest colour) takes the wheel
+    // along, or the next filter change would go back to the old segment.
+    DB::ColorPage page;
+    if (DB::getPageByIndex(collection, newPage, page) == DB::ResultOk && page.segment > 0
+        && page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        colorWheel->update();
+    }
     cardRoller->update();
     refreshTabPages(collection, true);
 }
