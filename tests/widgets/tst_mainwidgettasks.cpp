@@ -342,8 +342,20 @@ void TestMainWidgetTasks::helpLink_data()
     QTest::addColumn<QString>("link");   // empty: the sample's own
     QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; empty: nothing opened
 
-    QTest::newRow("sample link with %APP%") << QString() << "%DIR%/Contents/Resources/help/interiors.html";
-    QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "%DIR%/help/index.html";
+    QTest::newRow("sample link with %APP%") << QString() << "file://%DIR%/Contents/Resources/help/interiors.html";
+    QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "file://%DIR%/help/index.html";
+    QTest::newRow("fragment kept") << "file:///%APP%/help/index.html#mixing"
+                                   << "file://%DIR%/help/index.html#mixing";
+    QTest::newRow("query kept") << "file:///%APP%/help/index.html?lang=de" << "file://%DIR%/help/index.html?lang=de";
+    QTest::newRow("host kept") << "file://helpdesk/%APP%/index.html" << "file://helpdesk%DIR%/index.html";
+    QTest::newRow("encoded blank kept") << "file:///%APP%/help/first%20steps.html"
+                                        << "file://%DIR%/help/first%20steps.html";
+    QTest::newRow("%APP% outside the path left as text")
+        << "file:///%APP%/index.html?from=%APP%#%APP%" << "file://%DIR%/index.html?from=%25APP%25#%25APP%25";
+    QTest::newRow("file link without %APP% unchanged") << "file:///opt/help/main.html?lang=de#part"
+                                                       << "file:///opt/help/main.html?lang=de#part";
+    QTest::newRow("file link to a server unchanged") << "file://helpdesk/share/main.html"
+                                                     << "file://helpdesk/share/main.html";
     QTest::newRow("web link unchanged") << "https://example.org/help?page=2" << "https://example.org/help?page=2";
     QTest::newRow("invalid link not opened") << "http://exa mple.org:notaport/" << QString();
 }
@@ -364,13 +376,12 @@ void TestMainWidgetTasks::helpLink()
     }
     QCOMPARE(env.desktop().openedUrls.size(), 1);
     const QUrl url = env.desktop().openedUrls.first();
-    if (opened.startsWith(QStringLiteral("%DIR%"))) {
-        const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
-        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
-        QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DIR%"), dir));
-    } else {
-        QCOMPARE(url, QUrl(opened));
-    }
+    const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
+    const QUrl expected(opened.replace(QStringLiteral("%DIR%"), dir), QUrl::StrictMode);
+    QVERIFY2(expected.isValid(), qPrintable(expected.errorString()));
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+    if (link.isEmpty())
+        QCOMPARE(url.toLocalFile(), dir + QStringLiteral("/Contents/Resources/help/interiors.html"));
 }
 
 void TestMainWidgetTasks::linkPages_data()
