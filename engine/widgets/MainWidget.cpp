@@ -1082,7 +1082,10 @@ void MainWidget::zoomMyPaletteClicked()
     myPaletteFull->raise();
     myPaletteFull->move(width(), 0);
     myPaletteFull->show();
+    // Stopping a slide does not finish it: the unzoom slide's end would
+    // otherwise hide the view at the end of this one.
     slideAnimation->stop();
+    disconnect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()));
     slideAnimation->setTargetObject(myPaletteFull);
     slideAnimation->setPropertyName("pos");
     slideAnimation->setStartValue(QPoint(width(), 0));

@@ -14,8 +14,10 @@
 #include "widgets/AboutBox.h"
 
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
@@ -88,6 +90,8 @@ private slots:
 
     void editFocusSignals();
     void fullSizeViewSlides();
+    void newSlideTakesOverTheRunningOne_data();
+    void newSlideTakesOverTheRunningOne();
     void aboutBox();
     void colorCodeOfAPaletteCell();
 
@@ -555,6 +559,62 @@ void TestMainWidgetTasks::fullSizeViewSlides()
     QTRY_COMPARE(full->pos(), QPoint(0, 0));
     QTest::qWait(50);
     QVERIFY(full->isVisible());
+}
+
+void TestMainWidgetTasks::newSlideTakesOverTheRunningOne_data()
+{
+    // z: zoom pressed, u: back pressed, '.': the running slide to its
+    // middle, '!': to its end. The last slide always runs to its end.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("zoom while the unzoom slide runs") << "z!u.z" << true;
+    QTest::newRow("back while the zoom slide runs") << "z.u" << false;
+    QTest::newRow("back again while the next zoom runs") << "z!u.z.u" << false;
+    QTest::newRow("back pressed twice") << "z!u.u" << false;
+}
+
+// The slide is driven by hand, so a press lands while the other slide runs
+// and every slide finishes without waiting.
+void TestMainWidgetTasks::newSlideTakesOverTheRunningOne()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, shown);
+    QVERIFY(env.startCase(interiors()));
+    fillPaletteCell(QPoint(0, 0));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QWidget *full = widget.myPaletteFullWidget();
+    auto *zoom = widget.myPalette()->findChild<QAbstractButton *>(QStringLiteral("zoomButton"));
+    QVERIFY(zoom && zoom->isEnabled());
+    auto *slide = widget.findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(slide);
+
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'z':
+            QTest::mouseClick(zoom, Qt::LeftButton);
+            break;
+        case 'u':
+            QVERIFY(emitSignal(full, "backButtonClicked"));
+            break;
+        case '.':
+            slide->setCurrentTime(slide->duration() / 2);
+            break;
+        default:
+            slide->setCurrentTime(slide->duration());
+            QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+            continue;
+        }
+        QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    }
+    slide->setCurrentTime(slide->duration());
+    QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(full->isVisible(), shown);
+    QCOMPARE(full->pos(), shown ? QPoint(0, 0) : QPoint(-widget.width(), 0));
 }
 
 void TestMainWidgetTasks::aboutBox()
