@@ -101,9 +101,9 @@ void AboutBox::build()
     // One substitution: a placeholder inside a localised text or the host
     // version must stay as it is, not take the next argument.
     const QString bits = QString::number(64);
+    const QString version = localized(collection, QStringLiteral("aboutbox.version"));
     versionLabel->setText(hostVersion.isEmpty()
-                              ? QStringLiteral("%1 %2 (%3bit)")
-                                    .arg(localized(collection, QStringLiteral("aboutbox.version")), engineVersion(), bits)
+                              ? QStringLiteral("%1 %2 (%3bit)").arg(version, engineVersion(), bits)
                               : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion(), bits));
     fitToText(versionLabel);
 

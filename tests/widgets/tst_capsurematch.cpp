@@ -345,8 +345,9 @@ void TestCapsureMatch::collectionListedTwiceGivesItsGroupOnce()
     QCOMPARE(listed, (QVector<qint64> {Fx::facadeId, Fx::harbourId, Fx::facadeId}));
 
     const QStringList names {QStringLiteral("H-11"), QStringLiteral("F-21"), QStringLiteral("S-31")};
-    QCOMPARE(describe(Match::matchList(names)),
-             (QStringList {QStringLiteral("2:21"), QStringLiteral("2:31"), QStringLiteral("1:11"), QStringLiteral("1:31")}));
+    const QStringList expected {QStringLiteral("2:21"), QStringLiteral("2:31"), QStringLiteral("1:11"),
+                                QStringLiteral("1:31")};
+    QCOMPARE(describe(Match::matchList(names)), expected);
 }
 
 void TestCapsureMatch::matchesOfFile_data()
