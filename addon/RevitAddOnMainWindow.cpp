@@ -90,13 +90,13 @@ void RevitAddOnMainWindow::selectColor()
         const QPoint cell = palette->selectedCell(0);
         selectedColor = palette->colorAt(cell);
         m_colorName = mainWidget->myPaletteColorCodeAt(cell);
-        const QUuid current = Velmar::Settings::lastUsedCollection();
-        if (Velmar::CollectionSettings::exportColorNameAppendProductCode(current)) {
-            // The chip may come from another collection or file than the
-            // current one: its product codes live with its own collection.
+        // The chip may come from another collection or file than the
+        // current one: whether its name carries product codes is its own
+        // collection's choice, as are the codes.
+        const QUuid chipCollection = palette->itemIndexAt(cell).collection;
+        if (Velmar::CollectionSettings::exportColorNameAppendProductCode(chipCollection)) {
             QVector<QString> codes;
-            Velmar::DB::getProductCodesForRow(palette->itemIndexAt(cell).collection, palette->rowIdAt(cell),
-                                              codes);
+            Velmar::DB::getProductCodesForRow(chipCollection, palette->rowIdAt(cell), codes);
             if (!codes.isEmpty())
                 m_colorName += QStringLiteral(" - ") + QStringList(codes.begin(), codes.end()).join(QStringLiteral(", "));
         }

@@ -98,13 +98,13 @@ void AboutBox::build()
     versionLabel = new QLabel(this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     versionLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() - 2, QFont::Normal, false));
-    const int bits = 64;
+    // One substitution: a placeholder inside a localised text or the host
+    // version must stay as it is, not take the next argument.
+    const QString bits = QString::number(64);
+    const QString version = localized(collection, QStringLiteral("aboutbox.version"));
     versionLabel->setText(hostVersion.isEmpty()
-                              ? QStringLiteral("%1 %2 (%3bit)")
-                                    .arg(localized(collection, QStringLiteral("aboutbox.version")),
-                                         engineVersion())
-                                    .arg(bits)
-                              : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion()).arg(bits));
+                              ? QStringLiteral("%1 %2 (%3bit)").arg(version, engineVersion(), bits)
+                              : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion(), bits));
     fitToText(versionLabel);
 
     licenseText = new QTextEdit(this);

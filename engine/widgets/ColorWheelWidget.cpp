@@ -258,8 +258,11 @@ void ColorWheelWidget::mouseMoveEvent(QMouseEvent *event)
 void ColorWheelWidget::wheelEvent(QWheelEvent *event)
 {
     const int notches = wheelNotches.add(event);
+    // One event turns the wheel once at most: every step asks the store
+    // and reports, and a wild delta would ask millions of times.
+    const qint64 steps = std::min<qint64>(std::abs(qint64(notches)), std::max(segmentCountValue, 0));
     // Away from the user steps back, toward the user forward.
-    for (int i = 0; i < std::abs(notches); ++i)
+    for (qint64 i = 0; i < steps; ++i)
         stepSegment(notches > 0 ? -1 : 1);
 }
 

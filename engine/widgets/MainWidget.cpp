@@ -648,6 +648,14 @@ void MainWidget::pageChangedInteractively(int newPage)
     if (newPage == Settings::pageIndex(collection))
         return;
     Settings::setPageIndex(collection, newPage);
+    // A jump to a page (a dropped chip, the nearest colour) takes the wheel
+    // along, or the next filter change would go back to the old segment.
+    DB::ColorPage page;
+    if (DB::getPageByIndex(collection, newPage, page) == DB::ResultOk && page.segment > 0
+        && page.segment != Settings::segmentIndex(collection)) {
+        Settings::setSegmentIndex(collection, page.segment);
+        colorWheel->update();
+    }
     cardRoller->update();
     refreshTabPages(collection, true);
 }
@@ -957,17 +965,26 @@ void MainWidget::loadButtonClicked()
 
 void MainWidget::helpButtonClicked()
 {
-    QString link = CollectionSettings::helpLink(Settings::lastUsedCollection());
-    if (link.contains(QStringLiteral("%APP%"), Qt::CaseInsensitive))
-        link.replace(QStringLiteral("%APP%"), QFileInfo(modulePath()).canonicalPath(), Qt::CaseInsensitive);
+    const QString link = CollectionSettings::helpLink(Settings::lastUsedCollection());
+    const QString app = QStringLiteral("%APP%");
     QUrl url(link);
-    // "file:///%APP%/..." was written for drive-letter paths; an absolute
-    // folder here already starts with a slash.
-    if (link.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-        QString local = link.mid(5);
-        while (local.startsWith(QLatin1Char('/')))
-            local.remove(0, 1);
-        url = QUrl::fromLocalFile(QLatin1Char('/') + local);
+    if (link.contains(app, Qt::CaseInsensitive)) {
+        // "%APP%" as it stands is a stray percent sign, and one of those
+        // makes QUrl take every other one literally too; written encoded,
+        // the rest of the link keeps its own encoding.
+        QString encoded = link;
+        encoded.replace(app, QStringLiteral("%25APP%25"), Qt::CaseInsensitive);
+        url = QUrl(encoded);
+        // Only the path names the library's folder; host, query and
+        // fragment stay as written.
+        const QString folder = QFileInfo(modulePath()).canonicalPath();
+        QString path = url.path(QUrl::FullyDecoded);
+        // "/%APP%" was written for drive-letter folders; an absolute folder
+        // here brings its own leading slash.
+        if (folder.startsWith(QLatin1Char('/')))
+            path.replace(QLatin1Char('/') + app, folder, Qt::CaseInsensitive);
+        path.replace(app, folder, Qt::CaseInsensitive);
+        url.setPath(path, QUrl::DecodedMode);
     }
     if (url.isValid())
         DesktopServices::openUrl(url);
@@ -1065,7 +1082,10 @@ void MainWidget::zoomMyPaletteClicked()
     myPaletteFull->raise();
     myPaletteFull->move(width(), 0);
     myPaletteFull->show();
+    // Stopping a slide does not finish it: the unzoom slide's end would
+    // otherwise hide the view at the end of this one.
     slideAnimation->stop();
+    disconnect(slideAnimation, SIGNAL(finished()), this, SLOT(unzoomMyPaletteAnimationFinished()));
     slideAnimation->setTargetObject(myPaletteFull);
     slideAnimation->setPropertyName("pos");
     slideAnimation->setStartValue(QPoint(width(), 0));

@@ -1,5 +1,6 @@
 #include "MyPaletteWidget.h"
 
+#include "EditTextColors.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
@@ -399,7 +400,7 @@ void MyPaletteWidget::resizeEvent(QResizeEvent *event)
     if (!piece.isNull()) {
         QPalette palette = descriptionEdit->palette();
         palette.setBrush(QPalette::All, QPalette::Base, QBrush(piece));
-        palette.setColor(QPalette::All, QPalette::Text, Qt::white);
+        setWhiteEditText(palette);
         descriptionEdit->setPalette(palette);
     }
 

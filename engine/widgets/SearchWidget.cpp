@@ -1,5 +1,6 @@
 #include "SearchWidget.h"
 
+#include "EditTextColors.h"
 #include "FixedSizes.h"
 #include "RollButton.h"
 #include "ToUpperCaseValidator.h"
@@ -28,7 +29,6 @@ const QColor frameColor(45, 45, 45);
 const int frameAlpha = 96;
 const int frameRadius = 7;
 const int fieldSizeClass = 2;
-const QColor placeholderColor(255, 255, 255, 128);
 
 // Gives the field's palette role a brush of the background under rect,
 // unless nothing of the background lies there.
@@ -215,10 +215,7 @@ void SearchWidget::layoutParts()
 
     setBackgroundBrush(m_edit, QPalette::Window, m_background, layout.edit);
     QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::All, QPalette::Text, Qt::white);
-    // Qt 6 draws the placeholder in a role of its own; keep it the
-    // half-transparent text colour that line edits used before.
-    palette.setColor(QPalette::All, QPalette::PlaceholderText, placeholderColor);
+    setWhiteEditText(palette);
     m_edit->setPalette(palette);
 }
 

@@ -195,7 +195,8 @@ bool TestRevitAddOnMainWindow::writeFixture()
         file.addLocale(1, selectKey, QStringLiteral("Use this colour"));
         file.addLocale(1, captionKey, QStringLiteral("Alpha colours"));
         addRows(file, file.addPage(1, Velmar::Testing::makePage(1, 1)), alphaRows);
-        // Plain has no texts of its own and leaves the product codes out.
+        // Plain has no texts of its own and leaves the product codes out,
+        // though its row has one.
         file.addCollection(2, plain, QStringLiteral("Plain"), 2);
         file.enableCollection(2);
         file.addSetting(2, QStringLiteral("export.color.name.append.product.code"), 0);
@@ -208,6 +209,7 @@ bool TestRevitAddOnMainWindow::writeFixture()
         file.mapRowProduct(11, satin);
         file.mapRowProduct(11, matt);
         file.mapRowProduct(13, sample);
+        file.mapRowProduct(21, file.addProduct(QStringLiteral("Primer"), QStringLiteral("P-PRO")));
         if (!finishFixture(file))
             return false;
     }
@@ -416,9 +418,13 @@ void TestRevitAddOnMainWindow::selectColor_data()
                                           << "B-1 - B-PRO";
     QTest::newRow("current collection in another file")
         << beta << Chip {{0, 0}, alpha, 11} << alphaRows.at(0).color << "A-1 - S-20, M-10";
-    QTest::newRow("chip of another collection of the file")
+    // The chip's own collection decides, whichever collection is open.
+    QTest::newRow("option off in the chip's collection, on in the open one")
         << alpha << Chip {{0, 0}, plain, 21} << plainRows.at(0).color << "P-1";
-    QTest::newRow("option off") << plain << Chip {{0, 0}, alpha, 11} << alphaRows.at(0).color << "A-1";
+    QTest::newRow("option off in its own open collection") << plain << Chip {{0, 0}, plain, 21}
+                                                           << plainRows.at(0).color << "P-1";
+    QTest::newRow("option on in the chip's collection, off in the open one")
+        << plain << Chip {{0, 0}, alpha, 11} << alphaRows.at(0).color << "A-1 - S-20, M-10";
 }
 
 void TestRevitAddOnMainWindow::selectColor()

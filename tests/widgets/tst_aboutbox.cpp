@@ -34,6 +34,9 @@ const QUuid collectionA(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000a}")
 const QUuid collectionB(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000b}"));
 const qint64 idA = 5;
 const qint64 idB = 6;
+// C's version text carries placeholders of its own.
+const QUuid collectionC(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000c}"));
+const qint64 idC = 7;
 const QColor logoColor(30, 90, 160);
 
 const QString backgroundSheet = QStringLiteral(
@@ -99,6 +102,9 @@ void TestAboutBox::init()
     file.enableCollection(idA);
     file.addCollection(idB, collectionB, QStringLiteral("B"), 2);
     file.enableCollection(idB);
+    file.addCollection(idC, collectionC, QStringLiteral("C"), 3);
+    file.enableCollection(idC);
+    file.addLocale(idC, QStringLiteral("aboutbox.version"), QStringLiteral("Ver. %1 (%3)"));
     const QList<QPair<QString, QString>> texts {
         {QStringLiteral("aboutbox.caption"), QStringLiteral("About the picker")},
         {QStringLiteral("aboutbox.main"), QStringLiteral("Norhaven Colour Picker")},
@@ -139,6 +145,14 @@ void TestAboutBox::texts_data()
         << collectionA << QStringLiteral("2015")
         << QStringList {"About the picker", "Norhaven Colour Picker", "Copyright Norhaven Paints",
                         "2015 (engine 4.0.0) (64bit)", "Licensed to you alone.", "Qt licence", "Close this window"};
+    QTest::newRow("placeholders in the version text stay")
+        << collectionC << QString()
+        << QStringList {"aboutbox.caption", "aboutbox.main", "aboutbox.copyright", "Ver. %1 (%3) 4.0.0 (64bit)",
+                        "license.copyright", "aboutbox.qt.license.button", "aboutbox.close.button"};
+    QTest::newRow("placeholder in the host version stays")
+        << collectionA << QStringLiteral("2015 %1")
+        << QStringList {"About the picker", "Norhaven Colour Picker", "Copyright Norhaven Paints",
+                        "2015 %1 (engine 4.0.0) (64bit)", "Licensed to you alone.", "Qt licence", "Close this window"};
     QTest::newRow("no texts: the keys")
         << collectionB << QString()
         << QStringList {"aboutbox.caption", "aboutbox.main", "aboutbox.copyright",

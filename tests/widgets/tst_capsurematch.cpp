@@ -2,6 +2,7 @@
 #include "DatabaseFolder.h"
 #include "MessageLog.h"
 #include "db/CollectionRegistry.h"
+#include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
 #include "widgets/CapsureMatch.h"
 
@@ -108,6 +109,7 @@ private slots:
     void matchList_data();
     void matchList();
     void matchListWithoutCapsureView();
+    void collectionListedTwiceGivesItsGroupOnce();
     void matchesOfFile_data();
     void matchesOfFile();
 
@@ -325,6 +327,27 @@ void TestCapsureMatch::matchListWithoutCapsureView()
     options.capsureView = false;
     QVERIFY(Fx::writeCapsureFixture(m_folder->resourcesPath(), options));
     QVERIFY(Match::matchList({QStringLiteral("H-11")}).isEmpty());
+}
+
+// A collection that carries its priority twice stands twice in the view;
+// its group still comes once, at its first place.
+void TestCapsureMatch::collectionListedTwiceGivesItsGroupOnce()
+{
+    QVERIFY(Fx::writeCapsureFixture(m_folder->resourcesPath()));
+    const QString failure = Velmar::Testing::execOnFile(
+        m_folder->resourcesPath() + QStringLiteral("/capsure.db"),
+        {QStringLiteral("INSERT INTO SETTING (COLLECTION_ID, NAME, VALUE, VALUE_INDEX)"
+                        " VALUES (%1, 'capsure.priority', 3, 1)")
+             .arg(Fx::facadeId)});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVector<qint64> listed;
+    QCOMPARE(int(DB::getCapsureCollectionIds(listed)), int(DB::ResultOk));
+    QCOMPARE(listed, (QVector<qint64> {Fx::facadeId, Fx::harbourId, Fx::facadeId}));
+
+    const QStringList names {QStringLiteral("H-11"), QStringLiteral("F-21"), QStringLiteral("S-31")};
+    const QStringList expected {QStringLiteral("2:21"), QStringLiteral("2:31"), QStringLiteral("1:11"),
+                                QStringLiteral("1:31")};
+    QCOMPARE(describe(Match::matchList(names)), expected);
 }
 
 void TestCapsureMatch::matchesOfFile_data()

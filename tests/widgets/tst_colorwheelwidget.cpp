@@ -552,6 +552,18 @@ void TestColorWheelWidget::wheelSteps_data()
                                  << QVector<int> {};
     QTest::newRow("reversal drops the pending part")
         << "12" << oneToTwelve() << none << fresh << 3 << QVector<QPoint> {{0, 100}, {0, -120}} << QVector<int> {4};
+    // One event turns the wheel once at most, however far it claims to go.
+    const QVector<int> turnForward {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3};
+    const QVector<int> turnBackward {2, 1, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
+    QTest::newRow("thirteen notches: one turn") << "12" << oneToTwelve() << none << fresh << 3
+                                               << QVector<QPoint> {{0, -13 * 120}} << turnForward;
+    QTest::newRow("largest delta toward the user: one turn") << "12" << oneToTwelve() << none << fresh << 3
+                                                             << QVector<QPoint> {{0, INT_MIN}} << turnForward;
+    QTest::newRow("largest delta away: one turn") << "12" << oneToTwelve() << none << fresh << 3
+                                                  << QVector<QPoint> {{0, INT_MAX}} << turnBackward;
+    QTest::newRow("skipping segments: still one turn of steps")
+        << "4" << QVector<int> {1, 2, 3, 4} << QVector<int> {2} << fresh << 1 << QVector<QPoint> {{0, -1000 * 120}}
+        << QVector<int> {3, 4, 1, 3};
 }
 
 // Each step reads the stored segment, so a stand-in for the main widget

@@ -5,6 +5,7 @@
 #include "MessageLog.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "util/ColorChipDnd.h"
 #include "util/ColorLab.h"
 #include "util/ThemeLookups.h"
 #include "widgets/CardRollerWidget.h"
@@ -13,7 +14,11 @@
 #include "widgets/SelectNearestColorDialog.h"
 
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -25,6 +30,7 @@ using Velmar::MainWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
 using namespace PickerSuite;
 namespace DB = Velmar::DB;
+namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
 
 // The names the widgets' signatures use.
@@ -120,6 +126,40 @@ QColor middleChipColor(Velmar::CardRollerWidget *roller, int chip)
     return image.pixelColor(chips.at(chip).center());
 }
 
+// Drags the data over the widget and drops it there, as Qt delivers a drag
+// to a widget that accepted its enter; whether the drop was taken.
+bool dropOn(QWidget *widget, const QMimeData *data, const QPoint &pos)
+{
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QDropEvent dropped(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &dropped);
+    return dropped.isAccepted();
+}
+
+bool isWhite(const QColor &color)
+{
+    return color.red() >= 230 && color.green() >= 230 && color.blue() >= 230;
+}
+
+// Stores the first page of the segment as the collection's place.
+bool startOnSegment(const QUuid &collection, int segment)
+{
+    DB::ColorPage first;
+    if (DB::getFirstPageOfSegment(collection, segment, Settings::moodFilter(collection),
+                                  Settings::exteriorColors(collection), first)
+        != DB::ResultOk)
+        return false;
+    Settings::setSegmentIndex(collection, first.segment);
+    Settings::setPageIndex(collection, first.pageIndex);
+    Settings::setRowIndex(collection, 1);
+    return first.segment == segment;
+}
+
 } // namespace
 
 using Velmar::CardRollerWidget;
@@ -163,6 +203,8 @@ private slots:
     void nearestColorAsksAmongSeveral_data();
     void nearestColorAsksAmongSeveral();
 
+    void jumpTakesTheWheelAlong_data();
+    void jumpTakesTheWheelAlong();
     void capsureItemInAnotherCollection();
     void capsureItemOfARefusedCollectionMovesNothing();
 
@@ -833,6 +875,90 @@ void TestMainWidgetNavigation::nearestColorAsksAmongSeveral()
     QVERIFY(DB::getPageById(c, offered.pageId, true, page) == DB::ResultOk);
     QCOMPARE(Settings::pageIndex(c), page.pageIndex);
     QCOMPARE(Settings::rowIndex(c), offered.rowIndex);
+}
+
+void TestMainWidgetNavigation::jumpTakesTheWheelAlong_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QUuid>("target");
+    QTest::addColumn<int>("segment"); // of the page jumped to
+
+    QTest::newRow("My palette chip dropped on the cards") << "palette" << interiors() << 7;
+    QTest::newRow("schemer chip of another collection dropped") << "schemer" << facades() << 5;
+    QTest::newRow("trend chip of another collection, by its code") << "trend code" << facades() << 5;
+    QTest::newRow("trend chip, by its colour") << "trend colour" << interiors() << 7;
+    QTest::newRow("search hit") << "search" << interiors() << 7;
+    QTest::newRow("nearest colour") << "nearest" << interiors() << 7;
+}
+
+// Wherever a jump lands, the wheel shows that page's segment and the next
+// filter change stays in it.
+void TestMainWidgetNavigation::jumpTakesTheWheelAlong()
+{
+    QFETCH(QString, how);
+    QFETCH(QUuid, target);
+    QFETCH(int, segment);
+    QVERIFY(env.startCase(interiors()));
+    QVERIFY(startOnSegment(interiors(), 1));
+    QVERIFY(startOnSegment(facades(), 1));
+    const DB::ColorPage page = findPage(target, [&](const DB::ColorPage &p) { return p.segment == segment; });
+    QVERIFY2(page.rows.size() >= 3, "no such page in the samples");
+    const DB::ColorEntry row = page.rows.at(2);
+
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    Velmar::ColorWheelWidget *wheel = widget.colorWheelWidget();
+    CardRollerWidget *roller = widget.cardRollerWidget();
+    QCoreApplication::processEvents();
+    PaintCounter wheelPaints;
+    wheel->installEventFilter(&wheelPaints);
+
+    const QColor color(row.red, row.green, row.blue);
+    auto data = std::make_unique<QMimeData>();
+    if (how == QLatin1String("palette") || how == QLatin1String("schemer")) {
+        const int source =
+            how == QLatin1String("palette") ? Dnd::DragSourceMyPalette : Dnd::DragSourceColorSchemer;
+        data->setData(Dnd::mimeType(), Dnd::encodeColorEntry(source, target, row).toUtf8());
+    } else if (how == QLatin1String("trend code")) {
+        // A colour of its own that no collection holds: only the name finds the row.
+        data->setData(Dnd::mimeType(), Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, QColor(1, 2, 3),
+                                                           QStringLiteral("Trend"), row.code())
+                                           .toUtf8());
+    } else if (how == QLatin1String("trend colour")) {
+        data->setData(Dnd::mimeType(),
+                      Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, color, QString(), QString()).toUtf8());
+    }
+    if (data->hasFormat(Dnd::mimeType())) {
+        QVERIFY2(dropOn(roller, data.get(), roller->dropArea().center()), "the cards refused the chip");
+    } else if (how == QLatin1String("search")) {
+        QLineEdit *edit = widget.searchWidget()->edit();
+        edit->setFocus();
+        QTest::keyClicks(edit, row.code().toLower());
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else {
+        widget.selectNearestColor(color);
+    }
+
+    QCOMPARE(Settings::lastUsedCollection(), target);
+    QCOMPARE(Settings::pageIndex(target), page.pageIndex);
+    QCOMPARE(Settings::rowIndex(target), 3);
+    QCOMPARE(Settings::segmentIndex(target), segment);
+    // The wheel repaints, and its needle points at the new segment.
+    QCoreApplication::processEvents();
+    QVERIFY2(wheelPaints.paints > 0, "the wheel was not repainted");
+    const QImage image = wheel->grab().toImage();
+    auto needle = [&](int s) { return wheel->pointAt(wheel->pointerAngle(s), 30.0).toPoint(); };
+    QVERIFY2(isWhite(image.pixelColor(needle(segment))), "no needle at the new segment");
+    QVERIFY2(!isWhite(image.pixelColor(needle(1))), "the needle still points at the old segment");
+
+    // A mood chosen next picks among the pages of the segment shown.
+    const int mood = Settings::moodFilter(target) == page.mood ? int(Velmar::AllMoods) : page.mood;
+    QVERIFY(emitSignal(widget.moodSelectWidget(), "moodFilterChangedInteractively", Q_ARG(Mood, Mood(mood))));
+    DB::ColorPage after;
+    QVERIFY(DB::getPageByIndex(target, Settings::pageIndex(target), after) == DB::ResultOk);
+    QCOMPARE(after.segment, segment);
+    QCOMPARE(Settings::segmentIndex(target), segment);
 }
 
 // A Capsure match in another collection: switch, then segment, page, row.

@@ -14,8 +14,10 @@
 #include "widgets/AboutBox.h"
 
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
@@ -88,6 +90,8 @@ private slots:
 
     void editFocusSignals();
     void fullSizeViewSlides();
+    void newSlideTakesOverTheRunningOne_data();
+    void newSlideTakesOverTheRunningOne();
     void aboutBox();
     void colorCodeOfAPaletteCell();
 
@@ -342,8 +346,20 @@ void TestMainWidgetTasks::helpLink_data()
     QTest::addColumn<QString>("link");   // empty: the sample's own
     QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; empty: nothing opened
 
-    QTest::newRow("sample link with %APP%") << QString() << "%DIR%/Contents/Resources/help/interiors.html";
-    QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "%DIR%/help/index.html";
+    QTest::newRow("sample link with %APP%") << QString() << "file://%DIR%/Contents/Resources/help/interiors.html";
+    QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "file://%DIR%/help/index.html";
+    QTest::newRow("fragment kept") << "file:///%APP%/help/index.html#mixing"
+                                   << "file://%DIR%/help/index.html#mixing";
+    QTest::newRow("query kept") << "file:///%APP%/help/index.html?lang=de" << "file://%DIR%/help/index.html?lang=de";
+    QTest::newRow("host kept") << "file://helpdesk/%APP%/index.html" << "file://helpdesk%DIR%/index.html";
+    QTest::newRow("encoded blank kept") << "file:///%APP%/help/first%20steps.html"
+                                        << "file://%DIR%/help/first%20steps.html";
+    QTest::newRow("%APP% outside the path left as text")
+        << "file:///%APP%/index.html?from=%APP%#%APP%" << "file://%DIR%/index.html?from=%25APP%25#%25APP%25";
+    QTest::newRow("file link without %APP% unchanged") << "file:///opt/help/main.html?lang=de#part"
+                                                       << "file:///opt/help/main.html?lang=de#part";
+    QTest::newRow("file link to a server unchanged") << "file://helpdesk/share/main.html"
+                                                     << "file://helpdesk/share/main.html";
     QTest::newRow("web link unchanged") << "https://example.org/help?page=2" << "https://example.org/help?page=2";
     QTest::newRow("invalid link not opened") << "http://exa mple.org:notaport/" << QString();
 }
@@ -364,13 +380,12 @@ void TestMainWidgetTasks::helpLink()
     }
     QCOMPARE(env.desktop().openedUrls.size(), 1);
     const QUrl url = env.desktop().openedUrls.first();
-    if (opened.startsWith(QStringLiteral("%DIR%"))) {
-        const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
-        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
-        QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DIR%"), dir));
-    } else {
-        QCOMPARE(url, QUrl(opened));
-    }
+    const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
+    const QUrl expected(opened.replace(QStringLiteral("%DIR%"), dir), QUrl::StrictMode);
+    QVERIFY2(expected.isValid(), qPrintable(expected.errorString()));
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+    if (link.isEmpty())
+        QCOMPARE(url.toLocalFile(), dir + QStringLiteral("/Contents/Resources/help/interiors.html"));
 }
 
 void TestMainWidgetTasks::linkPages_data()
@@ -544,6 +559,62 @@ void TestMainWidgetTasks::fullSizeViewSlides()
     QTRY_COMPARE(full->pos(), QPoint(0, 0));
     QTest::qWait(50);
     QVERIFY(full->isVisible());
+}
+
+void TestMainWidgetTasks::newSlideTakesOverTheRunningOne_data()
+{
+    // z: zoom pressed, u: back pressed, '.': the running slide to its
+    // middle, '!': to its end. The last slide always runs to its end.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("zoom while the unzoom slide runs") << "z!u.z" << true;
+    QTest::newRow("back while the zoom slide runs") << "z.u" << false;
+    QTest::newRow("back again while the next zoom runs") << "z!u.z.u" << false;
+    QTest::newRow("back pressed twice") << "z!u.u" << false;
+}
+
+// The slide is driven by hand, so a press lands while the other slide runs
+// and every slide finishes without waiting.
+void TestMainWidgetTasks::newSlideTakesOverTheRunningOne()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, shown);
+    QVERIFY(env.startCase(interiors()));
+    fillPaletteCell(QPoint(0, 0));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QWidget *full = widget.myPaletteFullWidget();
+    auto *zoom = widget.myPalette()->findChild<QAbstractButton *>(QStringLiteral("zoomButton"));
+    QVERIFY(zoom && zoom->isEnabled());
+    auto *slide = widget.findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(slide);
+
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'z':
+            QTest::mouseClick(zoom, Qt::LeftButton);
+            break;
+        case 'u':
+            QVERIFY(emitSignal(full, "backButtonClicked"));
+            break;
+        case '.':
+            slide->setCurrentTime(slide->duration() / 2);
+            break;
+        default:
+            slide->setCurrentTime(slide->duration());
+            QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+            continue;
+        }
+        QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    }
+    slide->setCurrentTime(slide->duration());
+    QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(full->isVisible(), shown);
+    QCOMPARE(full->pos(), shown ? QPoint(0, 0) : QPoint(-widget.width(), 0));
 }
 
 void TestMainWidgetTasks::aboutBox()

@@ -149,6 +149,7 @@ private slots:
     void tooltips();
     void descriptionEdit();
     void editShowsTheMainBackground();
+    void placeholderReadableOnTheMainBackground();
 
 private:
     bool writeFixture();
@@ -903,6 +904,45 @@ void TestMyPaletteWidget::editShowsTheMainBackground()
         QCOMPARE(base.pixelColor(p).rgb(), expected.rgb());
     }
     QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
+}
+
+// The instructions in the empty edit show in half-white over the dark
+// background, as the search field's do, not in the style's dark grey.
+void TestMyPaletteWidget::placeholderReadableOnTheMainBackground()
+{
+    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
+    main->resize(800, 600);
+    auto *palette = new MyPaletteWidget(main);
+    palette->setGeometry(QRect(235, 327, 565, 220));
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    QLineEdit *edit = palette->lineEdit();
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(!edit->placeholderText().isEmpty());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(edit->palette().color(group, QPalette::PlaceholderText), QColor(255, 255, 255, 128));
+
+    // Every pixel of the background tells its place, so each pixel of the
+    // edit can be held against what lies under it.
+    const QImage image = edit->grab().toImage();
+    const QPoint origin = edit->mapTo(main, QPoint(0, 0));
+    int lighter = 0;
+    int darker = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint inMain = origin + QPoint(x, y);
+            const QColor under(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
+            const QColor shown = image.pixelColor(x, y);
+            const int change = shown.red() + shown.green() + shown.blue() - under.red() - under.green() - under.blue();
+            if (change > 60)
+                ++lighter;
+            else if (change < -60)
+                ++darker;
+        }
+    }
+    QVERIFY2(lighter > 20, qPrintable(QStringLiteral("%1 pixels lighter than the background").arg(lighter)));
+    QVERIFY2(darker == 0, qPrintable(QStringLiteral("%1 pixels darker than the background").arg(darker)));
 }
 
 QTEST_MAIN(TestMyPaletteWidget)
