@@ -19,6 +19,8 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
     if (!record || !HostStartup::ensureInitialized())
         return 0;
 
+    // Every setting the picker changed is on disk before the host hears back.
+    Velmar::Settings::openSession();
     const quintptr hostWindow = Velmar::Platform::findHostWindow();
     auto *dialog = new RevitAddOnMainWindow(QColor(Qt::transparent), nullptr);
     Velmar::Platform::placeOverHostWindow(dialog, hostWindow);
@@ -28,6 +30,7 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
         HostRecords::writeTextField(record->name, dialog->colorName());
     }
     delete dialog;
+    Velmar::Settings::closeSession();
     return 1;
 }
 

@@ -2,7 +2,11 @@
 
 #include "Engine.h"
 
+#include <QAbstractEventDispatcher>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QTimerEvent>
 #include <QVariant>
 
 namespace Velmar {
@@ -12,56 +16,157 @@ namespace {
 
 QUuid lastUsedCollectionCache;
 
+const QString organisation = QStringLiteral("Delvo Prane");
 const QString myPaletteGroup = QStringLiteral("MyPalette");
 
-// One settings object per call, so nothing is shared between callers; its
-// destruction writes pending changes.
-class SettingsFile
+// Navigation changes wait this long for the user to pause before they are
+// written, and never longer than the second figure after the first of them.
+constexpr int writePauseMs = 500;
+constexpr int writeLatestMs = 2000;
+
+enum class Write { Batched, AtOnce };
+
+// The file held open by a session. Reads are answered from memory; the
+// timer decides when batched changes go to disk.
+class SessionFile : public QSettings
 {
 public:
-    SettingsFile()
-        : m_settings(QSettings::IniFormat, QSettings::UserScope,
-                     QStringLiteral("Delvo Prane"), settingsApplicationName)
+    SessionFile()
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, settingsApplicationName)
+        , applicationName(settingsApplicationName)
     {
     }
-    explicit SettingsFile(const QUuid &collection)
-        : SettingsFile()
+
+    const QString applicationName;
+
+    void changed(Write when)
     {
-        m_settings.beginGroup(collection.toString(QUuid::WithBraces));
+        if (when == Write::AtOnce) {
+            write();
+            return;
+        }
+        if (!m_firstUnwritten.isValid())
+            m_firstUnwritten.start();
+        // Without an event loop (a tool, a test) the session's close writes.
+        if (QAbstractEventDispatcher::instance(thread())) {
+            const qint64 left = writeLatestMs - m_firstUnwritten.elapsed();
+            m_timer.start(int(qBound(qint64(0), left, qint64(writePauseMs))), this);
+        }
     }
-    explicit SettingsFile(const QString &group)
-        : SettingsFile()
+
+    // A failed write leaves the values in QSettings' memory, where reads
+    // still find them and the next write takes them along.
+    void write()
     {
-        m_settings.beginGroup(group);
+        m_timer.stop();
+        m_firstUnwritten.invalidate();
+        sync();
     }
-    QSettings *operator->() { return &m_settings; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // QSettings would write after every change at the next turn of the
+        // event loop; here the timer decides.
+        if (event->type() == QEvent::UpdateRequest)
+            return true;
+        return QSettings::event(event);
+    }
+
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_timer.timerId())
+            write();
+        else
+            QSettings::timerEvent(event);
+    }
 
 private:
-    QSettings m_settings;
+    QBasicTimer m_timer;
+    QElapsedTimer m_firstUnwritten;
 };
+
+int sessionDepth = 0;
+// Never destroyed at exit: a session left open by its owner stays unwritten
+// rather than being written while Qt's own statics go away.
+SessionFile *sessionFile = nullptr;
+
+SessionFile *openFile()
+{
+    if (sessionDepth == 0)
+        return nullptr;
+    // A host name set meanwhile names another file.
+    if (sessionFile && sessionFile->applicationName != settingsApplicationName)
+        releaseFile();
+    if (!sessionFile)
+        sessionFile = new SessionFile;
+    return sessionFile;
+}
+
+template <typename Read>
+auto readFile(Read read)
+{
+    if (SessionFile *file = openFile())
+        return read(static_cast<QSettings &>(*file));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, settingsApplicationName);
+    return read(settings);
+}
+
+// Outside a session the settings object writes the change as it goes.
+template <typename Change>
+void changeFile(Write when, Change change)
+{
+    if (SessionFile *file = openFile()) {
+        change(static_cast<QSettings &>(*file));
+        file->changed(when);
+        return;
+    }
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, settingsApplicationName);
+    change(settings);
+}
+
+QVariant value(const QString &key, const QVariant &defaultValue)
+{
+    return readFile([&](QSettings &settings) { return settings.value(key, defaultValue); });
+}
+
+void setValue(const QString &key, const QVariant &value, Write when)
+{
+    changeFile(when, [&](QSettings &settings) { settings.setValue(key, value); });
+}
+
+QString collectionKey(const QUuid &collection, const QString &key)
+{
+    return collection.toString(QUuid::WithBraces) + QLatin1Char('/') + key;
+}
+
+QString myPaletteKey(const QString &key)
+{
+    return myPaletteGroup + QLatin1Char('/') + key;
+}
 
 // Collection keys: a value Qt converts to int is taken (a text that is not
 // a number reads as 0), anything else gives the default.
 int guardedInt(const QUuid &collection, const QString &key, int defaultValue)
 {
-    const QVariant value = SettingsFile(collection)->value(key, defaultValue);
-    return value.canConvert<int>() ? value.toInt() : defaultValue;
+    const QVariant stored = value(collectionKey(collection, key), defaultValue);
+    return stored.canConvert<int>() ? stored.toInt() : defaultValue;
 }
 
 bool guardedBool(const QUuid &collection, const QString &key, bool defaultValue)
 {
-    const QVariant value = SettingsFile(collection)->value(key, defaultValue);
-    return value.canConvert<bool>() ? value.toBool() : defaultValue;
+    const QVariant stored = value(collectionKey(collection, key), defaultValue);
+    return stored.canConvert<bool>() ? stored.toBool() : defaultValue;
 }
 
-void setCollectionValue(const QUuid &collection, const QString &key, const QVariant &value)
+void setCollectionValue(const QUuid &collection, const QString &key, const QVariant &stored)
 {
-    SettingsFile(collection)->setValue(key, value);
+    setValue(collectionKey(collection, key), stored, Write::Batched);
 }
 
 QString cellKey(const QPoint &cell, const char *suffix)
 {
-    return QStringLiteral("(%1,%2)").arg(cell.y()).arg(cell.x()) + QLatin1String(suffix);
+    return myPaletteKey(QStringLiteral("(%1,%2)").arg(cell.y()).arg(cell.x()) + QLatin1String(suffix));
 }
 
 QString groupOpenStateKey(qint64 groupId)
@@ -71,10 +176,39 @@ QString groupOpenStateKey(qint64 groupId)
 
 } // namespace
 
+void openSession()
+{
+    ++sessionDepth;
+}
+
+void closeSession()
+{
+    if (sessionDepth == 0)
+        return;
+    if (--sessionDepth == 0)
+        releaseFile();
+    else
+        flush();
+}
+
+void flush()
+{
+    if (sessionFile)
+        sessionFile->write();
+}
+
+void releaseFile()
+{
+    if (!sessionFile)
+        return;
+    sessionFile->write();
+    delete sessionFile;
+    sessionFile = nullptr;
+}
+
 void setLastUsedCollection(const QUuid &collection)
 {
-    SettingsFile()->setValue(QStringLiteral("UuidOfLastUsedCollection"),
-                             collection.toString(QUuid::WithBraces));
+    setValue(QStringLiteral("UuidOfLastUsedCollection"), collection.toString(QUuid::WithBraces), Write::Batched);
     lastUsedCollectionCache = collection;
 }
 
@@ -82,21 +216,23 @@ QUuid lastUsedCollection()
 {
     if (!lastUsedCollectionCache.isNull())
         return lastUsedCollectionCache;
-    SettingsFile settings;
     const QString key = QStringLiteral("UuidOfLastUsedCollection");
-    if (settings->contains(key))
-        lastUsedCollectionCache = QUuid::fromString(settings->value(key).toString());
+    const QVariant stored = readFile([&](QSettings &settings) {
+        return settings.contains(key) ? settings.value(key) : QVariant();
+    });
+    if (stored.isValid())
+        lastUsedCollectionCache = QUuid::fromString(stored.toString());
     return lastUsedCollectionCache;
 }
 
 void setHostApplicationPid(qint64 pid)
 {
-    SettingsFile()->setValue(QStringLiteral("HostApplicationPID"), pid);
+    setValue(QStringLiteral("HostApplicationPID"), pid, Write::Batched);
 }
 
 qint64 hostApplicationPid()
 {
-    return SettingsFile()->value(QStringLiteral("HostApplicationPID"), 0).toLongLong();
+    return value(QStringLiteral("HostApplicationPID"), 0).toLongLong();
 }
 
 void setSegmentIndex(const QUuid &collection, int segment)
@@ -206,76 +342,80 @@ bool colorTrendsetGroupOpenState(const QUuid &collection, qint64 groupId, bool d
 
 void setMyPaletteEntry(const QPoint &cell, const DB::ItemIndex &index)
 {
-    SettingsFile settings(myPaletteGroup);
-    if (index.rowId <= 0)
-        settings->remove(cellKey(cell, ".Entry"));
-    else
-        settings->setValue(cellKey(cell, ".Entry"), index.toString());
+    const QString key = cellKey(cell, ".Entry");
+    changeFile(Write::AtOnce, [&](QSettings &settings) {
+        if (index.rowId <= 0)
+            settings.remove(key);
+        else
+            settings.setValue(key, index.toString());
+    });
 }
 
 DB::ItemIndex myPaletteEntry(const QPoint &cell)
 {
-    const QString text = SettingsFile(myPaletteGroup)->value(cellKey(cell, ".Entry"), QString()).toString();
-    return DB::ItemIndex::fromString(text);
+    return DB::ItemIndex::fromString(value(cellKey(cell, ".Entry"), QString()).toString());
 }
 
 void setMyPaletteSelected(const QPoint &cell, bool selected)
 {
-    SettingsFile settings(myPaletteGroup);
-    settings->remove(cellKey(cell, ".Selected"));
-    if (selected)
-        settings->setValue(cellKey(cell, ".Selected"), true);
+    const QString key = cellKey(cell, ".Selected");
+    changeFile(Write::AtOnce, [&](QSettings &settings) {
+        settings.remove(key);
+        if (selected)
+            settings.setValue(key, true);
+    });
 }
 
 bool isMyPaletteSelected(const QPoint &cell)
 {
-    return SettingsFile(myPaletteGroup)->value(cellKey(cell, ".Selected"), false).toBool();
+    return value(cellKey(cell, ".Selected"), false).toBool();
 }
 
 void setMyPaletteGridVisible(bool visible)
 {
-    SettingsFile(myPaletteGroup)->setValue(QStringLiteral("MyPaletteGridVisible"), visible);
+    setValue(myPaletteKey(QStringLiteral("MyPaletteGridVisible")), visible, Write::AtOnce);
 }
 
 bool myPaletteGridVisible()
 {
-    return SettingsFile(myPaletteGroup)->value(QStringLiteral("MyPaletteGridVisible"), true).toBool();
+    return value(myPaletteKey(QStringLiteral("MyPaletteGridVisible")), true).toBool();
 }
 
 void setMyPaletteSaveFileFormat(int format)
 {
-    SettingsFile(myPaletteGroup)->setValue(QStringLiteral("MyPaletteSaveFileFormat"), format);
+    setValue(myPaletteKey(QStringLiteral("MyPaletteSaveFileFormat")), format, Write::AtOnce);
 }
 
 int myPaletteSaveFileFormat()
 {
-    const int format = SettingsFile(myPaletteGroup)->value(QStringLiteral("MyPaletteSaveFileFormat"), 0).toInt();
+    const int format = value(myPaletteKey(QStringLiteral("MyPaletteSaveFileFormat")), 0).toInt();
     return format == 1 ? 1 : 0;
 }
 
 void setMyPaletteLastSavePath(const QString &path)
 {
-    SettingsFile(myPaletteGroup)->setValue(QStringLiteral("MyPaletteLastSavePath"), path);
+    setValue(myPaletteKey(QStringLiteral("MyPaletteLastSavePath")), path, Write::AtOnce);
 }
 
 QString myPaletteLastSavePath()
 {
-    return SettingsFile(myPaletteGroup)->value(QStringLiteral("MyPaletteLastSavePath"), QString()).toString();
+    return value(myPaletteKey(QStringLiteral("MyPaletteLastSavePath")), QString()).toString();
 }
 
 void setMyPaletteDescription(const QString &description)
 {
-    SettingsFile(myPaletteGroup)->setValue(QStringLiteral("MyPaletteDescription"), description);
+    setValue(myPaletteKey(QStringLiteral("MyPaletteDescription")), description, Write::AtOnce);
 }
 
+// The full-size view's grey level follows a slider: batched like navigation.
 void setMyPaletteFullBackgroundColor(int grey)
 {
-    SettingsFile(myPaletteGroup)->setValue(QStringLiteral("MyPaletteFullBackgroundColor"), grey);
+    setValue(myPaletteKey(QStringLiteral("MyPaletteFullBackgroundColor")), grey, Write::Batched);
 }
 
 int myPaletteFullBackgroundColor()
 {
-    return SettingsFile(myPaletteGroup)->value(QStringLiteral("MyPaletteFullBackgroundColor"), 176).toInt();
+    return value(myPaletteKey(QStringLiteral("MyPaletteFullBackgroundColor")), 176).toInt();
 }
 
 } // namespace Settings

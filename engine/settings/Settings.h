@@ -7,10 +7,24 @@
 #include <QUuid>
 
 // The user's interface state, kept in one per-user INI file from one use of
-// the picker to the next. Every call opens the file anew; getters never
-// fail and fall back to their defaults.
+// the picker to the next. Getters never fail and fall back to their
+// defaults. Outside a session every call opens the file anew and a setter
+// writes it before returning.
 namespace Velmar {
 namespace Settings {
+
+// While a session is open (the picker's life) the file is read once and held
+// open: navigation changes are written in one batch once the user pauses
+// (within two seconds at the latest), My palette changes at once, and
+// whatever is pending when a session closes. Sessions nest; a failed write
+// keeps the values in memory and is retried with the next write.
+void openSession();
+void closeSession();
+// Writes what is pending now.
+void flush();
+// Writes what is pending and lets go of the open file, so that the next call
+// opens it wherever QSettings puts it now.
+void releaseFile();
 
 // Top level. The last used collection is cached once read or written.
 void setLastUsedCollection(const QUuid &collection);

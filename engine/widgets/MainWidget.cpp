@@ -185,6 +185,9 @@ QHash<ushort, QRect> MainWidgetLayout::taskButtonRects(const QRect &myPalette, c
 MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     : QWidget(parent)
 {
+    // The settings file stays open for the picker's life; the destructor
+    // writes what is still pending.
+    Settings::openSession();
     // Children look the main widget up while they are being constructed.
     if (instanceSlot)
         *instanceSlot = this;
@@ -317,6 +320,7 @@ void MainWidget::connectChildren()
 
 MainWidget::~MainWidget()
 {
+    Settings::closeSession();
     // Deleting a temporary file removes it from disk.
     qDeleteAll(tempFiles);
     tempFiles.clear();

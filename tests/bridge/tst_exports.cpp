@@ -5,10 +5,13 @@
 
 #include "CollectionFileBuilder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -66,6 +69,7 @@ private slots:
     void initTestCase();
     void failedStartUpLeavesRecordsAlone();
     void startUpSucceedsOnceACollectionExists();
+    void pickerSettingsOnDiskBeforeReturn();
     void startUpRunsOnlyOnce();
     void texts_data();
     void texts();
@@ -73,6 +77,9 @@ private slots:
 
 private:
     QString databaseFile() const;
+    // The settings file as another process reads it now: a copy under a new
+    // name, so that Qt's in-process cache of the file cannot answer.
+    QVariant onDisk(const QString &key);
     int callText(QByteArray &record) { return m_getText(record.data()); }
 
     QTemporaryDir m_share;
@@ -84,6 +91,14 @@ private:
 QString tst_Exports::databaseFile() const
 {
     return m_share.path() + QStringLiteral("/Delvo Prane/Chromary/SQLite/Contents/Resources/bridge.db");
+}
+
+QVariant tst_Exports::onDisk(const QString &key)
+{
+    static int copies = 0;
+    const QString copy = m_share.filePath(QStringLiteral("settings-copy%1.ini").arg(++copies));
+    QFile::copy(m_settings.path() + QStringLiteral("/Delvo Prane/Chromary.Revit.ini"), copy);
+    return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
 void tst_Exports::initTestCase()
@@ -141,6 +156,48 @@ void tst_Exports::startUpSucceedsOnceACollectionExists()
     QCOMPARE(callText(text), 1);
     QCOMPARE(text.mid(textFieldOffset), expectedField(QStringLiteral("Use this colour")));
     QCOMPARE(text.left(textFieldOffset), textRecord(QStringLiteral("revit.selectcolor.button")).left(textFieldOffset));
+}
+
+// While the picker runs, a My palette change is on disk at once and a
+// navigation change waits; by the time the export returns both are there.
+void tst_Exports::pickerSettingsOnDiskBeforeReturn()
+{
+    const QString group = collectionUuid.toString(QUuid::WithBraces) + QLatin1Char('/');
+    const QString gridKey = QStringLiteral("MyPalette/MyPaletteGridVisible");
+    QVariant gridDuring;
+    QVariant pageDuring;
+    bool pickerSeen = false;
+
+    // Polled: the picker appears only once the export has started it.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QWidget *main = dialog ? dialog->findChild<QWidget *>(QStringLiteral("MainWidget")) : nullptr;
+        if (!main)
+            return;
+        poll.stop();
+        pickerSeen = true;
+        if (auto *grid = main->findChild<QAbstractButton *>(QStringLiteral("gridButton"))) {
+            QTest::mouseClick(grid, Qt::LeftButton);
+            gridDuring = onDisk(gridKey);
+        }
+        QMetaObject::invokeMethod(main, "pageChangedInteractively", Qt::DirectConnection, Q_ARG(int, 3));
+        pageDuring = onDisk(group + QStringLiteral("PageIndex"));
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    poll.start();
+
+    QByteArray picker(pickerRecordSize, char(fill));
+    const QByteArray before = picker;
+    QCOMPARE(m_showPicker(picker.data()), 1);
+    QVERIFY2(pickerSeen, "the picker never came up");
+    QCOMPARE(picker, before);
+
+    QCOMPARE(gridDuring.toString(), QStringLiteral("false"));
+    QVERIFY2(pageDuring.toString() != QLatin1String("3"), "the navigation change was written at once");
+    QCOMPARE(onDisk(group + QStringLiteral("PageIndex")).toString(), QStringLiteral("3"));
+    QCOMPARE(onDisk(gridKey).toString(), QStringLiteral("false"));
 }
 
 void tst_Exports::startUpRunsOnlyOnce()

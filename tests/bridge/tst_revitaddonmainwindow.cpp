@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -154,7 +156,13 @@ private slots:
 
     void aboutBoxIsModalOverTheMainWidget();
 
+    void settingsOnDiskWhileOpenAndAfterClose();
+
 private:
+    // The settings file as another process reads it now: a copy under a new
+    // name, so that Qt's in-process cache of the file cannot answer.
+    QVariant onDisk(const QString &key);
+
     bool writeFixture();
     // A dialog over the case's collection, shown and exposed.
     std::unique_ptr<RevitAddOnMainWindow> shownDialog(const QColor &initial = Qt::transparent);
@@ -241,6 +249,15 @@ MainWidget *TestRevitAddOnMainWindow::mainWidgetOf(const RevitAddOnMainWindow &d
 void TestRevitAddOnMainWindow::click(MyPaletteWidget *palette, const QPoint &cell, Qt::KeyboardModifiers modifiers)
 {
     QTest::mouseClick(palette, Qt::LeftButton, modifiers, palette->chipRect(cell).center());
+}
+
+QVariant TestRevitAddOnMainWindow::onDisk(const QString &key)
+{
+    static QTemporaryDir copies;
+    static int count = 0;
+    const QString copy = copies.filePath(QStringLiteral("copy%1.ini").arg(++count));
+    QFile::copy(m_settings->iniFilePath(), copy);
+    return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
 void TestRevitAddOnMainWindow::windowAfterConstruction_data()
@@ -598,6 +615,31 @@ void TestRevitAddOnMainWindow::aboutBoxIsModalOverTheMainWidget()
     QVERIFY(main->findChildren<Velmar::AboutBox *>().isEmpty());
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->result(), 0);
+}
+
+// My palette's edits reach the file while the picker is open, so that a
+// crash of the host cannot take them; navigation waits for a pause or the
+// close.
+void TestRevitAddOnMainWindow::settingsOnDiskWhileOpenAndAfterClose()
+{
+    storeChips({{{0, 0}, alpha, 11}});
+    const QString rowKey = alpha.toString(QUuid::WithBraces) + QStringLiteral("/RowIndex");
+    auto dialog = shownDialog();
+    MainWidget *main = mainWidgetOf(*dialog);
+
+    click(main->myPalette(), QPoint(0, 0));
+    QCOMPARE(onDisk(QStringLiteral("MyPalette/(0,0).Selected")).toString(), QStringLiteral("true"));
+    auto *eraser = main->myPalette()->findChild<QAbstractButton *>(QStringLiteral("eraserButton"));
+    QVERIFY(eraser && eraser->isEnabled());
+    QTest::mouseClick(eraser, Qt::LeftButton);
+    QVERIFY2(!onDisk(QStringLiteral("MyPalette/(0,0).Entry")).isValid(), "the erased chip is still on disk");
+
+    QVERIFY(QMetaObject::invokeMethod(main, "rowChangedInteractively", Q_ARG(int, 2)));
+    QCOMPARE(Settings::rowIndex(alpha), 2);
+    QVERIFY2(onDisk(rowKey).toString() != QLatin1String("2"), "a navigation change was written at once");
+
+    dialog.reset();
+    QCOMPARE(onDisk(rowKey).toString(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestRevitAddOnMainWindow)

@@ -1,6 +1,7 @@
 #include "SettingsSandbox.h"
 
 #include "Engine.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +14,15 @@ namespace Testing {
 
 SettingsSandbox::SettingsSandbox()
 {
+    // A file held open by a picker session belongs to the previous location.
+    Velmar::Settings::releaseFile();
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
 }
 
 SettingsSandbox::~SettingsSandbox()
 {
+    Velmar::Settings::releaseFile();
     // Anything written after this goes to Qt's test-mode folder, never home.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));

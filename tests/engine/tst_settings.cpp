@@ -1,7 +1,11 @@
 #include "Engine.h"
+#include "MessageLog.h"
 #include "SettingsSandbox.h"
 #include "settings/Settings.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPoint>
 #include <QRandomGenerator>
@@ -10,6 +14,9 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Velmar;
 
@@ -167,6 +174,42 @@ QByteArray iniText(const QString &group, const QString &key, const QByteArray &v
 
 const QPoint paletteCell(5, 0); // column 5, row 0
 
+// What the file on disk looks like, down to its inode: a rewrite through a
+// temporary file and a rename changes the inode even when the bytes match.
+struct FileStamp
+{
+    QByteArray bytes;
+    qint64 inode = -1;
+    qint64 modifiedNs = -1;
+
+    static FileStamp of(const QString &path)
+    {
+        FileStamp stamp;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            stamp.bytes = file.readAll();
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            stamp.inode = qint64(info.st_ino);
+            stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        }
+        return stamp;
+    }
+    bool operator==(const FileStamp &other) const
+    {
+        return bytes == other.bytes && inode == other.inode && modifiedNs == other.modifiedNs;
+    }
+};
+
+// A picker session for the life of a scope, closed also when a check fails.
+struct Session
+{
+    Session() { Settings::openSession(); }
+    ~Session() { Settings::closeSession(); }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+};
+
 Velmar::DB::ItemIndex itemIndex(const QUuid &collection, qint64 pageId, qint64 rowId)
 {
     Velmar::DB::ItemIndex index;
@@ -218,9 +261,38 @@ private slots:
     void hostApplicationName();
     void hostApplicationNameChangesFile();
 
+    void sessionBatchesNavigation_data();
+    void sessionBatchesNavigation();
+    void sessionWritesPaletteAtOnce_data();
+    void sessionWritesPaletteAtOnce();
+    void sessionRollsWithoutWriting();
+    void sessionWritesOncePaused();
+    void sessionWritesWhileNavigationGoesOn();
+    void sessionsNest();
+    void sessionFollowsHostName();
+    void sessionReleasedForNewLocation();
+    void sessionSurvivesUnwritableFile();
+
 private:
+    // The engine's file as another process would read it now: a copy under
+    // a name of its own, so that nothing this process holds in memory
+    // answers for it.
+    std::unique_ptr<QSettings> onDisk(const QString &group = QString());
+
     std::unique_ptr<Testing::SettingsSandbox> m_sandbox;
+    QTemporaryDir m_copies;
+    int m_copyCount = 0;
 };
+
+std::unique_ptr<QSettings> TestSettings::onDisk(const QString &group)
+{
+    const QString copy = m_copies.filePath(QStringLiteral("copy%1.ini").arg(++m_copyCount));
+    QFile::copy(m_sandbox->iniFilePath(), copy);
+    auto settings = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    if (!group.isEmpty())
+        settings->beginGroup(group);
+    return settings;
+}
 
 void TestSettings::init()
 {
@@ -755,6 +827,238 @@ void TestSettings::hostApplicationNameChangesFile()
     QCOMPARE(Settings::segmentIndex(collectionA), 1);
     setHostApplicationName(QStringLiteral("Revit"));
     QCOMPARE(Settings::segmentIndex(collectionA), 9);
+}
+
+// Navigation keys set while a picker is open reach the file in one batch,
+// at the latest when the session closes; until then reads come from memory.
+void TestSettings::sessionBatchesNavigation_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("SegmentIndex") << "SegmentIndex" << QVariant(5) << "5";
+    QTest::newRow("MoodFilter") << "MoodFilter" << QVariant(3) << "3";
+    QTest::newRow("ExteriorColors") << "ExteriorColors" << QVariant(true) << "true";
+    QTest::newRow("ShowMto") << "ShowMto" << QVariant(true) << "true";
+    QTest::newRow("PageIndex") << "PageIndex" << QVariant(250) << "250";
+    QTest::newRow("RowIndex") << "RowIndex" << QVariant(4) << "4";
+    QTest::newRow("TabPageIndex") << "TabPageIndex" << QVariant(8) << "8";
+    QTest::newRow("SchemeKind") << "SchemeKind" << QVariant(9) << "9";
+    QTest::newRow("SchemeNeutralSubKind") << "SchemeNeutralSubKind" << QVariant(8) << "8";
+    QTest::newRow("HostApplicationPID") << "HostApplicationPID" << QVariant(qint64(5000000000)) << "5000000000";
+    QTest::newRow("MyPaletteFullBackgroundColor, a slider")
+        << "MyPaletteFullBackgroundColor" << QVariant(90) << "90";
+}
+
+void TestSettings::sessionBatchesNavigation()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, written);
+    QFETCH(QString, stored);
+
+    Settings::setMyPaletteSaveFileFormat(1); // a file to start from
+    const FileStamp before = FileStamp::of(m_sandbox->iniFilePath());
+    QVERIFY(!before.bytes.isEmpty());
+    {
+        Session session;
+        writeKey(key, written);
+        QCOMPARE(readKey(key), written);
+        QVERIFY2(FileStamp::of(m_sandbox->iniFilePath()) == before, "a navigation change was written at once");
+    }
+    const auto disk = onDisk(groupOf(key, collectionA));
+    QCOMPARE(disk->value(key).toString(), stored);
+    QCOMPARE(onDisk(myPalette)->value(QStringLiteral("MyPaletteSaveFileFormat")).toInt(), 1);
+}
+
+void TestSettings::sessionWritesPaletteAtOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("stored"); // empty: the key must be gone
+
+    const QString entry = itemIndex(collectionA, 7, 42).toString();
+    QTest::newRow("chip filled") << "(0,5).Entry" << QVariant(entry) << entry;
+    QTest::newRow("chip emptied") << "(0,5).Entry" << QVariant() << QString();
+    QTest::newRow("cell selected") << "(0,5).Selected" << QVariant(true) << "true";
+    QTest::newRow("cell deselected") << "(0,5).Selected" << QVariant(false) << QString();
+    QTest::newRow("MyPaletteGridVisible") << "MyPaletteGridVisible" << QVariant(false) << "false";
+    QTest::newRow("MyPaletteSaveFileFormat") << "MyPaletteSaveFileFormat" << QVariant(1) << "1";
+    QTest::newRow("MyPaletteLastSavePath") << "MyPaletteLastSavePath" << QVariant(QStringLiteral("/home/ann/p.xml"))
+                                           << "/home/ann/p.xml";
+    QTest::newRow("MyPaletteDescription") << "MyPaletteDescription" << QVariant(QStringLiteral("Kitchen"))
+                                          << "Kitchen";
+}
+
+// A palette edit must survive a crash of the host while the picker is open.
+void TestSettings::sessionWritesPaletteAtOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, written);
+    QFETCH(QString, stored);
+
+    // The cell starts filled and selected, so that emptying and deselecting
+    // have something to remove.
+    Settings::setMyPaletteEntry(paletteCell, itemIndex(collectionB, 1, 2));
+    Settings::setMyPaletteSelected(paletteCell, true);
+
+    Session session;
+    Settings::setPageIndex(collectionA, 12); // pending navigation goes along
+    if (key.endsWith(QLatin1String(".Entry")))
+        Settings::setMyPaletteEntry(paletteCell, written.isValid() ? DB::ItemIndex::fromString(written.toString())
+                                                                   : DB::ItemIndex());
+    else if (key.endsWith(QLatin1String(".Selected")))
+        Settings::setMyPaletteSelected(paletteCell, written.toBool());
+    else
+        writeKey(key, written);
+
+    const auto disk = onDisk(myPalette);
+    if (stored.isEmpty())
+        QVERIFY2(!disk->contains(key), qPrintable(key + QStringLiteral(" is still on disk")));
+    else
+        QCOMPARE(disk->value(key).toString(), stored);
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 12);
+}
+
+// The settings traffic of a long roll through the cards: no call writes.
+void TestSettings::sessionRollsWithoutWriting()
+{
+    Settings::setLastUsedCollection(collectionB);
+    Settings::setPageIndex(collectionA, 1);
+    const FileStamp before = FileStamp::of(m_sandbox->iniFilePath());
+    {
+        Session session;
+        for (int page = 2; page <= 200; ++page) {
+            const QUuid collection = Settings::lastUsedCollection();
+            QCOMPARE(Settings::pageIndex(collectionA), page - 1);
+            Settings::moodFilter(collectionA);
+            Settings::exteriorColors(collectionA);
+            Settings::setSegmentIndex(collectionA, page % 12 + 1);
+            Settings::setPageIndex(collectionA, page);
+            Settings::setRowIndex(collectionA, page % 7 + 1);
+            Settings::setLastUsedCollection(page == 200 ? collectionA : collection);
+        }
+        QVERIFY2(FileStamp::of(m_sandbox->iniFilePath()) == before, "the roll wrote the file");
+    }
+    const auto disk = onDisk(collectionA.toString());
+    QCOMPARE(disk->value(QStringLiteral("PageIndex")).toInt(), 200);
+    QCOMPARE(disk->value(QStringLiteral("SegmentIndex")).toInt(), 200 % 12 + 1);
+    QCOMPARE(disk->value(QStringLiteral("RowIndex")).toInt(), 200 % 7 + 1);
+    QCOMPARE(onDisk()->value(QStringLiteral("UuidOfLastUsedCollection")).toString(),
+             collectionA.toString(QUuid::WithBraces));
+}
+
+// Once the user pauses, the batch is written without waiting for the close.
+void TestSettings::sessionWritesOncePaused()
+{
+    Settings::setPageIndex(collectionA, 1);
+    Session session;
+    for (int page = 2; page <= 5; ++page)
+        Settings::setPageIndex(collectionA, page);
+    QCoreApplication::processEvents(); // one turn of the loop is no pause
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 5, 5000);
+}
+
+// Navigation that never pauses is still written every few seconds, so a
+// crash loses only the last moments of it.
+void TestSettings::sessionWritesWhileNavigationGoesOn()
+{
+    Settings::setPageIndex(collectionA, 1);
+    Session session;
+    QElapsedTimer clock;
+    clock.start();
+    int page = 1;
+    int onDiskPage = 1;
+    while (clock.elapsed() < 4500 && onDiskPage == 1) {
+        Settings::setPageIndex(collectionA, ++page);
+        QTest::qWait(50);
+        onDiskPage = onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt();
+    }
+    QVERIFY2(onDiskPage > 1, qPrintable(QStringLiteral("nothing written in %1 ms of steady navigation")
+                                             .arg(clock.elapsed())));
+}
+
+void TestSettings::sessionsNest()
+{
+    std::optional<Session> outer;
+    outer.emplace();
+    {
+        Session inner;
+        Settings::setPageIndex(collectionA, 7);
+    }
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 7);
+
+    const FileStamp before = FileStamp::of(m_sandbox->iniFilePath());
+    Settings::setRowIndex(collectionA, 3);
+    QVERIFY2(FileStamp::of(m_sandbox->iniFilePath()) == before, "the outer session wrote at once");
+    outer.reset();
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("RowIndex")).toInt(), 3);
+}
+
+// The host names itself while a session holds the bare application's file:
+// what was pending goes to that file, what follows to the host's.
+void TestSettings::sessionFollowsHostName()
+{
+    Session session;
+    const QString bareFile = m_sandbox->iniFilePath();
+    Settings::setSegmentIndex(collectionA, 3);
+
+    setHostApplicationName(QStringLiteral("Revit"));
+    const QString hostFile = m_sandbox->iniFilePath();
+    QVERIFY(hostFile != bareFile);
+    QCOMPARE(Settings::segmentIndex(collectionA), 1);
+    Settings::setSegmentIndex(collectionA, 4);
+    Settings::flush();
+
+    QVERIFY(FileStamp::of(bareFile).bytes.contains("SegmentIndex=3"));
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("SegmentIndex")).toInt(), 4);
+}
+
+// A test moving the settings to a new folder lets go of the open file.
+void TestSettings::sessionReleasedForNewLocation()
+{
+    Session session;
+    Settings::setSegmentIndex(collectionA, 3);
+    const QString firstFile = m_sandbox->iniFilePath();
+
+    Testing::SettingsSandbox second;
+    QCOMPARE(Settings::segmentIndex(collectionA), 1);
+    Settings::setSegmentIndex(collectionA, 6);
+    Settings::flush();
+
+    QVERIFY(FileStamp::of(second.iniFilePath()).bytes.contains("SegmentIndex=6"));
+    QVERIFY(FileStamp::of(firstFile).bytes.contains("SegmentIndex=3"));
+}
+
+// A file that cannot be written loses nothing the picker holds, says
+// nothing, and takes the values once it can be written again.
+void TestSettings::sessionSurvivesUnwritableFile()
+{
+    Settings::setPageIndex(collectionA, 1);
+    const QString path = m_sandbox->iniFilePath();
+    Testing::MessageLog log;
+    {
+        Session session;
+        QCOMPARE(Settings::pageIndex(collectionA), 1);
+
+        // A folder in the file's place: neither root nor anyone can write it.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        Settings::setPageIndex(collectionA, 9);
+        Settings::setMyPaletteEntry(paletteCell, itemIndex(collectionA, 7, 42));
+        Settings::flush();
+        QCOMPARE(Settings::pageIndex(collectionA), 9);
+        QCOMPARE(Settings::myPaletteEntry(paletteCell).rowId, qint64(42));
+
+        QVERIFY(QDir().rmdir(path));
+        Settings::setRowIndex(collectionA, 2);
+    }
+    QCOMPARE(log.lines(), QStringList());
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 9);
+    QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("RowIndex")).toInt(), 2);
+    QCOMPARE(onDisk(myPalette)->value(QStringLiteral("(0,5).Entry")).toString(),
+             itemIndex(collectionA, 7, 42).toString());
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
