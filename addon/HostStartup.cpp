@@ -38,6 +38,10 @@ bool ensureInitialized()
         new QApplication(applicationArgc, applicationArgv);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
+    } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // A host of its own Qt without widgets: Qt aborts on the first
+        // widget made under a QCoreApplication or QGuiApplication.
+        return false;
     }
 
     if (Velmar::initializeEngine(module, Velmar::defaultDatabaseFolder()) < 0)

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <dlfcn.h>
+
 namespace {
 
 const QUuid collectionUuid(QStringLiteral("{3b8e1f4a-6c2d-4e9f-a1b7-c5d9e2f40a63}"));
@@ -31,6 +34,7 @@ private slots:
     void unusableDisplayFailsThenRetries();
     void usablePlatformStarts_data();
     void usablePlatformStarts();
+    void hostWithoutWidgetsGetsNoPicker();
 
 private:
     struct Run
@@ -160,6 +164,31 @@ void tst_HostStartup::usablePlatformStarts()
     QCOMPARE(run.code, 0);
     const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
     QCOMPARE(run.output, expected);
+}
+
+void tst_HostStartup::hostWithoutWidgetsGetsNoPicker()
+{
+    // GIVEN this process as the host: Qt without widgets (a QCoreApplication)
+    // and a collection to start on
+    QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_share.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(library, dlerror());
+    using Export = int (*)(void *);
+    auto showPicker = reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog"));
+    QVERIFY(showPicker);
+
+    // WHEN it asks for the picker
+    unsigned char record[524];
+    std::memset(record, 0xCD, sizeof record);
+    unsigned char before[sizeof record];
+    std::memcpy(before, record, sizeof record);
+
+    // THEN it gets 0 and its record back untouched, instead of Qt's abort
+    // on a widget without a QApplication
+    QCOMPARE(showPicker(record), 0);
+    QCOMPARE(std::memcmp(record, before, sizeof record), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_HostStartup)
