@@ -26,9 +26,10 @@ bool isSameFile(const QString &path1, const QString &path2);
 bool keepModuleLoaded(const QString &modulePath);
 
 // True when Qt can start a GUI platform with the environment as it stands:
-// one of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland when the
-// session names it, then X11) has its plug-in in pluginFolder and what it
-// needs is there (an X server answering on DISPLAY, the Wayland socket).
+// one of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland when
+// WAYLAND_DISPLAY or the session type asks for it, then X11) has its plug-in
+// in pluginFolder and what it needs is there (an X server answering on
+// DISPLAY, a compositor on the Wayland socket).
 // Qt ends the process when no platform starts, so this is asked first.
 // Platforms whose needs cannot be checked count as unusable.
 bool guiPlatformUsable(const QString &pluginFolder);
