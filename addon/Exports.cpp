@@ -10,11 +10,33 @@
 
 #define CHROMARY_EXPORT extern "C" __attribute__((visibility("default")))
 
+namespace {
+
+// Set while ShowPickerDialog runs. The host's own timers and event sources
+// run inside the picker's event loop and may call in again; a second picker
+// would tear down the first one's widgets.
+bool pickerOpen = false;
+
+class PickerOpenScope
+{
+public:
+    PickerOpenScope() { pickerOpen = true; }
+    ~PickerOpenScope() { pickerOpen = false; }
+    PickerOpenScope(const PickerOpenScope &) = delete;
+    PickerOpenScope &operator=(const PickerOpenScope &) = delete;
+};
+
+} // namespace
+
 // Runs the picker modally over the host's main window. 1 when the picker
 // ran (the record holds the colour and its name only when the user
-// confirmed one); 0 when the start-up failed or there is no record.
+// confirmed one); 0 when the start-up failed, there is no record or the
+// picker is already open.
 CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
 {
+    if (pickerOpen)
+        return 0;
+    const PickerOpenScope scope;
     HostStartup::deliverPostedEvents();
     if (!record || !HostStartup::ensureInitialized())
         return 0;
@@ -36,10 +58,12 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
 
 // The localised text of the record's key for the last used collection (the
 // key itself when the collection has none). 1 on success, 0 when the
-// start-up failed or there is no record.
+// start-up failed or there is no record. Works while the picker is open.
 CHROMARY_EXPORT int GetLocalizedString(LocalizedStringRecord *record)
 {
-    HostStartup::deliverPostedEvents();
+    // While the picker is open Qt's own event loop delivers the events.
+    if (!pickerOpen)
+        HostStartup::deliverPostedEvents();
     if (!record || !HostStartup::ensureInitialized())
         return 0;
     const QString key = HostRecords::readTextField(record->key);

@@ -17,14 +17,6 @@ int applicationArgc = 1;
 char applicationName[] = "chromary";
 char *applicationArgv[] = {applicationName, nullptr};
 
-// Qt ends the process when no platform plug-in can start; without any
-// display to talk to, fail the start-up instead of taking the host down.
-bool displayAvailable()
-{
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 bool ensureInitialized()
@@ -35,15 +27,21 @@ bool ensureInitialized()
     Velmar::setHostApplicationName(QStringLiteral("Revit"));
     // No plug-ins from the host's folders, but Qt's own must stay reachable:
     // without its platform plug-in the application object cannot start.
-    QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    QCoreApplication::setLibraryPaths({plugins});
 
     const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&ensureInitialized));
     if (!QCoreApplication::instance()) {
-        if (!displayAvailable())
+        // Qt aborts when no platform can start; the host must live on.
+        if (!Velmar::Platform::guiPlatformUsable(plugins + QStringLiteral("/platforms")))
             return false;
         new QApplication(applicationArgc, applicationArgv);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
+    } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // A host of its own Qt without widgets: Qt aborts on the first
+        // widget made under a QCoreApplication or QGuiApplication.
+        return false;
     }
 
     if (Velmar::initializeEngine(module, Velmar::defaultDatabaseFolder()) < 0)

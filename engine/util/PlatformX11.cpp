@@ -140,6 +140,17 @@ bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *heigh
     return true;
 }
 
+bool canOpenDisplay(const char *name)
+{
+    if (!name || !*name)
+        return false;
+    Display *display = XOpenDisplay(name);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 } // namespace X11
 } // namespace Platform
 } // namespace Velmar

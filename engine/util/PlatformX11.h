@@ -15,6 +15,10 @@ unsigned long findProcessTopLevelWindow(long long pid);
 // queried.
 bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *height);
 
+// True when an X server answers on the named display; the connection is
+// closed again at once.
+bool canOpenDisplay(const char *name);
+
 } // namespace X11
 } // namespace Platform
 } // namespace Velmar

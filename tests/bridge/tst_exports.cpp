@@ -16,6 +16,8 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +75,7 @@ private slots:
     void startUpRunsOnlyOnce();
     void texts_data();
     void texts();
+    void keyReadStopsAtTheFieldsEnd();
     void nullRecords();
 
 private:
@@ -237,6 +240,30 @@ void tst_Exports::texts()
     QByteArray text = textRecord(key);
     QCOMPARE(callText(text), 1);
     QCOMPARE(text.mid(textFieldOffset), expectedField(expected));
+}
+
+void tst_Exports::keyReadStopsAtTheFieldsEnd()
+{
+    // GIVEN a record without a single zero unit, ending where the readable
+    // memory ends: any read past it ends this process
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void *mapping = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(mapping != MAP_FAILED);
+    auto *pages = static_cast<unsigned char *>(mapping);
+    QCOMPARE(mprotect(pages + page, page, PROT_NONE), 0);
+    unsigned char *record = pages + page - textRecordSize;
+    const QString key = repeated(QStringLiteral("k"), 256);
+    std::memcpy(record, key.utf16(), textFieldOffset);
+    std::memset(record + textFieldOffset, fill, textRecordSize - textFieldOffset);
+
+    // WHEN the text of that key is asked for
+    const int result = m_getText(record);
+
+    // THEN the key ended with its field and came back cut to 255 units
+    const QByteArray text(reinterpret_cast<const char *>(record + textFieldOffset), textRecordSize - textFieldOffset);
+    munmap(mapping, 2 * page);
+    QCOMPARE(result, 1);
+    QCOMPARE(text, expectedField(repeated(QStringLiteral("k"), 255)));
 }
 
 void tst_Exports::nullRecords()

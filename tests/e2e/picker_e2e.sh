@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window
-# select, escape and placement start from a user who left one chip selected
-# in My palette; drag starts from an empty My palette and fills it from the
-# card roller.
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested
+# select, escape, placement and nested start from a user who left one chip
+# selected in My palette; drag starts from an empty My palette and fills it
+# from the card roller. nested: a GLib timeout of the host calls both
+# exports again while the picker is open, then the user selects.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -41,6 +42,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
+    [ "$case_name" = nested ] && host_options+=(--nested-call-after 1500)
     "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     picker=$(bash "$scripts/picker-window.sh" "$host_pid")
@@ -53,6 +55,22 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         ;;
     escape)
         xdotool key Escape
+        ;;
+    nested)
+        # The nested call must come back on its own, with this picker the
+        # only one open, and the user then selects in it.
+        for _ in $(seq 1 600); do
+            grep -q "^nested GetLocalizedString" "$work/host.log" && break
+            sleep 0.1
+        done
+        pickers=0
+        for window in $(xdotool search --onlyvisible --all --pid "$host_pid" --class chromary 2>/dev/null); do
+            xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: 800x600" && pickers=$((pickers + 1))
+        done
+        echo "$pickers" >"$work/pickers"
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
         ;;
     drag)
         eval "$(xdotool getwindowgeometry --shell "$picker")"
@@ -90,7 +108,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     # below fail on what the host got.
     if ! timeout 30 tail --pid="$host_pid" -f /dev/null; then
         echo "the picker stayed open; closing it" >&2
-        xdotool key Escape
+        for _ in 1 2 3; do
+            xdotool key Escape
+            timeout 10 tail --pid="$host_pid" -f /dev/null && break
+        done
+        kill "$host_pid" 2>/dev/null || true
     fi
     wait "$host_pid"
 '
@@ -110,6 +132,16 @@ expect_line "ShowPickerDialog call 1: 1"
 expect_line "caller bytes: intact"
 case "$case_name" in
 select | drag)
+    expect_line "colour bytes: $red $green $blue 0"
+    expect_line "name: $expected_name"
+    ;;
+nested)
+    expect_line "nested ShowPickerDialog: 0"
+    expect_line "nested record: unchanged"
+    text=$(sed -n "s/^GetLocalizedString revit.selectcolor.button: 1: //p" "$log")
+    [ -n "$text" ] || fail "the host got no text before the picker"
+    expect_line "nested GetLocalizedString revit.selectcolor.button: 1: $text"
+    [ "$(cat "$work/pickers")" = 1 ] || fail "$(cat "$work/pickers") pickers were open during the nested call"
     expect_line "colour bytes: $red $green $blue 0"
     expect_line "name: $expected_name"
     ;;

@@ -4,16 +4,22 @@
  * way the host does, then prints what came back.
  *
  *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
- *                        [--no-window] [--no-picker]
+ *                        [--no-window] [--no-picker] [--nested-call-after MS]
  *
  * Without --key it asks for the host's own text keys. Each picker call gets
  * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
  * fill pattern, so that untouched bytes can be told from written ones.
+ *
+ * --nested-call-after MS adds a GLib timeout of the host's own, as a host
+ * built on GLib has: it fires inside the picker's event loop once MS
+ * milliseconds have passed and calls both exports again from there.
  */
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <glib.h>
 
 #include <dlfcn.h>
 #include <stddef.h>
@@ -132,7 +138,45 @@ static Window openHostWindow(Display *display)
 
 static void usage(FILE *out)
 {
-    fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]\n");
+    fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]"
+                 " [--nested-call-after MS]\n");
+}
+
+/* A picker record: the sentinel, then the fill pattern. */
+static void preparePickerRecord(unsigned char *raw)
+{
+    memcpy(raw, sentinel, sizeof sentinel);
+    memset(raw + sizeof sentinel, fill, sizeof(PickerDialogRecord) - sizeof sentinel);
+}
+
+typedef struct {
+    ShowPickerDialogFunction showPicker;
+    GetLocalizedStringFunction getText;
+    const char *key;
+} NestedCall;
+
+/* Runs inside whatever event loop is running when it fires: the picker's. */
+static gboolean nestedCall(gpointer data)
+{
+    const NestedCall *call = data;
+    unsigned char raw[sizeof(PickerDialogRecord)];
+    preparePickerRecord(raw);
+    PickerDialogRecord record;
+    memcpy(&record, raw, sizeof record);
+    const int result = call->showPicker(&record);
+    printf("nested ShowPickerDialog: %d\n", result);
+    printf("nested record: %s\n", memcmp(&record, raw, sizeof raw) == 0 ? "unchanged" : "changed");
+
+    LocalizedStringRecord text;
+    memset(&text, 0, sizeof text);
+    toUtf16(call->key, text.key);
+    const int textResult = call->getText(&text);
+    printf("nested GetLocalizedString %s: %d: ", call->key, textResult);
+    if (textResult)
+        printUtf16(text.text);
+    putchar('\n');
+    fflush(stdout);
+    return G_SOURCE_REMOVE;
 }
 
 int main(int argc, char **argv)
@@ -143,6 +187,7 @@ int main(int argc, char **argv)
     int keyCount = 0;
     int calls = 1;
     int withWindow = 1;
+    int nestedAfter = -1;
     if (!keys)
         return 2;
 
@@ -155,6 +200,8 @@ int main(int argc, char **argv)
             calls = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--no-window") == 0) {
             withWindow = 0;
+        } else if (strcmp(argv[i], "--nested-call-after") == 0 && i + 1 < argc) {
+            nestedAfter = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--no-picker") == 0) {
             calls = 0;
         } else if (strcmp(argv[i], "--help") == 0) {
@@ -208,10 +255,13 @@ int main(int argc, char **argv)
         fflush(stdout);
     }
 
+    NestedCall nested = {showPicker, getText, keys[0]};
+    if (nestedAfter >= 0)
+        g_timeout_add((guint)nestedAfter, nestedCall, &nested);
+
     for (int call = 1; call <= calls; ++call) {
         unsigned char raw[sizeof(PickerDialogRecord)];
-        memcpy(raw, sentinel, sizeof sentinel);
-        memset(raw + sizeof sentinel, fill, sizeof raw - sizeof sentinel);
+        preparePickerRecord(raw);
         PickerDialogRecord record;
         memcpy(&record, raw, sizeof record);
 

@@ -1,0 +1,112 @@
+/*
+ * A minimal host for the start-up cases: loads the library by path, calls
+ * the exports on records filled with a pattern and prints what came back.
+ *
+ *   host-probe LIBRARY KEY [--picker] [--retry-with-platform NAME]
+ *
+ * --picker calls ShowPickerDialog first (only where the start-up is meant
+ * to fail: a started picker would wait for a user). --retry-with-platform
+ * sets QT_QPA_PLATFORM afterwards and asks for the text once more. The exit
+ * status is 0 whenever the host got through its calls.
+ */
+
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef int (*Export)(void *);
+
+enum { pickerRecordSize = 524, textRecordSize = 1024, textFieldOffset = 512 };
+
+static const unsigned char fill = 0xCD;
+
+static void fillRecord(unsigned char *record, size_t size)
+{
+    memcpy(record, "HOSTDATA", 8);
+    memset(record + 8, fill, size - 8);
+}
+
+/* An ASCII key into the record's first field, the rest left filled. */
+static void textRecord(unsigned char *record, const char *key)
+{
+    fillRecord(record, textRecordSize);
+    size_t i = 0;
+    for (; key[i] && i < 255; ++i) {
+        record[2 * i] = (unsigned char)key[i];
+        record[2 * i + 1] = 0;
+    }
+    record[2 * i] = 0;
+    record[2 * i + 1] = 0;
+}
+
+static void printText(const unsigned char *record)
+{
+    const unsigned char *field = record + textFieldOffset;
+    for (int i = 0; i < 256; ++i) {
+        const unsigned unit = field[2 * i] | (unsigned)field[2 * i + 1] << 8;
+        if (unit == 0)
+            break;
+        putchar(unit < 0x80 ? (int)unit : '?');
+    }
+}
+
+static void askText(Export getText, const char *label, const char *key)
+{
+    unsigned char record[textRecordSize];
+    unsigned char before[textRecordSize];
+    textRecord(record, key);
+    memcpy(before, record, sizeof record);
+    const int result = getText(record);
+    printf("%s: %d\n", label, result);
+    if (memcmp(record, before, sizeof record) == 0) {
+        printf("%s record: unchanged\n", label);
+    } else {
+        printf("%s text: ", label);
+        printText(record);
+        putchar('\n');
+    }
+    fflush(stdout);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
+    const char *key = argv[2];
+    int picker = 0;
+    const char *retryPlatform = NULL;
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--picker") == 0)
+            picker = 1;
+        else if (strcmp(argv[i], "--retry-with-platform") == 0 && i + 1 < argc)
+            retryPlatform = argv[++i];
+        else
+            return 2;
+    }
+
+    void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return 2;
+    Export showPicker = (Export)dlsym(library, "ShowPickerDialog");
+    Export getText = (Export)dlsym(library, "GetLocalizedString");
+    if (!showPicker || !getText)
+        return 2;
+
+    if (picker) {
+        unsigned char record[pickerRecordSize];
+        unsigned char before[pickerRecordSize];
+        fillRecord(record, sizeof record);
+        memcpy(before, record, sizeof record);
+        printf("ShowPickerDialog: %d\n", showPicker(record));
+        printf("picker record: %s\n", memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
+        fflush(stdout);
+    }
+    askText(getText, "GetLocalizedString", key);
+    if (retryPlatform) {
+        setenv("QT_QPA_PLATFORM", retryPlatform, 1);
+        askText(getText, "retry", key);
+    }
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The start-up inside a host process whose environment gives Qt nothing to
+// show windows on. Each case runs a small C host in a child process, since
+// Qt ends the whole process when it cannot start: the child's exit status
+// is part of every check.
+
+#include "CollectionFileBuilder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <dlfcn.h>
+
+namespace {
+
+const QUuid collectionUuid(QStringLiteral("{3b8e1f4a-6c2d-4e9f-a1b7-c5d9e2f40a63}"));
+const QString key = QStringLiteral("revit.selectcolor.button");
+const QString text = QStringLiteral("Use this colour");
+
+// A display number no X server of this machine listens on.
+const QString deadDisplay = QStringLiteral(":187");
+
+} // namespace
+
+class tst_HostStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void unusableDisplayFailsThenRetries_data();
+    void unusableDisplayFailsThenRetries();
+    void usablePlatformStarts_data();
+    void usablePlatformStarts();
+    void hostWithoutWidgetsGetsNoPicker();
+
+private:
+    struct Run
+    {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        QStringList output;
+        QByteArray errors;
+    };
+    Run runHost(const QStringList &variables, const QStringList &options);
+
+    QTemporaryDir m_share;
+    QTemporaryDir m_config;
+    QTemporaryDir m_runtime;
+};
+
+void tst_HostStartup::initTestCase()
+{
+    QVERIFY(m_share.isValid() && m_config.isValid() && m_runtime.isValid());
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + deadDisplay.mid(1)));
+    const QString file = m_share.path() + QStringLiteral("/Delvo Prane/Chromary/SQLite/Contents/Resources/host.db");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    Velmar::Fixtures::CollectionFileBuilder builder(file);
+    QVERIFY(builder.isOk());
+    builder.addCollection(1, collectionUuid, QStringLiteral("Host"), 1);
+    builder.enableCollection(1);
+    builder.addLocale(1, key, text);
+    QVERIFY(builder.finish());
+}
+
+tst_HostStartup::Run tst_HostStartup::runHost(const QStringList &variables, const QStringList &options)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
+                             "QT_QPA_PLATFORM_PLUGIN_PATH"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_share.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    // The host keeps Qt and the engine to its end on purpose.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    for (const QString &variable : variables)
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(HOST_PROBE), QStringList {QStringLiteral(CHROMARY_LIBRARY), key} + options);
+    Run run;
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished();
+        return run;
+    }
+    run.status = host.exitStatus();
+    run.code = host.exitCode();
+    run.output = QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = host.readAllStandardError();
+    return run;
+}
+
+void tst_HostStartup::unusableDisplayFailsThenRetries_data()
+{
+    QTest::addColumn<QStringList>("variables");
+
+    QTest::newRow("no display variables") << QStringList();
+    QTest::newRow("DISPLAY without an X server") << QStringList {QStringLiteral("DISPLAY=") + deadDisplay};
+    QTest::newRow("DISPLAY empty") << QStringList {QStringLiteral("DISPLAY=")};
+    QTest::newRow("WAYLAND_DISPLAY without its socket") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wayland-9")};
+    QTest::newRow("absolute WAYLAND_DISPLAY without its socket")
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=/nonexistent/wayland-0")};
+    QTest::newRow("Wayland session without a compositor") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland")};
+    QTest::newRow("platform plug-in that does not exist")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=nosuchplatform")};
+    QTest::newRow("list of plug-ins that do not exist")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=nosuch;neither:arg=1")};
+    QTest::newRow("list without a name") << QStringList {QStringLiteral("QT_QPA_PLATFORM=;")};
+    QTest::newRow("xcb without DISPLAY") << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb")};
+    QTest::newRow("xcb with DISPLAY without an X server")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + deadDisplay};
+    QTest::newRow("wayland without a compositor") << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland")};
+    QTest::newRow("plug-in that needs a graphics device") << QStringList {QStringLiteral("QT_QPA_PLATFORM=eglfs")};
+}
+
+void tst_HostStartup::unusableDisplayFailsThenRetries()
+{
+    QFETCH(QStringList, variables);
+
+    // WHEN the host calls both exports, then again once a usable platform
+    // is named
+    const Run run = runHost(variables, {QStringLiteral("--picker"), QStringLiteral("--retry-with-platform"),
+                                        QStringLiteral("offscreen")});
+
+    // THEN it lives on: both failed without touching a byte, and the later
+    // call started the library
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected {QStringLiteral("ShowPickerDialog: 0"),
+                                QStringLiteral("picker record: unchanged"),
+                                QStringLiteral("GetLocalizedString: 0"),
+                                QStringLiteral("GetLocalizedString record: unchanged"),
+                                QStringLiteral("retry: 1"),
+                                QStringLiteral("retry text: ") + text};
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
+}
+
+void tst_HostStartup::usablePlatformStarts_data()
+{
+    QTest::addColumn<QString>("platform");
+
+    QTest::newRow("offscreen") << QStringLiteral("offscreen");
+    QTest::newRow("minimal") << QStringLiteral("minimal");
+    QTest::newRow("name in any case") << QStringLiteral("OffScreen");
+    QTest::newRow("name with arguments") << QStringLiteral("minimal:enable_fonts");
+    QTest::newRow("usable entry after missing ones") << QStringLiteral("nosuch;xcb;offscreen");
+}
+
+void tst_HostStartup::usablePlatformStarts()
+{
+    QFETCH(QString, platform);
+
+    const Run run = runHost({QStringLiteral("QT_QPA_PLATFORM=") + platform}, {});
+
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    QCOMPARE(run.output, expected);
+}
+
+void tst_HostStartup::hostWithoutWidgetsGetsNoPicker()
+{
+    // GIVEN this process as the host: Qt without widgets (a QCoreApplication)
+    // and a collection to start on
+    QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_share.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(library, dlerror());
+    using Export = int (*)(void *);
+    auto showPicker = reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog"));
+    QVERIFY(showPicker);
+
+    // WHEN it asks for the picker
+    unsigned char record[524];
+    std::memset(record, 0xCD, sizeof record);
+    unsigned char before[sizeof record];
+    std::memcpy(before, record, sizeof record);
+
+    // THEN it gets 0 and its record back untouched, instead of Qt's abort
+    // on a widget without a QApplication
+    QCOMPARE(showPicker(record), 0);
+    QCOMPARE(std::memcmp(record, before, sizeof record), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_HostStartup)
+#include "tst_hoststartup.moc"
