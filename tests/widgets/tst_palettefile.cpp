@@ -17,10 +17,12 @@
 #include <QtTest>
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlIO.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <linux/capability.h>
@@ -227,6 +229,63 @@ bool hostCanRead()
     return read;
 }
 
+// libxml2 handlers a host may install; they count their calls.
+int hostErrorCalls = 0;
+
+void countGenericError(void *, const char *, ...)
+{
+    ++hostErrorCalls;
+}
+
+void countStructuredError(void *, xmlErrorPtr)
+{
+    ++hostErrorCalls;
+}
+
+// Sends what is written to stderr into a file while alive.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        m_ok = m_saved >= 0 && m_file && dup2(fileno(m_file), STDERR_FILENO) >= 0;
+    }
+    ~StderrCapture()
+    {
+        release();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool isOk() const { return m_ok; }
+    // Ends the capture; what was written.
+    QByteArray release()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+        QByteArray text;
+        if (!m_file)
+            return text;
+        std::rewind(m_file);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, int(n));
+        return text;
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TestPaletteFile : public QObject
@@ -265,6 +324,8 @@ private slots:
     void nothingIsFetched();
     void selectionSurvivesALoad();
     void hostKeepsItsXmlSetup();
+    void hostErrorHandlersSeeNothing_data();
+    void hostErrorHandlersSeeNothing();
 
 private:
     bool writeFixture();
@@ -978,6 +1039,63 @@ void TestPaletteFile::hostKeepsItsXmlSetup()
     xmlPopInputCallbacks();
     QVERIFY2(stillThere, "the host's input handler is gone");
     QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
+}
+
+void TestPaletteFile::hostErrorHandlersSeeNothing_data()
+{
+    QTest::addColumn<QString>("installedBy");
+    QTest::newRow("xmlSetGenericErrorFunc") << "generic";
+    QTest::newRow("xmlSetStructuredErrorFunc") << "structured";
+    QTest::newRow("initGenericErrorDefaultFunc") << "init";
+    QTest::newRow("none: libxml2 would print") << "none";
+}
+
+// The process-wide libxml2 handlers are the host's: a damaged palette file
+// must neither call them nor print on stderr.
+void TestPaletteFile::hostErrorHandlersSeeNothing()
+{
+    QFETCH(QString, installedBy);
+
+    const QByteArray valid = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")));
+    const QList<QByteArray> damaged {
+        "delvo-palette version=3.0",
+        valid.left(valid.size() / 2),
+        document(QByteArray(), "3.0", "multi-collection", QByteArray(), "<description>&undefined;</description>"),
+        document("<x:chip row=\"0\" col=\"0\"/>"),
+        document(QByteArray(), "3.0", "multi-collection", QByteArray(), "<description>\xff\xfe</description>"),
+        document(QByteArray(), "3.0", "multi-collection",
+                 "<!DOCTYPE delvo-palette SYSTEM \"http://127.0.0.1:9/p.dtd\">"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><delvo-palette/>"),
+    };
+    auto palette = newPalette({{{1, 1}, collectionA, 12}});
+
+    hostErrorCalls = 0;
+    xmlGenericErrorFunc generic = countGenericError;
+    if (installedBy == QLatin1String("generic"))
+        xmlSetGenericErrorFunc(nullptr, countGenericError);
+    else if (installedBy == QLatin1String("structured"))
+        xmlSetStructuredErrorFunc(nullptr, countStructuredError);
+    else if (installedBy == QLatin1String("init"))
+        initGenericErrorDefaultFunc(&generic);
+    // The handler is in place: a parse without a handler of its own reaches it.
+    if (installedBy != QLatin1String("none"))
+        xmlFreeDoc(xmlReadMemory("<a>", 3, "", nullptr, XML_PARSE_NONET));
+    const int callsBefore = installedBy == QLatin1String("none") ? 1 : hostErrorCalls;
+    hostErrorCalls = 0;
+
+    StderrCapture capture;
+    QVERIFY(capture.isOk());
+    for (const QByteArray &bytes : damaged)
+        load(*palette, bytes);
+    palette->savePaletteTo(PaletteXmlFormat, path(QStringLiteral("saved.palette")));
+    palette->loadPaletteFrom(PaletteXmlFormat, path(QStringLiteral("saved.palette")));
+    const QByteArray printed = capture.release();
+
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    initGenericErrorDefaultFunc(nullptr);
+    QVERIFY2(callsBefore > 0, "the counting handler was not installed");
+    QCOMPARE(hostErrorCalls, 0);
+    QVERIFY2(printed.isEmpty(), printed.constData());
 }
 
 QTEST_MAIN(TestPaletteFile)
