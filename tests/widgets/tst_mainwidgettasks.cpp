@@ -1,5 +1,7 @@
 #include "PickerSuiteSupport.h"
 
+#include "MessageBoxAnswer.h"
+
 #include "CollectionFileBuilder.h"
 #include "Engine.h"
 #include "FixtureFiles.h"
@@ -74,6 +76,8 @@ private slots:
     void dialogsStartWhereTheLastFileWas_data();
     void dialogsStartWhereTheLastFileWas();
     void cancelledDialogsDoNothing();
+    void saveAsksBeforeReplacing_data();
+    void saveAsksBeforeReplacing();
     void saveAndLoadRoundTrip();
 
     void helpLink_data();
@@ -200,6 +204,7 @@ void TestMainWidgetTasks::saveDialog_data()
                                                << "house.txt";
     QTest::newRow("text stored last is preselected") << interiors() << 1 << true << "list.txt" << true << true << 1
                                                      << "list.txt";
+    QTest::newRow("trailing dot") << interiors() << 0 << false << "house." << true << false << 0 << "house.palette";
     QTest::newRow("own suffix kept") << interiors() << 0 << false << "house.xml" << true << false << 0 << "house.xml";
     QTest::newRow("no text export: palette only") << lantern() << 1 << false << "glaze" << false << false << 0
                                                   << "glaze.palette";
@@ -293,6 +298,39 @@ void TestMainWidgetTasks::cancelledDialogsDoNothing()
     QCOMPARE(load.count(), 0);
     QCOMPARE(Settings::myPaletteSaveFileFormat(), 1);
     QCOMPARE(Settings::myPaletteLastSavePath(), QStringLiteral("/nowhere/old.txt"));
+}
+
+void TestMainWidgetTasks::saveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("keep the file") << false;
+    QTest::newRow("replace it") << true;
+}
+
+// "house" names the existing "house.palette": the dialog asks about that
+// file, and a "no" saves nothing and stores nothing.
+void TestMainWidgetTasks::saveAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QVERIFY(env.startCase(interiors()));
+    fillPaletteCell(QPoint(0, 0));
+    QTemporaryDir target;
+    const QString existing = target.filePath(QStringLiteral("house.palette"));
+    QVERIFY(writeFile(existing, "old"));
+    Settings::setMyPaletteLastSavePath(QStringLiteral("/nowhere/old.palette"));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy save(&widget, &MainWidget::savePaletteTo);
+
+    env.desktop().answerPath = target.filePath(QStringLiteral("house"));
+    Velmar::Testing::MessageBoxAnswer answer(replace ? QMessageBox::Yes : QMessageBox::No);
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+
+    QVERIFY2(answer.answered(), "nothing asked before replacing");
+    QVERIFY2(answer.text().contains(QStringLiteral("house.palette")), qPrintable(answer.text()));
+    QCOMPARE(save.count(), replace ? 1 : 0);
+    QCOMPARE(readAll(existing) == "old", !replace);
+    QCOMPARE(Settings::myPaletteLastSavePath(),
+             replace ? existing : QStringLiteral("/nowhere/old.palette"));
 }
 
 // A demo palette loaded through the dialog fills My palette; saved again
