@@ -20,10 +20,13 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
+#include "widgets/CardRollerWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -226,6 +229,8 @@ private slots:
     void settingsReadAsIntended();
     void pagesResolve_data();
     void pagesResolve();
+    void cardCaptionsTellPagesApart_data();
+    void cardCaptionsTellPagesApart();
     void storedLabMatchesRgb_data();
     void storedLabMatchesRgb();
     void colorToColorSchemes_data();
@@ -516,6 +521,36 @@ void TestSampleCollections::pagesResolve()
         QVERIFY2(pages.size() * 8 >= 1500, "the interior collection should have about 1,500 colours");
         for (int mood : {2, 3, 5, 6})
             QVERIFY2(DB::hasExteriorPages(collection, mood), "an exterior mood has no exterior page");
+    }
+}
+
+void TestSampleCollections::cardCaptionsTellPagesApart_data()
+{
+    addOfferedCollections();
+}
+
+// The card roller cuts a page's name to its middle card: no two pages of a
+// collection may read alike there, or rolling seems to show one card twice.
+void TestSampleCollections::cardCaptionsTellPagesApart()
+{
+    QFETCH(QUuid, collection);
+    DB::loadNameOrders(collection);
+    const QFont font = Velmar::boldFont(1);
+    const int captionHeight = Velmar::CardRollerWidget::captionHeight(font);
+    const QRect middle = Velmar::CardRollerWidget::cardRectFor(1, QSize(210, 300), captionHeight);
+    const int width = Velmar::CardRollerWidget::captionRectFor(middle, captionHeight).width();
+    QCOMPARE(width, 100);
+    const QFontMetrics metrics(font);
+    const int column = int(DB::pageNameDisplayOrder().value(0, 0));
+
+    QHash<QString, int> shown; // caption as cut -> page index
+    for (const DB::ColorPage &page : allPages(collection)) {
+        const QString caption = metrics.elidedText(page.name(column), Qt::ElideRight, width);
+        QVERIFY2(!shown.contains(caption), qPrintable(QStringLiteral("pages %1 and %2 both read \"%3\"")
+                                                          .arg(shown.value(caption))
+                                                          .arg(page.pageIndex)
+                                                          .arg(caption)));
+        shown.insert(caption, page.pageIndex);
     }
 }
 

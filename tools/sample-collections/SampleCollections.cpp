@@ -89,21 +89,33 @@ int circularDistance(int s1, int s2)
     return std::min(d, kSegments - d);
 }
 
-QString pageSuffix(const PagePlan &plan)
+// The card's marker among several cards of one mood: "1", "2", "E" for the
+// exterior card; empty when the mood has one card.
+QString cardMarker(const PagePlan &plan)
 {
     if (!plan.numbered)
         return QString();
     if (plan.card > 0 || plan.hueOffset != 0.0)
-        return QStringLiteral(" %1").arg(plan.card + 1);
+        return QString::number(plan.card + 1);
     switch (plan.variant) {
     case Variant::First:
-        return QStringLiteral(" 1");
+        return QStringLiteral("1");
     case Variant::Second:
-        return QStringLiteral(" 2");
+        return QStringLiteral("2");
     case Variant::Exterior:
-        return QStringLiteral(" E");
+        return QStringLiteral("E");
     }
     return QString();
+}
+
+// "Rosehip Breeze", or "Rosehip 1 Breeze" among several cards of a mood:
+// the card roller cuts names at about a dozen letters, so what tells two
+// cards apart comes first.
+QString pageName(const QString &family, const QString &moodWord, const PagePlan &plan)
+{
+    const QString marker = cardMarker(plan);
+    return marker.isEmpty() ? family + QLatin1Char(' ') + moodWord
+                            : family + QLatin1Char(' ') + marker + QLatin1Char(' ') + moodWord;
 }
 
 class RangeWriter
@@ -163,7 +175,7 @@ private:
         record.segment = plan.segment;
         record.exterior = exterior;
         record.mood = plan.mood;
-        record.names = {family + QLatin1Char(' ') + moodWord + pageSuffix(plan),
+        record.names = {pageName(family, moodWord, plan),
                         QStringLiteral("Segment %1, %2").arg(plan.segment).arg(QLatin1String(moodName(plan.mood))),
                         exterior ? QStringLiteral("Exterior") : QStringLiteral("Interior")};
         record.extras = {QStringLiteral("Hue %1°").arg(qRound(hue) % 360),
