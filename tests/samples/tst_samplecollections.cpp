@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -231,6 +232,8 @@ private slots:
     void pagesResolve();
     void cardCaptionsTellPagesApart_data();
     void cardCaptionsTellPagesApart();
+    void helpLinksOpenAPage_data();
+    void helpLinksOpenAPage();
     void storedLabMatchesRgb_data();
     void storedLabMatchesRgb();
     void colorToColorSchemes_data();
@@ -552,6 +555,32 @@ void TestSampleCollections::cardCaptionsTellPagesApart()
                                                           .arg(caption)));
         shown.insert(caption, page.pageIndex);
     }
+}
+
+void TestSampleCollections::helpLinksOpenAPage_data()
+{
+    addOfferedCollections();
+}
+
+// The "?" button opens the collection's help link: with demo files written
+// it names a page that is there and speaks of that collection.
+void TestSampleCollections::helpLinksOpenAPage()
+{
+    QFETCH(QUuid, collection);
+    const QString link = CollectionSettings::helpLink(collection);
+    const QUrl url(link);
+    QVERIFY2(url.isValid() && url.isLocalFile(), qPrintable(link));
+    QVERIFY2(!link.contains(QStringLiteral("%APP%"), Qt::CaseInsensitive), qPrintable(link));
+    const QString page = url.toLocalFile();
+    QVERIFY2(page.startsWith(m_demoFolder + QLatin1Char('/')), qPrintable(page));
+    QFile file(page);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page + " cannot be read"));
+    const QString html = QString::fromUtf8(file.readAll());
+    QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QSharedPointer<DB::Collection> read;
+    QCOMPARE(DB::getCollection(collection, read), DB::ResultOk);
+    QVERIFY2(html.contains(QStringLiteral("<h1>%1</h1>").arg(read->name().toHtmlEscaped())), qPrintable(html));
+    QVERIFY2(html.trimmed().endsWith(QStringLiteral("</html>")), "the page is cut short");
 }
 
 void TestSampleCollections::storedLabMatchesRgb_data()

@@ -378,9 +378,12 @@ void TestMainWidgetTasks::saveAndLoadRoundTrip()
 void TestMainWidgetTasks::helpLink_data()
 {
     QTest::addColumn<QString>("link");   // empty: the sample's own
-    QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; empty: nothing opened
+    QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; %DEMO%: the demo folder;
+                                         // empty: nothing opened
 
-    QTest::newRow("sample link with %APP%") << QString() << "%DIR%/Contents/Resources/help/interiors.html";
+    QTest::newRow("sample link: the demo's help page") << QString() << "%DEMO%/help/interiors.html";
+    QTest::newRow("link with %APP%") << "file:///%APP%/Contents/Resources/help/interiors.html"
+                                     << "%DIR%/Contents/Resources/help/interiors.html";
     QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "%DIR%/help/index.html";
     QTest::newRow("web link unchanged") << "https://example.org/help?page=2" << "https://example.org/help?page=2";
     QTest::newRow("invalid link not opened") << "http://exa mple.org:notaport/" << QString();
@@ -402,7 +405,11 @@ void TestMainWidgetTasks::helpLink()
     }
     QCOMPARE(env.desktop().openedUrls.size(), 1);
     const QUrl url = env.desktop().openedUrls.first();
-    if (opened.startsWith(QStringLiteral("%DIR%"))) {
+    if (opened.startsWith(QStringLiteral("%DEMO%"))) {
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DEMO%"), env.demoPath()));
+        QVERIFY2(QFileInfo::exists(url.toLocalFile()), "the help page is not there");
+    } else if (opened.startsWith(QStringLiteral("%DIR%"))) {
         const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
         QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
         QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DIR%"), dir));
