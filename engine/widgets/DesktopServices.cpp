@@ -9,13 +9,7 @@ namespace DesktopServices {
 
 namespace {
 
-FileDialogHandler &saveHandler()
-{
-    static FileDialogHandler handler;
-    return handler;
-}
-
-FileDialogHandler &openHandler()
+FileDialogHandler &dialogHandler()
 {
     static FileDialogHandler handler;
     return handler;
@@ -29,20 +23,11 @@ OpenUrlHandler &urlHandler()
 
 } // namespace
 
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
-                        QString *selectedFilter)
+int execFileDialog(QFileDialog &dialog)
 {
-    if (saveHandler())
-        return saveHandler()(parent, caption, dir, filter, selectedFilter);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
-}
-
-QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
-                        QString *selectedFilter)
-{
-    if (openHandler())
-        return openHandler()(parent, caption, dir, filter, selectedFilter);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
+    if (dialogHandler())
+        return dialogHandler()(dialog);
+    return dialog.exec();
 }
 
 bool openUrl(const QUrl &url)
@@ -52,14 +37,9 @@ bool openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void setSaveFileNameHandler(FileDialogHandler handler)
+void setFileDialogHandler(FileDialogHandler handler)
 {
-    saveHandler() = std::move(handler);
-}
-
-void setOpenFileNameHandler(FileDialogHandler handler)
-{
-    openHandler() = std::move(handler);
+    dialogHandler() = std::move(handler);
 }
 
 void setOpenUrlHandler(OpenUrlHandler handler)

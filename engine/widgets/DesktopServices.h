@@ -4,8 +4,8 @@
 
 #include <functional>
 
+class QFileDialog;
 class QUrl;
-class QWidget;
 
 // The blocking services of the desktop that the picker calls: the file
 // dialogs and the URL handler. Each goes to Qt unless a handler has been
@@ -14,21 +14,16 @@ class QWidget;
 namespace Velmar {
 namespace DesktopServices {
 
-// The chosen path, or empty when the user cancelled. selectedFilter comes in
-// as the preselected filter and goes out as the one the user chose.
-using FileDialogHandler = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
-                                                const QString &filter, QString *selectedFilter)>;
+// Runs a configured file dialog to its end and returns its result
+// (QDialog::Accepted or QDialog::Rejected), as QDialog::exec does.
+using FileDialogHandler = std::function<int(QFileDialog &dialog)>;
 using OpenUrlHandler = std::function<bool(const QUrl &url)>;
 
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
-                        QString *selectedFilter);
-QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
-                        QString *selectedFilter);
+int execFileDialog(QFileDialog &dialog);
 bool openUrl(const QUrl &url);
 
 // An empty handler puts Qt's service back.
-void setSaveFileNameHandler(FileDialogHandler handler);
-void setOpenFileNameHandler(FileDialogHandler handler);
+void setFileDialogHandler(FileDialogHandler handler);
 void setOpenUrlHandler(OpenUrlHandler handler);
 
 } // namespace DesktopServices

@@ -25,6 +25,7 @@
 #include "widgets/MoodSelectWidget.h"
 #include "widgets/MyPaletteFullWidget.h"
 #include "widgets/MyPaletteWidget.h"
+#include "widgets/PaletteFileDialog.h"
 #include "widgets/ProductsWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
@@ -926,6 +927,16 @@ QString MainWidget::startPath(const QUuid &collection) const
         + localized(collection, QStringLiteral("common.filedialog.palettefile.defaultfilename"));
 }
 
+// The file the dialog chose, with the suffix it added; empty when cancelled.
+static QString runPaletteFileDialog(PaletteFileDialog &dialog)
+{
+    QString chosen;
+    QObject::connect(&dialog, &QFileDialog::fileSelected, &dialog, [&chosen](const QString &file) { chosen = file; });
+    if (DesktopServices::execFileDialog(dialog) != QDialog::Accepted)
+        return QString();
+    return chosen;
+}
+
 void MainWidget::saveButtonClicked()
 {
     const QUuid collection = Settings::lastUsedCollection();
@@ -936,15 +947,13 @@ void MainWidget::saveButtonClicked()
     QString selectedFilter =
         Settings::myPaletteSaveFileFormat() == PaletteTextFormat && textAllowed ? textFileFilter : paletteFileFilter;
 
-    QString path = DesktopServices::getSaveFileName(
-        this, localized(collection, QStringLiteral("common.filedialog.palettefile.savedialogcaption")),
-        startPath(collection), filters.join(QStringLiteral(";;")), &selectedFilter);
+    PaletteFileDialog dialog(this, localized(collection, QStringLiteral("common.filedialog.palettefile.savedialogcaption")),
+                             startPath(collection), QFileDialog::AcceptSave, filters, selectedFilter);
+    const QString path = runPaletteFileDialog(dialog);
     if (path.isEmpty())
         return;
+    selectedFilter = dialog.selectedNameFilter();
     const bool text = textAllowed && selectedFilter.compare(textFileFilter, Qt::CaseInsensitive) == 0;
-    // Qt's own dialog adds no suffix on this platform.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += text ? QStringLiteral(".txt") : QStringLiteral(".palette");
     emit savePaletteTo(text ? PaletteTextFormat : PaletteXmlFormat, path);
     Settings::setMyPaletteSaveFileFormat(text ? PaletteTextFormat : PaletteXmlFormat);
     Settings::setMyPaletteLastSavePath(path);
@@ -953,10 +962,9 @@ void MainWidget::saveButtonClicked()
 void MainWidget::loadButtonClicked()
 {
     const QUuid collection = Settings::lastUsedCollection();
-    QString selectedFilter = paletteFileFilter;
-    const QString path = DesktopServices::getOpenFileName(
-        this, localized(collection, QStringLiteral("common.filedialog.palettefile.opendialogcaption")),
-        startPath(collection), paletteFileFilter, &selectedFilter);
+    PaletteFileDialog dialog(this, localized(collection, QStringLiteral("common.filedialog.palettefile.opendialogcaption")),
+                             startPath(collection), QFileDialog::AcceptOpen, {paletteFileFilter}, paletteFileFilter);
+    const QString path = runPaletteFileDialog(dialog);
     if (path.isEmpty())
         return;
     emit loadPaletteFrom(PaletteXmlFormat, path);

@@ -13,6 +13,7 @@
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -565,8 +566,14 @@ void MyPaletteWidget::savePaletteTo(PaletteFileFormat fileFormat, QString path)
     const QByteArray bytes = fileFormat == PaletteXmlFormat
         ? PaletteFile::xmlBytes(descriptionEdit->text(), written)
         : PaletteFile::textBytes(written);
-    if (!bytes.isEmpty())
-        PaletteFile::writeFile(path, bytes);
+    // An XML document always has content; without any the writer failed.
+    if (bytes.isEmpty() && fileFormat == PaletteTextFormat)
+        return;
+    QString reason = tr("The palette could not be turned into XML.");
+    if (!bytes.isEmpty() && PaletteFile::writeFile(path, bytes, &reason))
+        return;
+    showFileProblem(QStringLiteral("common.filedialog.palettefile.savedialogcaption"),
+                    tr("My palette could not be saved to \"%1\".\n\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
@@ -575,7 +582,14 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
     if (!PaletteFile::readFile(path, content))
         return;
     PaletteFile::Content loaded;
-    if (PaletteFile::parse(content, loaded)) {
+    const bool parsed = PaletteFile::parse(content, loaded);
+    // Another user's palette may name only collections not installed here;
+    // emptying My palette for it would lose the user's own colours.
+    if (parsed && loaded.listedChips > 0 && loaded.chips.isEmpty()) {
+        showFileProblem(QStringLiteral("common.filedialog.palettefile.opendialogcaption"),
+                        tr("None of the colours in \"%1\" is installed here. My palette was left as it was.")
+                            .arg(QDir::toNativeSeparators(path)));
+    } else if (parsed) {
         clearPalette(true, true);
         descriptionEdit->setText(loaded.description);
         Settings::setMyPaletteDescription(descriptionEdit->text());
@@ -585,6 +599,15 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
     update();
     updateButtons();
     emit myPaletteChanged();
+}
+
+void MyPaletteWidget::showFileProblem(const QString &captionKey, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 } // namespace Velmar

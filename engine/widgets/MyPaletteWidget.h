@@ -96,9 +96,12 @@ Q_SIGNALS:
 public Q_SLOTS:
     // Reloads chips, selection and grid switch from the settings.
     void selectedCollectionChanged(const QUuid &collectionId);
-    // fileFormat 0 writes the XML palette file, 1 the text export.
+    // fileFormat 0 writes the XML palette file, 1 the text export. A file
+    // that cannot be written is reported in a message box.
     void savePaletteTo(PaletteFileFormat fileFormat, QString path);
-    // Reads an XML palette file; expectedFileFormat is not used.
+    // Reads an XML palette file; expectedFileFormat is not used. A file that
+    // lists chips none of which is found leaves the palette as it is and
+    // says so in a message box.
     void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
 
 protected:
@@ -128,6 +131,8 @@ private:
     void fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry);
     void emptyCell(QPoint cell);
     void updatePlaceholderText(const QUuid &collection);
+    // A window-modal warning that goes away by itself once answered.
+    void showFileProblem(const QString &captionKey, const QString &text);
     // The rectangle painted around a selected or drop cell.
     static QRect outlineRect(const QRect &chip);
     QRect repaintRect(QPoint cell) const;

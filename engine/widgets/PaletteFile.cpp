@@ -6,6 +6,7 @@
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
@@ -41,6 +42,13 @@ void initialiseParser()
         return true;
     }();
     Q_UNUSED(initialised);
+}
+
+// A damaged file is the user's news, not the host's: without a handler of
+// the parser's own, libxml2 hands its errors to the process-wide handlers
+// or prints them on stderr.
+void discardError(void *, xmlErrorPtr)
+{
 }
 
 // Text made of character data only: an entity reference reads as absent, so
@@ -164,6 +172,58 @@ bool readEntryChip(xmlNode *node, Chip &chip)
     return true;
 }
 
+// All of bytes from the file's current position. A full disk or a file size
+// limit first takes part of the bytes without complaint; writing the rest
+// brings out the reason.
+bool writeBytes(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString reasonOf(const QFileDevice &file)
+{
+    if (file.error() == QFileDevice::NoError)
+        return QCoreApplication::translate("Velmar::PaletteFile", "The file took only part of the palette.");
+    return file.errorString();
+}
+
+bool failed(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The one replace that cannot be atomic: the folder refuses the temporary
+// file. The new bytes go over the old ones, which are kept in memory and
+// written back when the new ones do not fit; the old bytes fit where they
+// were. A file that cannot be read or is too large to keep is not touched.
+enum class InPlace { NotTried, Written, Failed };
+
+InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reason)
+{
+    QByteArray old;
+    if (!readFile(path, old))
+        return InPlace::NotTried;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return InPlace::NotTried;
+    if (writeBytes(file, bytes) && file.resize(bytes.size()) && file.size() == bytes.size())
+        return InPlace::Written;
+    reason = reasonOf(file);
+    if (!file.seek(0) || !writeBytes(file, old) || !file.resize(old.size()))
+        reason = QCoreApplication::translate("Velmar::PaletteFile", "%1; the file could not be restored either.")
+                     .arg(reason);
+    return InPlace::Failed;
+}
+
 } // namespace
 
 QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips)
@@ -252,17 +312,26 @@ QByteArray textBytes(const QVector<Chip> &chips)
     return QByteArray(byteOrderMark) + text.toUtf8();
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    // Unbuffered, so that a short write shows at once; a full disk or a
-    // file size limit may take part of the bytes without an error.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+    // Unbuffered, so that a short write shows at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        QString reason = reasonOf(file);
+        // The in-place write's own reason replaces the folder's when it failed.
+        if (QFileInfo(path).isFile() && writeInPlace(path, bytes, reason) == InPlace::Written)
+            return true;
+        return failed(error, reason);
+    }
     // Without a commit the temporary file goes and the old one stays.
-    if (file.write(bytes) != bytes.size() || file.size() != bytes.size())
-        return false;
-    return file.commit();
+    if (!writeBytes(file, bytes) || file.size() != bytes.size()) {
+        const QString reason = reasonOf(file);
+        file.cancelWriting();
+        return failed(error, reason);
+    }
+    if (!file.commit())
+        return failed(error, reasonOf(file));
+    return true;
 }
 
 bool readFile(const QString &path, QByteArray &content)
@@ -292,8 +361,11 @@ bool parse(const QByteArray &content, Content &out)
 {
     initialiseParser();
     XmlPointer<xmlParserCtxt> parser(xmlNewParserCtxt());
-    if (!parser)
+    if (!parser || !parser->sax)
         return false;
+    parser->sax->serror = discardError;
+    parser->sax->error = nullptr;
+    parser->sax->warning = nullptr;
     // No network, no entity substitution, no external DTD.
     const int options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_COMPACT;
     XmlPointer<xmlDoc> document(
@@ -303,6 +375,7 @@ bool parse(const QByteArray &content, Content &out)
     XmlPointer<xmlXPathContext> xpath(xmlXPathNewContext(document));
     if (!xpath)
         return false;
+    xpath->error = discardError;
 
     XmlPointer<xmlXPathObject> result;
     QString version;
@@ -333,6 +406,7 @@ bool parse(const QByteArray &content, Content &out)
             xmlNode *node = nodes->nodeTab[i];
             if (!node || node->type != XML_ELEMENT_NODE)
                 continue;
+            ++read.listedChips;
             Chip chip;
             const bool found = major == 2 ? readCodeChip(node, fileCollection, chip) : readEntryChip(node, chip);
             if (found)

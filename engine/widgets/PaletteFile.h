@@ -33,6 +33,7 @@ struct Content
 {
     QString description;
     QVector<Chip> chips; // in document order; a later chip may repeat a cell
+    int listedChips = 0; // chip elements in the file, found or not
 };
 
 // The whole version 3.0 file, byte-order mark included.
@@ -43,8 +44,11 @@ QByteArray xmlBytes(const QString &description, const QVector<Chip> &chips);
 QByteArray textBytes(const QVector<Chip> &chips);
 
 // Replaces the file at path with bytes only once all of them are on disk;
-// on any failure the old file stays as it was. False on failure.
-bool writeFile(const QString &path, const QByteArray &bytes);
+// on any failure the old file stays as it was. A folder that refuses new
+// files while the file itself is writable gets the bytes written into the
+// file in place; when that fails the old bytes are written back. False on
+// failure, with the reason in error.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // The whole file; false when it is missing, unreadable or larger than
 // maxFileSize.
 bool readFile(const QString &path, QByteArray &content);
@@ -53,6 +57,8 @@ bool readFile(const QString &path, QByteArray &content);
 // document does not parse or its version or system is refused; then out is
 // untouched and My palette must not change. Chips that cannot be found,
 // whose code differs or whose cell lies outside the grid are left out.
+// libxml2 reports nothing to the process-wide error handlers, which belong
+// to the host.
 bool parse(const QByteArray &content, Content &out);
 
 } // namespace PaletteFile

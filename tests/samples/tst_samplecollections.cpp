@@ -20,12 +20,16 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
+#include "widgets/CardRollerWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -226,6 +230,10 @@ private slots:
     void settingsReadAsIntended();
     void pagesResolve_data();
     void pagesResolve();
+    void cardCaptionsTellPagesApart_data();
+    void cardCaptionsTellPagesApart();
+    void helpLinksOpenAPage_data();
+    void helpLinksOpenAPage();
     void storedLabMatchesRgb_data();
     void storedLabMatchesRgb();
     void colorToColorSchemes_data();
@@ -517,6 +525,62 @@ void TestSampleCollections::pagesResolve()
         for (int mood : {2, 3, 5, 6})
             QVERIFY2(DB::hasExteriorPages(collection, mood), "an exterior mood has no exterior page");
     }
+}
+
+void TestSampleCollections::cardCaptionsTellPagesApart_data()
+{
+    addOfferedCollections();
+}
+
+// The card roller cuts a page's name to its middle card: no two pages of a
+// collection may read alike there, or rolling seems to show one card twice.
+void TestSampleCollections::cardCaptionsTellPagesApart()
+{
+    QFETCH(QUuid, collection);
+    DB::loadNameOrders(collection);
+    const QFont font = Velmar::boldFont(1);
+    const int captionHeight = Velmar::CardRollerWidget::captionHeight(font);
+    const QRect middle = Velmar::CardRollerWidget::cardRectFor(1, QSize(210, 300), captionHeight);
+    const int width = Velmar::CardRollerWidget::captionRectFor(middle, captionHeight).width();
+    QCOMPARE(width, 100);
+    const QFontMetrics metrics(font);
+    const int column = int(DB::pageNameDisplayOrder().value(0, 0));
+
+    QHash<QString, int> shown; // caption as cut -> page index
+    for (const DB::ColorPage &page : allPages(collection)) {
+        const QString caption = metrics.elidedText(page.name(column), Qt::ElideRight, width);
+        QVERIFY2(!shown.contains(caption), qPrintable(QStringLiteral("pages %1 and %2 both read \"%3\"")
+                                                          .arg(shown.value(caption))
+                                                          .arg(page.pageIndex)
+                                                          .arg(caption)));
+        shown.insert(caption, page.pageIndex);
+    }
+}
+
+void TestSampleCollections::helpLinksOpenAPage_data()
+{
+    addOfferedCollections();
+}
+
+// The "?" button opens the collection's help link: with demo files written
+// it names a page that is there and speaks of that collection.
+void TestSampleCollections::helpLinksOpenAPage()
+{
+    QFETCH(QUuid, collection);
+    const QString link = CollectionSettings::helpLink(collection);
+    const QUrl url(link);
+    QVERIFY2(url.isValid() && url.isLocalFile(), qPrintable(link));
+    QVERIFY2(!link.contains(QStringLiteral("%APP%"), Qt::CaseInsensitive), qPrintable(link));
+    const QString page = url.toLocalFile();
+    QVERIFY2(page.startsWith(m_demoFolder + QLatin1Char('/')), qPrintable(page));
+    QFile file(page);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page + " cannot be read"));
+    const QString html = QString::fromUtf8(file.readAll());
+    QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    QSharedPointer<DB::Collection> read;
+    QCOMPARE(DB::getCollection(collection, read), DB::ResultOk);
+    QVERIFY2(html.contains(QStringLiteral("<h1>%1</h1>").arg(read->name().toHtmlEscaped())), qPrintable(html));
+    QVERIFY2(html.trimmed().endsWith(QStringLiteral("</html>")), "the page is cut short");
 }
 
 void TestSampleCollections::storedLabMatchesRgb_data()

@@ -23,6 +23,7 @@
 #include "widgets/MoodSelectWidget.h"
 #include "widgets/MyPaletteFullWidget.h"
 #include "widgets/MyPaletteWidget.h"
+#include "widgets/PaletteFileDialog.h"
 #include "widgets/ProductsWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/TabBarWidget.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMetaObject>
 #include <QStringList>
@@ -85,17 +87,25 @@ struct Desktop
 
     void install()
     {
-        auto dialog = [this](QList<DialogCall> &calls) {
-            return [this, &calls](QWidget *, const QString &caption, const QString &dir, const QString &filter,
-                                  QString *selectedFilter) {
-                calls.append({caption, dir, filter, selectedFilter ? *selectedFilter : QString()});
-                if (selectedFilter && !answerFilter.isEmpty())
-                    *selectedFilter = answerFilter;
-                return answerPath;
-            };
-        };
-        Velmar::DesktopServices::setSaveFileNameHandler(dialog(saveCalls));
-        Velmar::DesktopServices::setOpenFileNameHandler(dialog(openCalls));
+        // The real dialog answers, without being shown: it adds the suffix
+        // and checks the name as it would for a user.
+        Velmar::DesktopServices::setFileDialogHandler([this](QFileDialog &dialog) {
+            auto *palette = qobject_cast<Velmar::PaletteFileDialog *>(&dialog);
+            QList<DialogCall> &calls = dialog.acceptMode() == QFileDialog::AcceptSave ? saveCalls : openCalls;
+            calls.append({dialog.windowTitle(), palette ? palette->startPath() : QString(),
+                          dialog.nameFilters().join(QStringLiteral(";;")), dialog.selectedNameFilter()});
+            if (answerPath.isEmpty())
+                return int(QDialog::Rejected);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            if (!answerFilter.isEmpty())
+                dialog.selectNameFilter(answerFilter);
+            dialog.selectFile(answerPath);
+            if (palette)
+                palette->accept();
+            else
+                QMetaObject::invokeMethod(&dialog, "accept");
+            return dialog.result();
+        });
         Velmar::DesktopServices::setOpenUrlHandler([this](const QUrl &url) {
             openedUrls.append(url);
             return true;
@@ -103,8 +113,7 @@ struct Desktop
     }
     static void uninstall()
     {
-        Velmar::DesktopServices::setSaveFileNameHandler({});
-        Velmar::DesktopServices::setOpenFileNameHandler({});
+        Velmar::DesktopServices::setFileDialogHandler({});
         Velmar::DesktopServices::setOpenUrlHandler({});
     }
 };

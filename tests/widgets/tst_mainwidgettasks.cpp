@@ -1,5 +1,7 @@
 #include "PickerSuiteSupport.h"
 
+#include "MessageBoxAnswer.h"
+
 #include "CollectionFileBuilder.h"
 #include "Engine.h"
 #include "FixtureFiles.h"
@@ -76,6 +78,8 @@ private slots:
     void dialogsStartWhereTheLastFileWas_data();
     void dialogsStartWhereTheLastFileWas();
     void cancelledDialogsDoNothing();
+    void saveAsksBeforeReplacing_data();
+    void saveAsksBeforeReplacing();
     void saveAndLoadRoundTrip();
 
     void helpLink_data();
@@ -204,6 +208,7 @@ void TestMainWidgetTasks::saveDialog_data()
                                                << "house.txt";
     QTest::newRow("text stored last is preselected") << interiors() << 1 << true << "list.txt" << true << true << 1
                                                      << "list.txt";
+    QTest::newRow("trailing dot") << interiors() << 0 << false << "house." << true << false << 0 << "house.palette";
     QTest::newRow("own suffix kept") << interiors() << 0 << false << "house.xml" << true << false << 0 << "house.xml";
     QTest::newRow("no text export: palette only") << lantern() << 1 << false << "glaze" << false << false << 0
                                                   << "glaze.palette";
@@ -299,6 +304,39 @@ void TestMainWidgetTasks::cancelledDialogsDoNothing()
     QCOMPARE(Settings::myPaletteLastSavePath(), QStringLiteral("/nowhere/old.txt"));
 }
 
+void TestMainWidgetTasks::saveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("keep the file") << false;
+    QTest::newRow("replace it") << true;
+}
+
+// "house" names the existing "house.palette": the dialog asks about that
+// file, and a "no" saves nothing and stores nothing.
+void TestMainWidgetTasks::saveAsksBeforeReplacing()
+{
+    QFETCH(bool, replace);
+    QVERIFY(env.startCase(interiors()));
+    fillPaletteCell(QPoint(0, 0));
+    QTemporaryDir target;
+    const QString existing = target.filePath(QStringLiteral("house.palette"));
+    QVERIFY(writeFile(existing, "old"));
+    Settings::setMyPaletteLastSavePath(QStringLiteral("/nowhere/old.palette"));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QSignalSpy save(&widget, &MainWidget::savePaletteTo);
+
+    env.desktop().answerPath = target.filePath(QStringLiteral("house"));
+    Velmar::Testing::MessageBoxAnswer answer(replace ? QMessageBox::Yes : QMessageBox::No);
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+
+    QVERIFY2(answer.answered(), "nothing asked before replacing");
+    QVERIFY2(answer.text().contains(QStringLiteral("house.palette")), qPrintable(answer.text()));
+    QCOMPARE(save.count(), replace ? 1 : 0);
+    QCOMPARE(readAll(existing) == "old", !replace);
+    QCOMPARE(Settings::myPaletteLastSavePath(),
+             replace ? existing : QStringLiteral("/nowhere/old.palette"));
+}
+
 // A demo palette loaded through the dialog fills My palette; saved again
 // and loaded back it gives the same chips.
 void TestMainWidgetTasks::saveAndLoadRoundTrip()
@@ -344,9 +382,12 @@ void TestMainWidgetTasks::saveAndLoadRoundTrip()
 void TestMainWidgetTasks::helpLink_data()
 {
     QTest::addColumn<QString>("link");   // empty: the sample's own
-    QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; empty: nothing opened
+    QTest::addColumn<QString>("opened"); // %DIR%: the library's folder; %DEMO%: the demo folder;
+                                         // empty: nothing opened
 
-    QTest::newRow("sample link with %APP%") << QString() << "file://%DIR%/Contents/Resources/help/interiors.html";
+    QTest::newRow("sample link: the demo's help page") << QString() << "%DEMO%/help/interiors.html";
+    QTest::newRow("link with %APP%") << "file:///%APP%/Contents/Resources/help/interiors.html"
+                                     << "file://%DIR%/Contents/Resources/help/interiors.html";
     QTest::newRow("lower-case %app%") << "file:///%app%/help/index.html" << "file://%DIR%/help/index.html";
     QTest::newRow("fragment kept") << "file:///%APP%/help/index.html#mixing"
                                    << "file://%DIR%/help/index.html#mixing";
@@ -380,12 +421,16 @@ void TestMainWidgetTasks::helpLink()
     }
     QCOMPARE(env.desktop().openedUrls.size(), 1);
     const QUrl url = env.desktop().openedUrls.first();
+    if (opened.startsWith(QStringLiteral("%DEMO%"))) {
+        QVERIFY2(url.isLocalFile(), qPrintable(url.toString()));
+        QCOMPARE(url.toLocalFile(), opened.replace(QStringLiteral("%DEMO%"), env.demoPath()));
+        QVERIFY2(QFileInfo::exists(url.toLocalFile()), "the help page is not there");
+        return;
+    }
     const QString dir = QFileInfo(m_app.path()).canonicalFilePath();
     const QUrl expected(opened.replace(QStringLiteral("%DIR%"), dir), QUrl::StrictMode);
     QVERIFY2(expected.isValid(), qPrintable(expected.errorString()));
     QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
-    if (link.isEmpty())
-        QCOMPARE(url.toLocalFile(), dir + QStringLiteral("/Contents/Resources/help/interiors.html"));
 }
 
 void TestMainWidgetTasks::linkPages_data()

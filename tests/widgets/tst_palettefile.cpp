@@ -9,15 +9,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlIO.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <linux/capability.h>
@@ -53,6 +58,8 @@ const QString uuidB = collectionB.toString(QUuid::WithBraces);
 const QString oddCode = QStringLiteral("Q<&>\"'\t\n");
 
 const QByteArray bom("\xEF\xBB\xBF");
+// The palette that the chip cases start from, as describe() gives it.
+const QString kept = QStringLiteral("(4,3) A 11; \"\"");
 const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 
 struct Filled
@@ -222,6 +229,63 @@ bool hostCanRead()
     return read;
 }
 
+// libxml2 handlers a host may install; they count their calls.
+int hostErrorCalls = 0;
+
+void countGenericError(void *, const char *, ...)
+{
+    ++hostErrorCalls;
+}
+
+void countStructuredError(void *, xmlErrorPtr)
+{
+    ++hostErrorCalls;
+}
+
+// Sends what is written to stderr into a file while alive.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        m_ok = m_saved >= 0 && m_file && dup2(fileno(m_file), STDERR_FILENO) >= 0;
+    }
+    ~StderrCapture()
+    {
+        release();
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool isOk() const { return m_ok; }
+    // Ends the capture; what was written.
+    QByteArray release()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+        QByteArray text;
+        if (!m_file)
+            return text;
+        std::rewind(m_file);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, int(n));
+        return text;
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TestPaletteFile : public QObject
@@ -243,11 +307,14 @@ private slots:
     void unknownFormatWritesNothing();
     void failedSavesKeepTheOldFile_data();
     void failedSavesKeepTheOldFile();
+    void saveIntoAMissingFolder();
 
     void versionAndSystem_data();
     void versionAndSystem();
     void chips_data();
     void chips();
+    void noChipFound_data();
+    void noChipFound();
     void descriptions_data();
     void descriptions();
     void filesThatChangeNothing_data();
@@ -257,6 +324,8 @@ private slots:
     void nothingIsFetched();
     void selectionSurvivesALoad();
     void hostKeepsItsXmlSetup();
+    void hostErrorHandlersSeeNothing_data();
+    void hostErrorHandlersSeeNothing();
 
 private:
     bool writeFixture();
@@ -543,20 +612,37 @@ void TestPaletteFile::unknownFormatWritesNothing()
 
 void TestPaletteFile::failedSavesKeepTheOldFile_data()
 {
-    QTest::addColumn<QString>("failure");
     QTest::addColumn<int>("format");
-    QTest::newRow("folder not writable, xml") << "read-only folder" << int(PaletteXmlFormat);
-    QTest::newRow("folder not writable, text") << "read-only folder" << int(PaletteTextFormat);
-    QTest::newRow("disk refuses the bytes, xml") << "size limit" << int(PaletteXmlFormat);
-    QTest::newRow("disk refuses the bytes, text") << "size limit" << int(PaletteTextFormat);
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("reason"); // as the message box gives it
+
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    for (const int format : {int(PaletteXmlFormat), int(PaletteTextFormat)}) {
+        const char *name = format == PaletteXmlFormat ? "xml" : "text";
+        QTest::addRow("folder and file read-only, %s", name) << format << 0555 << 0444 << false << false << denied;
+        QTest::addRow("disk refuses the bytes, %s", name) << format << 0755 << 0644 << true << false << tooLarge;
+        QTest::addRow("read-only folder, file written in place, %s", name)
+            << format << 0555 << 0644 << false << true << QString();
+        QTest::addRow("read-only folder, in place refused by the disk, %s", name)
+            << format << 0555 << 0644 << true << false << tooLarge;
+    }
 }
 
-// A save that cannot write every byte leaves the old file as it was and no
-// temporary file behind.
+// A save that cannot complete leaves the old file byte for byte and tells
+// the user which file failed and why. A folder that refuses new files but
+// lets its file be rewritten gets the palette written into the file.
 void TestPaletteFile::failedSavesKeepTheOldFile()
 {
-    QFETCH(QString, failure);
     QFETCH(int, format);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, sizeLimit);
+    QFETCH(bool, written);
+    QFETCH(QString, reason);
 
     auto palette = newPalette({{{0, 0}, collectionA, 11}, {{1, 0}, collectionB, 12}, {{2, 0}, collectionA, 13}},
                               QStringLiteral("a description long enough to pass the size limit"));
@@ -565,27 +651,56 @@ void TestPaletteFile::failedSavesKeepTheOldFile()
     const QString file = folder.filePath(QStringLiteral("mine.palette"));
     const QByteArray old("the previous palette");
     QVERIFY(writeAll(file, old));
+    const QByteArray folderPath = QFile::encodeName(folder.path());
+    const QByteArray filePath = QFile::encodeName(file);
 
-    if (failure == QLatin1String("read-only folder")) {
-        QCOMPARE(chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
-        {
-            PermissionChecksOn checks;
-            QVERIFY2(checks.isOk(), "capabilities not dropped");
-            palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
+    QCOMPARE(chmod(filePath.constData(), mode_t(fileMode)), 0);
+    QCOMPARE(chmod(folderPath.constData(), mode_t(folderMode)), 0);
+    {
+        PermissionChecksOn checks;
+        QVERIFY2(checks.isOk(), "capabilities not dropped");
+        std::unique_ptr<FileSizeLimit> limit;
+        if (sizeLimit) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(old.size() + 4));
+            QVERIFY2(limit->isOk(), "file size limit not set");
         }
-        QCOMPARE(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    } else {
-        FileSizeLimit limit(rlim_t(old.size() + 4));
-        QVERIFY2(limit.isOk(), "file size limit not set");
         palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
     }
+    QCOMPARE(chmod(folderPath.constData(), 0755), 0);
+    QCOMPARE(chmod(filePath.constData(), 0644), 0);
 
-    QCOMPARE(readAll(file), old);
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("mine.palette")});
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    if (written) {
+        QVERIFY(readAll(file).startsWith(bom));
+        QVERIFY2(!box, "a save that went through was reported as failed");
+        return;
+    }
+    QCOMPARE(readAll(file), old);
+    QVERIFY2(box && box->isVisible(), "the failed save was not reported");
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(file)), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(reason), qPrintable(box->text()));
+    QVERIFY(!box->windowTitle().isEmpty());
+    box->close();
+    QTRY_VERIFY(!palette->findChild<QMessageBox *>());
 
     // The same save without the obstacle goes through.
     palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
     QVERIFY(readAll(file).startsWith(bom));
+    QVERIFY(!palette->findChild<QMessageBox *>());
+}
+
+// A folder that does not exist: nothing is created, the user is told.
+void TestPaletteFile::saveIntoAMissingFolder()
+{
+    auto palette = newPalette({{{0, 0}, collectionA, 11}});
+    const QString file = path(QStringLiteral("gone/mine.palette"));
+    palette->savePaletteTo(PaletteXmlFormat, file);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone"))));
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QVERIFY2(box && box->isVisible(), "the failed save was not reported");
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(file)), qPrintable(box->text()));
 }
 
 void TestPaletteFile::versionAndSystem_data()
@@ -637,7 +752,8 @@ void TestPaletteFile::chips_data()
     QTest::addColumn<QByteArray>("chips");
     QTest::addColumn<QString>("expected");
 
-    const QString noChips = QStringLiteral("\"Loaded\"");
+    // A file whose only chip is not found leaves My palette as it was.
+    const QString noChips = kept;
     QTest::newRow("no row and col: first cell")
         << QByteArray("<chip><entry uuid-of-collection=\"" + uuidA.toUtf8()
                       + "\" page-index=\"1\" row-index=\"1\" color-code=\"A-1\"/></chip>")
@@ -681,6 +797,65 @@ void TestPaletteFile::chips()
     auto palette = newPalette({{{4, 3}, collectionA, 11}});
     QVERIFY(load(*palette, document(chips)));
     QCOMPARE(describe(*palette), expected);
+    QCOMPARE(Settings::myPaletteEntry(QPoint(4, 3)).rowId, expected == kept ? qint64(11) : qint64(-1));
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QCOMPARE(box != nullptr, expected == kept);
+    if (box) {
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(QDir::toNativeSeparators(path(QStringLiteral("load.palette")))),
+                 qPrintable(box->text()));
+    }
+}
+
+void TestPaletteFile::noChipFound_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("reported");
+
+    const QString before = QStringLiteral("(1,1) A 12; \"mine\"");
+    const QString unknown = QStringLiteral("{00000000-0000-4000-8000-000000000001}");
+    QTest::newRow("3.0, every collection unknown")
+        << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(0, 1, unknown, 1, 2, QStringLiteral("A-2")))
+        << before << true;
+    QTest::newRow("2.0, no code in the collection")
+        << document("<chip row=\"0\" col=\"0\">X-1</chip><chip row=\"0\" col=\"1\">X-2</chip>", "2.0", "SYS-A")
+        << before << true;
+    QTest::newRow("one of two found")
+        << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(2, 3, uuidB, 1, 1, QStringLiteral("B-1")))
+        << QStringLiteral("(3,2) B 11; \"Loaded\"") << false;
+    QTest::newRow("a file without chips empties the palette")
+        << document(QByteArray()) << QStringLiteral("\"Loaded\"") << false;
+}
+
+// Another user's palette may name only colours that are not installed
+// here: My palette, its description and its stored chips stay, and the
+// user learns why nothing was loaded. One colour found loads as ever.
+void TestPaletteFile::noChipFound()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QFETCH(bool, reported);
+
+    auto palette = newPalette({{{1, 1}, collectionA, 12}}, QStringLiteral("mine"));
+    Settings::setMyPaletteDescription(QStringLiteral("mine"));
+    QVERIFY(load(*palette, content));
+    QCOMPARE(describe(*palette), expected);
+    QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, reported ? qint64(12) : qint64(-1));
+    QCOMPARE(m_settings->readIni().contains("MyPaletteDescription=mine"), reported);
+
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QCOMPARE(box != nullptr, reported);
+    if (!reported)
+        return;
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(path(QStringLiteral("load.palette")))),
+             qPrintable(box->text()));
+    box->close();
+    QTRY_VERIFY(!palette->findChild<QMessageBox *>());
 }
 
 void TestPaletteFile::descriptions_data()
@@ -783,7 +958,7 @@ void TestPaletteFile::entitiesAreNotExpanded_data()
         << QByteArray("<description>&e;</description>") << QByteArray() << QStringLiteral("\"\"");
     QTest::newRow("internal entity in an attribute")
         << QByteArray("<!DOCTYPE delvo-palette [<!ENTITY c \"A-2\">]>") << QByteArray("<description/>")
-        << entryChip(0, 0, uuidA, 1, 2, QStringLiteral("&c;")) << QStringLiteral("\"\"");
+        << entryChip(0, 0, uuidA, 1, 2, QStringLiteral("&c;")) << QStringLiteral("\"old\""); // no chip found: kept
     QTest::newRow("external entity")
         << QByteArray("<!DOCTYPE delvo-palette [<!ENTITY x SYSTEM \"SECRET_PATH\">]>")
         << QByteArray("<description>&x;</description>") << QByteArray() << QStringLiteral("\"\"");
@@ -864,6 +1039,63 @@ void TestPaletteFile::hostKeepsItsXmlSetup()
     xmlPopInputCallbacks();
     QVERIFY2(stillThere, "the host's input handler is gone");
     QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
+}
+
+void TestPaletteFile::hostErrorHandlersSeeNothing_data()
+{
+    QTest::addColumn<QString>("installedBy");
+    QTest::newRow("xmlSetGenericErrorFunc") << "generic";
+    QTest::newRow("xmlSetStructuredErrorFunc") << "structured";
+    QTest::newRow("initGenericErrorDefaultFunc") << "init";
+    QTest::newRow("none: libxml2 would print") << "none";
+}
+
+// The process-wide libxml2 handlers are the host's: a damaged palette file
+// must neither call them nor print on stderr.
+void TestPaletteFile::hostErrorHandlersSeeNothing()
+{
+    QFETCH(QString, installedBy);
+
+    const QByteArray valid = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")));
+    const QList<QByteArray> damaged {
+        "delvo-palette version=3.0",
+        valid.left(valid.size() / 2),
+        document(QByteArray(), "3.0", "multi-collection", QByteArray(), "<description>&undefined;</description>"),
+        document("<x:chip row=\"0\" col=\"0\"/>"),
+        document(QByteArray(), "3.0", "multi-collection", QByteArray(), "<description>\xff\xfe</description>"),
+        document(QByteArray(), "3.0", "multi-collection",
+                 "<!DOCTYPE delvo-palette SYSTEM \"http://127.0.0.1:9/p.dtd\">"),
+        QByteArray("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><delvo-palette/>"),
+    };
+    auto palette = newPalette({{{1, 1}, collectionA, 12}});
+
+    hostErrorCalls = 0;
+    xmlGenericErrorFunc generic = countGenericError;
+    if (installedBy == QLatin1String("generic"))
+        xmlSetGenericErrorFunc(nullptr, countGenericError);
+    else if (installedBy == QLatin1String("structured"))
+        xmlSetStructuredErrorFunc(nullptr, countStructuredError);
+    else if (installedBy == QLatin1String("init"))
+        initGenericErrorDefaultFunc(&generic);
+    // The handler is in place: a parse without a handler of its own reaches it.
+    if (installedBy != QLatin1String("none"))
+        xmlFreeDoc(xmlReadMemory("<a>", 3, "", nullptr, XML_PARSE_NONET));
+    const int callsBefore = installedBy == QLatin1String("none") ? 1 : hostErrorCalls;
+    hostErrorCalls = 0;
+
+    StderrCapture capture;
+    QVERIFY(capture.isOk());
+    for (const QByteArray &bytes : damaged)
+        load(*palette, bytes);
+    palette->savePaletteTo(PaletteXmlFormat, path(QStringLiteral("saved.palette")));
+    palette->loadPaletteFrom(PaletteXmlFormat, path(QStringLiteral("saved.palette")));
+    const QByteArray printed = capture.release();
+
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    initGenericErrorDefaultFunc(nullptr);
+    QVERIFY2(callsBefore > 0, "the counting handler was not installed");
+    QCOMPARE(hostErrorCalls, 0);
+    QVERIFY2(printed.isEmpty(), printed.constData());
 }
 
 QTEST_MAIN(TestPaletteFile)

@@ -222,5 +222,60 @@ bool writeCapsureScan(const QString &folder, const DemoContent &content, QString
     return saveFile(QDir(folder).filePath(capsureFileName()), capsureScan(content), error);
 }
 
+QString helpFolder(const QString &demoFolder)
+{
+    return QDir(demoFolder).filePath(QStringLiteral("help"));
+}
+
+QString helpPageFileName(const QString &slug)
+{
+    return slug + QStringLiteral(".html");
+}
+
+bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(folder);
+        return false;
+    }
+    const QString name = page.name.toHtmlEscaped();
+    const QString code = page.exampleCode.toHtmlEscaped();
+    const QString accent = page.accent.name();
+    QString html;
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                           "<title>%1 – Help</title>\n<style>\n"
+                           "body { font-family: sans-serif; max-width: 40em; margin: 2em auto; padding: 0 1em;"
+                           " color: #222; line-height: 1.5; }\n"
+                           "h1 { border-bottom: 6px solid %2; padding-bottom: 0.2em; }\n"
+                           "h2 { color: %2; }\n"
+                           "kbd, code { background: #eee; padding: 0 0.3em; border-radius: 3px; }\n"
+                           "</style>\n</head>\n<body>\n")
+                .arg(name, accent);
+    html += QStringLiteral("<h1>%1</h1>\n<p><em>%2</em></p>\n<p>%3</p>\n")
+                .arg(name, page.motto.toHtmlEscaped(), page.description.toHtmlEscaped());
+    html += QStringLiteral("<h2>Finding a colour</h2>\n<ul>\n"
+                           "<li>Roll through the %1 cards with the mouse wheel over the cards, or click a side card."
+                           " Each card holds %2 colours, lightest at the top.</li>\n"
+                           "<li>Click a segment of the colour wheel to jump to its hue family; the mood buttons"
+                           " show only fresh, warm, calm, rich, off-white or neutral cards.</li>\n"
+                           "<li>Type a colour code such as <code>%3</code> or part of a colour name into the search"
+                           " field and press <kbd>Enter</kbd>.</li>\n"
+                           "<li>The tabs below the cards show the colour schemes, trend colours, textures and"
+                           " products of the selected colour.</li>\n</ul>\n")
+                .arg(page.cards)
+                .arg(page.rowsPerCard)
+                .arg(code);
+    html += QStringLiteral("<h2>Handing a colour over</h2>\n<ol>\n"
+                           "<li>Drag colours from the cards or the schemes into My palette.</li>\n"
+                           "<li>Click one chip of My palette to select it.</li>\n"
+                           "<li>Press <em>Use this colour</em>: the colour and its code go to your drawing.</li>\n"
+                           "</ol>\n<p>My palette stays from one use to the next; <em>Save</em> and <em>Load</em>"
+                           " keep palettes in files to share with others.</p>\n");
+    html += QStringLiteral("<p><small>Norhaven is an invented town: these sample colours name no real"
+                           " maker's range.</small></p>\n</body>\n</html>\n");
+    return saveFile(QDir(folder).filePath(helpPageFileName(page.slug)), html.toUtf8(), error);
+}
+
 } // namespace Samples
 } // namespace Velmar

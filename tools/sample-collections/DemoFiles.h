@@ -2,6 +2,7 @@
 
 #include "SampleRanges.h"
 
+#include <QColor>
 #include <QString>
 
 namespace Velmar {
@@ -23,6 +24,27 @@ bool writeDemoFiles(const QString &folder, const DemoContent &content, QString *
 // under the watched file name: a few codes and names of the Capsure
 // collections (one in other letter case) and one name that matches nothing.
 bool writeCapsureScan(const QString &folder, const DemoContent &content, QString *error);
+
+// What the help page of one collection says.
+struct HelpPage
+{
+    QString slug; // the page is "<slug>.html"
+    QString name;
+    QString motto;
+    QString description;
+    QColor accent;
+    int cards = 0;
+    int rowsPerCard = 0;
+    QString exampleCode; // a colour code to search for
+};
+
+// The folder of the help pages inside the demo folder.
+QString helpFolder(const QString &demoFolder);
+QString helpPageFileName(const QString &slug);
+
+// A small self-contained HTML page that the collection's "?" button opens,
+// written into folder (created when missing).
+bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error);
 
 } // namespace Samples
 } // namespace Velmar

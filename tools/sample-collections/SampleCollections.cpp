@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSize>
+#include <QUrl>
 #include <QVector>
 
 #include <algorithm>
@@ -89,21 +90,33 @@ int circularDistance(int s1, int s2)
     return std::min(d, kSegments - d);
 }
 
-QString pageSuffix(const PagePlan &plan)
+// The card's marker among several cards of one mood: "1", "2", "E" for the
+// exterior card; empty when the mood has one card.
+QString cardMarker(const PagePlan &plan)
 {
     if (!plan.numbered)
         return QString();
     if (plan.card > 0 || plan.hueOffset != 0.0)
-        return QStringLiteral(" %1").arg(plan.card + 1);
+        return QString::number(plan.card + 1);
     switch (plan.variant) {
     case Variant::First:
-        return QStringLiteral(" 1");
+        return QStringLiteral("1");
     case Variant::Second:
-        return QStringLiteral(" 2");
+        return QStringLiteral("2");
     case Variant::Exterior:
-        return QStringLiteral(" E");
+        return QStringLiteral("E");
     }
     return QString();
+}
+
+// "Rosehip Breeze", or "Rosehip 1 Breeze" among several cards of a mood:
+// the card roller cuts names at about a dozen letters, so what tells two
+// cards apart comes first.
+QString pageName(const QString &family, const QString &moodWord, const PagePlan &plan)
+{
+    const QString marker = cardMarker(plan);
+    return marker.isEmpty() ? family + QLatin1Char(' ') + moodWord
+                            : family + QLatin1Char(' ') + marker + QLatin1Char(' ') + moodWord;
 }
 
 class RangeWriter
@@ -163,7 +176,7 @@ private:
         record.segment = plan.segment;
         record.exterior = exterior;
         record.mood = plan.mood;
-        record.names = {family + QLatin1Char(' ') + moodWord + pageSuffix(plan),
+        record.names = {pageName(family, moodWord, plan),
                         QStringLiteral("Segment %1, %2").arg(plan.segment).arg(QLatin1String(moodName(plan.mood))),
                         exterior ? QStringLiteral("Exterior") : QStringLiteral("Interior")};
         record.extras = {QStringLiteral("Hue %1°").arg(qRound(hue) % 360),
@@ -504,6 +517,7 @@ struct SettingsPlan
     QString textureSize; // empty: the global collection's
     QString deltaIntervals;
     QString slug; // for the links
+    QString helpFolder; // holds the help pages; empty: the library's folder
     QVariantList pageSearch {0, 1};
     QVariantList pageDisplay {0, 1};
     QVariantList rowSearch {0, 2};
@@ -572,7 +586,12 @@ void writeSettings(CollectionFileBuilder &file, qint64 id, const SettingsPlan &p
         set("texture.size", plan.textureSize);
     set("cie2000.delta.intervals", plan.deltaIntervals);
     set("header.link", QStringLiteral("https://example.org/norhaven/%1").arg(plan.slug));
-    set("help.link", QStringLiteral("file:///%APP%/Contents/Resources/help/%1.html").arg(plan.slug));
+    // Beside the demo files when they are written; QUrl leaves the blanks
+    // of "Delvo Prane" readable in the setting.
+    set("help.link", plan.helpFolder.isEmpty()
+                         ? QStringLiteral("file:///%APP%/Contents/Resources/help/%1.html").arg(plan.slug)
+                         : QUrl::fromLocalFile(QDir(plan.helpFolder).filePath(helpPageFileName(plan.slug)))
+                               .toString());
 
     file.addSettingList(id, QStringLiteral("page.name.search.order"), plan.pageSearch);
     file.addSettingList(id, QStringLiteral("page.name.display.order"), plan.pageDisplay);
@@ -818,7 +837,7 @@ CollectionSpec spectrumSpec()
     return spec;
 }
 
-SettingsPlan baseSettings(const QString &slug)
+SettingsPlan baseSettings(const QString &slug, const Options &options)
 {
     SettingsPlan plan;
     plan.cardType = QStringLiteral("normal");
@@ -832,6 +851,8 @@ SettingsPlan baseSettings(const QString &slug)
     plan.chipSize = QSize(64, 48);
     plan.deltaIntervals = QStringLiteral("3,6,12");
     plan.slug = slug;
+    if (!options.demoFolder.isEmpty())
+        plan.helpFolder = helpFolder(options.demoFolder);
     return plan;
 }
 
@@ -865,7 +886,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
                                               {Mood::Rich, twoCards},
                                               {Mood::OffWhite, withExterior},
                                               {Mood::Neutral, withExterior}}));
-    SettingsPlan interiorSettings = baseSettings(QStringLiteral("interiors"));
+    SettingsPlan interiorSettings = baseSettings(QStringLiteral("interiors"), options);
     interiorSettings.cardMode = QStringLiteral("ModeColorToColor");
     interiorSettings.maxChips = 5;
     interiorSettings.separator = QStringLiteral(" – ");
@@ -890,7 +911,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
                                             {Mood::Rich, first},
                                             {Mood::OffWhite, exteriorOnly},
                                             {Mood::Neutral, exteriorOnly}}));
-    SettingsPlan facadeSettings = baseSettings(QStringLiteral("facades"));
+    SettingsPlan facadeSettings = baseSettings(QStringLiteral("facades"), options);
     facadeSettings.cardMode = QStringLiteral("ModeCardToCard");
     facadeSettings.maxChips = facadeSpec.rowsPerPage;
     facadeSettings.moodMode = QStringLiteral("MoodModeWarmFreshEquals");
@@ -913,7 +934,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
                           .write(planPages(allSegments(), {1, 2, 3, 4},
                                            {{Mood::Fresh, first}, {Mood::Warm, first},
                                             {Mood::Calm, first}, {Mood::Rich, first}}));
-    SettingsPlan glazeSettings = baseSettings(QStringLiteral("lantern"));
+    SettingsPlan glazeSettings = baseSettings(QStringLiteral("lantern"), options);
     glazeSettings.cardType = QStringLiteral("sintara");
     // The Sintara schemer reads row schemes; one chip per line keeps the
     // same rows valid for the colour-to-colour grid.
@@ -962,7 +983,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
             }
         }
         content.spectrum = RangeWriter(file, spectrumRange).write(plans);
-        SettingsPlan spectrumSettings = baseSettings(QStringLiteral("spectrum"));
+        SettingsPlan spectrumSettings = baseSettings(QStringLiteral("spectrum"), options);
         spectrumSettings.cardMode = QStringLiteral("ModeCardToCard");
         spectrumSettings.maxChips = spectrumRange.rowsPerPage;
         spectrumSettings.schemes = {QStringLiteral("harmonic"), QStringLiteral("contrast"),
@@ -1076,7 +1097,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
     return true;
 }
 
-bool writeSecondFile(const QString &path, Range &meadowRange, QString *error)
+bool writeSecondFile(const QString &path, const Options &options, Range &meadowRange, QString *error)
 {
     CollectionFileBuilder file(path);
     const CollectionSpec spec = meadowSpec();
@@ -1087,7 +1108,7 @@ bool writeSecondFile(const QString &path, Range &meadowRange, QString *error)
                       .write(planPages(allSegments(), {1, 2, 3, 5, 6},
                                        {{Mood::Fresh, first}, {Mood::Warm, first}, {Mood::Calm, first},
                                         {Mood::OffWhite, first}, {Mood::Neutral, first}}));
-    SettingsPlan settings = baseSettings(QStringLiteral("meadow"));
+    SettingsPlan settings = baseSettings(QStringLiteral("meadow"), options);
     settings.cardMode = QStringLiteral("ModeColorToCard");
     settings.maxChips = spec.rowsPerPage;
     settings.exteriorFilter = false;
@@ -1145,6 +1166,21 @@ bool writeSecondFile(const QString &path, Range &meadowRange, QString *error)
     return true;
 }
 
+HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &range)
+{
+    HelpPage page;
+    page.slug = slug;
+    page.name = spec.texts.name;
+    page.motto = spec.texts.motto;
+    page.description = spec.texts.description;
+    page.accent = spec.accent;
+    page.cards = range.pages.size();
+    page.rowsPerCard = spec.rowsPerPage;
+    if (!range.pages.isEmpty() && !range.pages.first().rows.isEmpty())
+        page.exampleCode = range.pages.first().rows.first().code;
+    return page;
+}
+
 } // namespace
 
 QString capsureFolderSetting()
@@ -1170,7 +1206,7 @@ bool writeSampleCollections(const QString &databaseFolder, const Options &option
     Range meadowRange;
     if (!writeGlobalFile(QDir(resources).filePath(kGlobalFileName), options, content, error))
         return false;
-    if (!writeSecondFile(QDir(resources).filePath(kSecondFileName), meadowRange, error))
+    if (!writeSecondFile(QDir(resources).filePath(kSecondFileName), options, meadowRange, error))
         return false;
 
     DemoContent demo;
@@ -1179,6 +1215,18 @@ bool writeSampleCollections(const QString &databaseFolder, const Options &option
     demo.meadow = &meadowRange;
     if (!options.demoFolder.isEmpty() && !writeDemoFiles(options.demoFolder, demo, error))
         return false;
+    if (!options.demoFolder.isEmpty()) {
+        QVector<HelpPage> pages {helpPage(QStringLiteral("interiors"), interiorsSpec(), content.interiors),
+                                 helpPage(QStringLiteral("facades"), facadesSpec(), content.facades),
+                                 helpPage(QStringLiteral("lantern"), lanternSpec(), content.lantern),
+                                 helpPage(QStringLiteral("meadow"), meadowSpec(), meadowRange)};
+        if (options.largeRows > 0)
+            pages << helpPage(QStringLiteral("spectrum"), spectrumSpec(), content.spectrum);
+        for (const HelpPage &page : qAsConst(pages)) {
+            if (!writeHelpPage(helpFolder(options.demoFolder), page, error))
+                return false;
+        }
+    }
     if (!options.allUsersFolder.isEmpty()) {
         QString folder = capsureFolderSetting();
         folder.replace(QStringLiteral("%PROGRAMDATA%"), options.allUsersFolder, Qt::CaseInsensitive);

@@ -3,7 +3,9 @@
 //   velmar-sample-collections [--large N] OUTPUT_DATABASE_FOLDER [--demo-files DIR]
 //
 // --large N adds the benchmark collection with at least N rows. With
-// --demo-files the palette files and a copy of the Capsure scan go into DIR;
+// --demo-files the palette files, a copy of the Capsure scan and a help page
+// per collection (DIR/help, where the collections' help links point) go
+// into DIR;
 // when the database folder lies inside the all-users data folder (as the
 // picker's own does), the scan also goes into the watched Capsure folder
 // there, where the picker looks for it.

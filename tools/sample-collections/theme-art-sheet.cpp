@@ -1,6 +1,7 @@
-// Writes a contact sheet of the sample theme images, headed by a rough
+// Writes the theme-art sheet: every sample theme image, headed by a rough
 // mock-up of the picker built from them, so the look can be judged as a
 // whole. Usage: velmar-theme-art-sheet [output.png]
+#include "SampleCollections.h"
 #include "ThemeArt.h"
 
 #include <QDir>
@@ -373,7 +374,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(VELMAR_DOCS_DIR "/theme-contact-sheet.png");
+                                    : QStringLiteral(VELMAR_DOCS_DIR "/theme-art-sheet.png");
 
     WheelLayout wheel;
     wheel.numSegments = 12;
@@ -382,7 +383,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < wheel.numSegments; ++i)
         wheel.segmentColors.append(QColor::fromHsvF(float(std::fmod(0.0 + i / 12.0, 1.0)), 0.58f, 0.84f));
 
-    const QString name = QStringLiteral("Harbour Light Interiors");
+    // The names of the generated collections, so the sheet shows their art.
+    const QString name = QLatin1String(Velmar::Samples::interiors.name);
     const QColor accent = themeAccent();
     const QHash<QString, QImage> theme = globalThemeImages(wheel);
     const QImage banner = bannerImage(name, accent);
@@ -402,12 +404,13 @@ int main(int argc, char **argv)
                   globalThemeImages(clockwise).value(QStringLiteral("image.widget.color.wheel.background"))});
     sheet.append({QStringLiteral("image.banner (own)"), banner});
     sheet.append({QStringLiteral("image.banner, another accent"),
-                  bannerImage(QStringLiteral("Meadow & Stone"), QColor(122, 140, 64))});
+                  bannerImage(QLatin1String(Velmar::Samples::meadow.name), QColor(122, 140, 64))});
     const QImage logo = aboutLogo(name, accent);
     sheet.append({QStringLiteral("image.about.logo (own)"), logo});
     sheet.append({QStringLiteral("logo on the about box"),
                   onBackground(logo, QColor(238, 238, 238), QColor(218, 218, 218), 16)});
-    sheet.append({QStringLiteral("logo, short name"), onBackground(aboutLogo(QStringLiteral("Tessera"), QColor(170, 92, 60)),
+    sheet.append({QStringLiteral("logo, another collection"),
+                  onBackground(aboutLogo(QLatin1String(Velmar::Samples::lantern.name), QColor(170, 92, 60)),
                                                                    QColor(238, 238, 238), QColor(218, 218, 218), 16)});
     sheet.append({QStringLiteral("image.mto (own)"), mtoMarker()});
     sheet.append({QStringLiteral("mto over a chip"), onBackground(mtoMarker(), QColor(176, 96, 84), QColor(176, 96, 84), 8)});

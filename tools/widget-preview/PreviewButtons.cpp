@@ -1,13 +1,15 @@
 #include "PreviewRegistry.h"
+#include "PreviewSamplePalette.h"
 #include "PreviewStage.h"
 
 #include "util/ThemeLookups.h"
 #include "widgets/AboutButton.h"
 #include "widgets/HelpButton.h"
-#include "widgets/ImageButton.h"
+#include "widgets/MyPaletteWidget.h"
 #include "widgets/TaskButton.h"
 
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -31,33 +33,45 @@ void addTaskButtons(Preview::Stage &stage, const QUuid &collection)
     stage.place(new Velmar::AboutButton(nullptr), rects.value(Velmar::AboutTaskButton));
 }
 
-// My palette's image buttons above the row, right-aligned as in its bar.
-void addImageButtons(Preview::Stage &stage)
+// My palette's bar with its image buttons: the palette itself, cut to its
+// bar, so the icons sit where the palette puts them.
+QRect barRect()
 {
-    const QStringList keys {QStringLiteral("image.mypalette.zoom"), QStringLiteral("image.mypalette.eraser"),
-                            QStringLiteral("image.mypalette.trash"), QStringLiteral("image.mypalette.grid.off")};
-    const Velmar::MainWidgetLayout &layout = Preview::mainLayout();
-    int x = layout.myPalette.right() + 1 - 12 - keys.size() * 20;
-    const int top = layout.search.top() - 26;
-    for (const QString &key : keys) {
-        const QImage image = Velmar::globalThemeImage(key, QSize(16, 16));
-        auto *button = new Velmar::ImageButton(image, image, nullptr);
-        stage.place(button, QRect(QPoint(x, top), image.size()));
-        x += 20;
-    }
+    const QRect palette = Preview::mainLayout().myPalette;
+    const int barHeight =
+        Velmar::globalThemeImage(QStringLiteral("image.widget.bar.background"), QSize(30, 30)).height();
+    return QRect(palette.topLeft(), QSize(palette.width(), barHeight));
 }
 
-QRect buttonsRect()
+// The task-button row under My palette.
+QRect taskRowRect()
 {
     const Velmar::MainWidgetLayout &layout = Preview::mainLayout();
-    return QRect(QPoint(layout.myPalette.left(), layout.search.top() - 26),
-                 QPoint(layout.myPalette.right() - 12, layout.search.bottom()));
+    return QRect(QPoint(layout.myPalette.left(), layout.search.top()),
+                 QPoint(layout.myPalette.right(), layout.search.bottom()));
 }
 
-const Preview::Registration buttons(QStringLiteral("buttons"),
-    {buttonsRect, [](Preview::Stage &stage, const QUuid &collection) {
-         addImageButtons(stage);
-         addTaskButtons(stage, collection);
-     }});
+// The two places of the picker's buttons, one above the other: the top of
+// My palette and the row of task buttons at the bottom.
+QWidget *buttonsWindow(const QUuid &collection)
+{
+    auto *window = new QWidget;
+    window->setWindowTitle(QStringLiteral("Widget preview"));
+    auto *column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    Preview::storeSamplePalette(collection);
+    auto *bar = new Preview::Stage(barRect());
+    bar->place(new Velmar::MyPaletteWidget(nullptr), Preview::mainLayout().myPalette);
+    column->addWidget(bar);
+
+    auto *row = new Preview::Stage(taskRowRect());
+    addTaskButtons(*row, collection);
+    column->addWidget(row);
+    return window;
+}
+
+const Preview::Registration buttons(QStringLiteral("buttons"), {nullptr, nullptr, buttonsWindow});
 
 } // namespace
