@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChipFrame.h"
 #include "db/ColorEntry.h"
 
 #include <QList>
@@ -76,6 +77,7 @@ private:
     QString contrastCaption;
     std::array<QRect, 6> layoutRects;
     QPoint pressPos;
+    ChipFrame chipFrame;
 };
 
 } // namespace Velmar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Enums.h"
+#include "ChipFrame.h"
 #include "db/ColorEntry.h"
 
 #include <QColor>
@@ -154,6 +155,7 @@ private:
     QImage complementaryMarkerNormal;
     QImage complementaryMarkerSelected;
     QPoint pressPos;
+    ChipFrame chipFrame;
 };
 
 } // namespace Velmar
