@@ -1,8 +1,11 @@
 #include "ThemeLookups.h"
 
+#include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 
 #include <QByteArrayList>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPen>
@@ -32,6 +35,48 @@ int colorComponent(const QByteArray &text)
     return ok && value >= 0 && value <= 255 ? value : -1;
 }
 
+// What one collection's theme images and texts gave, kept while its file
+// stays the same: a picker asks for the same few dozen items every time it
+// opens, and the collection files are only read.
+struct CollectionLookups
+{
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    QHash<QString, QImage> images; // a null image: nothing usable stored
+    QHash<QString, QString> texts;
+};
+
+// The kept look-ups of the collection, emptied when its file is another or
+// has changed since; null when the collection cannot be opened, so that
+// nothing is kept for it.
+CollectionLookups *lookupsOf(const QUuid &collection)
+{
+    if (DB::openCollection(collection) != DB::ResultOk)
+        return nullptr;
+    static QHash<QUuid, CollectionLookups> cache;
+    CollectionLookups &lookups = cache[collection];
+    const QFileInfo file(DB::collectionRegistry.value(collection).databasePath);
+    const QString path = file.absoluteFilePath();
+    const QDateTime modified = file.lastModified();
+    const qint64 size = file.size();
+    if (lookups.path != path || lookups.modified != modified || lookups.size != size) {
+        lookups = CollectionLookups();
+        lookups.path = path;
+        lookups.modified = modified;
+        lookups.size = size;
+    }
+    return &lookups;
+}
+
+QImage storedImage(const QUuid &collection, const QString &key)
+{
+    QByteArray data;
+    if (DB::getThemeItem(collection, key, data) != DB::ResultOk)
+        return QImage();
+    return QImage::fromData(data);
+}
+
 } // namespace
 
 // Decoded images by their encoded bytes. The pickers opened in one
@@ -58,17 +103,33 @@ QImage decodedImage(const QByteArray &data)
 
 QString localized(const QUuid &collection, const QString &key)
 {
-    return DB::getLocaleString(collection, key);
+    CollectionLookups *lookups = lookupsOf(collection);
+    if (!lookups)
+        return DB::getLocaleString(collection, key);
+    const auto found = lookups->texts.constFind(key);
+    if (found != lookups->texts.constEnd())
+        return found.value();
+    const QString text = DB::getLocaleString(collection, key);
+    lookups->texts.insert(key, text);
+    return text;
 }
 
 QImage themeImage(const QUuid &collection, const QString &key, const QSize &fallbackSize)
 {
-    QByteArray data;
-    if (DB::getThemeItem(collection, key, data) == DB::ResultOk) {
-        const QImage image = decodedImage(data);
-        if (!image.isNull())
-            return image;
+    QImage image;
+    if (CollectionLookups *lookups = lookupsOf(collection)) {
+        const auto found = lookups->images.constFind(key);
+        if (found != lookups->images.constEnd()) {
+            image = found.value();
+        } else {
+            image = storedImage(collection, key);
+            lookups->images.insert(key, image);
+        }
+    } else {
+        image = storedImage(collection, key);
     }
+    if (!image.isNull())
+        return image;
     if (fallbackSize.width() <= 0 || fallbackSize.height() <= 0)
         return QImage();
     return placeholderImage(fallbackSize);
