@@ -34,5 +34,18 @@ bool isSameFile(const QString &path1, const QString &path2)
     return s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino;
 }
 
+FileStamp fileStamp(const QString &path)
+{
+    struct stat status {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return stamp;
+    stamp.device = quint64(status.st_dev);
+    stamp.inode = quint64(status.st_ino);
+    stamp.size = qint64(status.st_size);
+    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 } // namespace Platform
 } // namespace Velmar

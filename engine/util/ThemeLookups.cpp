@@ -1,11 +1,10 @@
 #include "ThemeLookups.h"
 
+#include "Platform.h"
 #include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 
 #include <QByteArrayList>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPen>
@@ -41,8 +40,7 @@ int colorComponent(const QByteArray &text)
 struct CollectionLookups
 {
     QString path;
-    QDateTime modified;
-    qint64 size = -1;
+    Platform::FileStamp stamp;
     QHash<QString, QImage> images; // a null image: nothing usable stored
     QHash<QString, QString> texts;
 };
@@ -56,15 +54,12 @@ CollectionLookups *lookupsOf(const QUuid &collection)
         return nullptr;
     static QHash<QUuid, CollectionLookups> cache;
     CollectionLookups &lookups = cache[collection];
-    const QFileInfo file(DB::collectionRegistry.value(collection).databasePath);
-    const QString path = file.absoluteFilePath();
-    const QDateTime modified = file.lastModified();
-    const qint64 size = file.size();
-    if (lookups.path != path || lookups.modified != modified || lookups.size != size) {
+    const QString path = DB::collectionRegistry.value(collection).databasePath;
+    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    if (lookups.path != path || lookups.stamp != stamp) {
         lookups = CollectionLookups();
         lookups.path = path;
-        lookups.modified = modified;
-        lookups.size = size;
+        lookups.stamp = stamp;
     }
     return &lookups;
 }

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QString>
 
 namespace Velmar {
 
@@ -31,25 +34,29 @@ void ChipFrame::draw(QPainter &painter, const QRect &chips)
     const QPaintDevice *device = painter.device();
     const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
 
-    if (halosSize != m_halosSize || ratio != m_halosRatio) {
-        m_halos = QPixmap(halosSize * ratio);
-        m_halos.setDevicePixelRatio(ratio);
-        m_halos.fill(Qt::transparent);
-        QPainter halos(&m_halos);
+    const QString key = QStringLiteral("velmar.chipframe.%1x%2@%3")
+                            .arg(halosSize.width())
+                            .arg(halosSize.height())
+                            .arg(ratio);
+    QPixmap halos;
+    if (!QPixmapCache::find(key, &halos)) {
+        halos = QPixmap(halosSize * ratio);
+        halos.setDevicePixelRatio(ratio);
+        halos.fill(Qt::transparent);
+        QPainter halosPainter(&halos);
         const QRect local(QPoint(haloMargin, haloMargin), r.size());
         QColor color = frameColor;
         color.setAlpha(24);
-        halos.setPen(color);
-        halos.setBrush(Qt::NoBrush);
-        halos.drawRoundedRect(local.adjusted(-2, -2, 2, 2), 3, 3);
+        halosPainter.setPen(color);
+        halosPainter.setBrush(Qt::NoBrush);
+        halosPainter.drawRoundedRect(local.adjusted(-2, -2, 2, 2), 3, 3);
         color.setAlpha(48);
-        halos.setPen(color);
-        halos.drawRoundedRect(local.adjusted(-1, -1, 1, 1), 2, 2);
-        halos.end();
-        m_halosSize = halosSize;
-        m_halosRatio = ratio;
+        halosPainter.setPen(color);
+        halosPainter.drawRoundedRect(local.adjusted(-1, -1, 1, 1), 2, 2);
+        halosPainter.end();
+        QPixmapCache::insert(key, halos);
     }
-    painter.drawPixmap(r.topLeft() - QPoint(haloMargin, haloMargin), m_halos);
+    painter.drawPixmap(r.topLeft() - QPoint(haloMargin, haloMargin), halos);
 
     const QRect outline = r.adjusted(0, 0, 1, 1);
     painter.fillRect(QRect(outline.left(), outline.top(), outline.width(), 1), frameColor);

@@ -1,5 +1,6 @@
 #include "ColorSchemerSintaraWidget.h"
 
+#include "ChipFrame.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -128,7 +129,7 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     }
     for (const Chip &chip : chips) {
         painter.fillRect(chip.rect, QColor(chip.entry.red, chip.entry.green, chip.entry.blue));
-        chipFrame.draw(painter, chip.rect);
+        ChipFrame::draw(painter, chip.rect);
     }
 
     const int fh = QFontMetrics(font()).height();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ChipFrame.h"
 #include "db/ColorEntry.h"
 
 #include <QList>
@@ -77,7 +76,6 @@ private:
     QString contrastCaption;
     std::array<QRect, 6> layoutRects;
     QPoint pressPos;
-    ChipFrame chipFrame;
 };
 
 } // namespace Velmar

@@ -1,5 +1,6 @@
 #include "ColorSchemerWidget.h"
 
+#include "ChipFrame.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -505,7 +506,7 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
             ChipFrame::fillGridLines(painter, r, frameColor);
             united |= r;
         }
-        chipFrame.draw(painter, united);
+        ChipFrame::draw(painter, united);
     }
 
     QFont hintFont = font();

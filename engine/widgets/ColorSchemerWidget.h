@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Enums.h"
-#include "ChipFrame.h"
 #include "db/ColorEntry.h"
 
 #include <QColor>
@@ -155,7 +154,6 @@ private:
     QImage complementaryMarkerNormal;
     QImage complementaryMarkerSelected;
     QPoint pressPos;
-    ChipFrame chipFrame;
 };
 
 } // namespace Velmar

@@ -44,14 +44,14 @@ void strokeReference(QPainter &painter, const QVector<QRect> &chips)
     painter.drawRects(&r, 1);
 }
 
-void fillCached(QPainter &painter, ChipFrame &frame, const QVector<QRect> &chips)
+void fillCached(QPainter &painter, const QVector<QRect> &chips)
 {
     QRect united;
     for (const QRect &r : chips) {
         ChipFrame::fillGridLines(painter, r, frameColor);
         united |= r;
     }
-    frame.draw(painter, united);
+    ChipFrame::draw(painter, united);
 }
 
 // d chips of w x h in each of `lines` lines, 1 px apart, from (left, top).
@@ -132,10 +132,9 @@ void TestChipFrame::sameAsStroked()
         QPainter reference(&expected);
         strokeReference(reference, chips);
         strokeReference(reference, moved);
-        ChipFrame frame;
         QPainter cached(&actual);
-        fillCached(cached, frame, chips);
-        fillCached(cached, frame, moved);
+        fillCached(cached, chips);
+        fillCached(cached, moved);
     }
     QVERIFY2(actual != background, "nothing drawn");
     const QString difference = firstDifference(actual, expected);
