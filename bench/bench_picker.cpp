@@ -4,8 +4,10 @@
 // for opening. The engine is started once before timing; every timed open
 // builds the widget, shows it and waits for its first paint.
 //
-// With --peak-memory the program opens the picker on the large collection,
-// prints the process's peak resident size and exits.
+// With --peak-memory FOLDER the program opens the picker on the large
+// collection of that database folder, prints the process's peak resident
+// size and exits; BM_PeakResident_20000 runs it so, in a process that did
+// not write the collection.
 
 #include "Engine.h"
 #include "Platform.h"
@@ -21,6 +23,8 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QMetaObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -92,19 +96,19 @@ void BM_OpenQColorDialog(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenQColorDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenQColorDialog)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenPicker_Samples(benchmark::State &state)
 {
     openPicker(state, interiors());
 }
-BENCHMARK(BM_OpenPicker_Samples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPicker_Samples)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_OpenPicker_20000(benchmark::State &state)
 {
     openPicker(state, spectrum());
 }
-BENCHMARK(BM_OpenPicker_20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPicker_20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One roll forward and the repaints it asks for.
 void BM_RollOnePage(benchmark::State &state)
@@ -142,7 +146,40 @@ void BM_SwitchCollection_20000(benchmark::State &state)
         toLarge = !toLarge;
     }
 }
-BENCHMARK(BM_SwitchCollection_20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchCollection_20000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+QString samplesFolder;
+
+// Peak resident memory is reported as the iteration time, 1 KiB for 1 µs,
+// so that the ratio of the two lines below compares it with its budget.
+void BM_PeakResident_20000(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-memory"), samplesFolder});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            state.SkipWithError("the picker did not open in a process of its own");
+            return;
+        }
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("with it open: (\\d+) KiB")).match(QString::fromUtf8(child.readAllStandardOutput()));
+        if (!match.hasMatch()) {
+            state.SkipWithError("no peak resident size reported");
+            return;
+        }
+        const double kib = match.captured(1).toDouble();
+        state.SetIterationTime(kib * 1e-6);
+        state.counters["peak_KiB"] = kib;
+    }
+}
+BENCHMARK(BM_PeakResident_20000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+void BM_PeakResidentBudget(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(64 * 1024 * 1e-6);
+}
+BENCHMARK(BM_PeakResidentBudget)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 long peakResidentKiB()
 {
@@ -156,22 +193,42 @@ long peakResidentKiB()
     return -1;
 }
 
+// Opens the picker on the large collection of an existing database folder
+// and prints the peak resident size before and with it.
+int reportPeakMemory(const QString &folder)
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    Velmar::setHostApplicationName(QStringLiteral("Revit"));
+    const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&Velmar::initializeEngine));
+    if (Velmar::initializeEngine(module, folder) != Velmar::DB::ResultOk) {
+        std::fprintf(stderr, "no collection in %s\n", qPrintable(folder));
+        return 1;
+    }
+    const long before = peakResidentKiB();
+    Velmar::Settings::setLastUsedCollection(spectrum());
+    std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
+    showAndPaint(widget.get());
+    std::printf("peak resident: %ld KiB before the picker, with it open: %ld KiB\n", before, peakResidentKiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool peakMemory = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--peak-memory") == 0)
-            peakMemory = true;
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--peak-memory") == 0)
+            return reportPeakMemory(QString::fromLocal8Bit(argv[i + 1]));
+    }
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QTemporaryDir samplesDir;
+    samplesFolder = samplesDir.path();
     Velmar::Samples::Options options;
     options.largeRows = 20000;
     QString error;
@@ -184,15 +241,6 @@ int main(int argc, char **argv)
     if (Velmar::initializeEngine(module, samplesDir.path()) != Velmar::DB::ResultOk) {
         std::fprintf(stderr, "no collection in %s\n", qPrintable(samplesDir.path()));
         return 1;
-    }
-
-    if (peakMemory) {
-        const long before = peakResidentKiB();
-        Velmar::Settings::setLastUsedCollection(spectrum());
-        std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
-        showAndPaint(widget.get());
-        std::printf("peak resident: %ld KiB before the picker, %ld KiB with it open\n", before, peakResidentKiB());
-        return 0;
     }
 
     benchmark::RunSpecifiedBenchmarks();

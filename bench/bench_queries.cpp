@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -376,11 +377,13 @@ void BM_SearchPhrase_Sqlite(benchmark::State &state)
 }
 BENCHMARK(BM_SearchPhrase_Sqlite)->Unit(benchmark::kMillisecond);
 
+// Both sides read the file: the store keeps its words for the next caller,
+// which would time a copy against a query.
 void BM_GetCompletionWords_Store(benchmark::State &state)
 {
     for (auto _ : state) {
         QStringList words;
-        Velmar::DB::getCompletionWords(collectionUuid, words);
+        Velmar::DB::buildCompletionWords(collectionUuid, words);
         benchmark::DoNotOptimize(words.size());
     }
 }
@@ -426,8 +429,10 @@ bool sameResults()
             return false;
     }
     QStringList words;
-    Velmar::DB::getCompletionWords(collectionUuid, words);
-    return words.size() == rawCompletionWords().size() && !words.isEmpty();
+    Velmar::DB::buildCompletionWords(collectionUuid, words);
+    const QStringList raw = rawCompletionWords();
+    return !words.isEmpty() && words.size() == raw.size()
+        && QSet<QString>(words.cbegin(), words.cend()) == QSet<QString>(raw.cbegin(), raw.cend());
 }
 
 // Reads every page once through both connections, so that neither side

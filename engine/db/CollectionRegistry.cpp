@@ -38,9 +38,9 @@ QHash<QString, QString> &connectionNames()
 }
 
 // Each connected file as it was when its connection was opened.
-QHash<QString, QByteArray> &openedIdentities()
+QHash<QString, Platform::FileStamp> &openedIdentities()
 {
-    static QHash<QString, QByteArray> identities;
+    static QHash<QString, Platform::FileStamp> identities;
     return identities;
 }
 
@@ -172,7 +172,7 @@ StoreResult openCollection(const QUuid &collection)
     }
 
     // Taken before the open, so a file replaced during it reads as changed.
-    openedIdentities().insert(path, Platform::fileIdentity(path));
+    openedIdentities().insert(path, Platform::fileStamp(path));
     QSqlDatabase db = addConnection(name, path);
     db.open();
     connectionNames().insert(path, name);
@@ -181,12 +181,12 @@ StoreResult openCollection(const QUuid &collection)
 
 int reopenChangedDatabaseFiles()
 {
-    QHash<QString, QByteArray> &identities = openedIdentities();
+    QHash<QString, Platform::FileStamp> &identities = openedIdentities();
     const QStringList paths = identities.keys();
     int reopened = 0;
     for (const QString &path : paths) {
-        const QByteArray now = Platform::fileIdentity(path);
-        if (now.isEmpty() || now == identities.value(path))
+        const Platform::FileStamp now = Platform::fileStamp(path);
+        if (now == Platform::FileStamp() || now == identities.value(path))
             continue;
         const QString name = connectionName(path);
         {

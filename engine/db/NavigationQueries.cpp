@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -186,6 +187,98 @@ StoreResult searchPhrase(const QUuid &collection, const QString &phrase, int &pa
     return ResultOk;
 }
 
+namespace {
+
+// True when the text holds more than spaces, as SQLite's TRIM sees it.
+bool hasNonSpace(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return true;
+    }
+    return false;
+}
+
+// Appends the query's non-empty values of its first `columns` columns that
+// are not in seen yet; false when the query fails.
+bool collectWords(QSqlQuery &query, const QString &sql, int columns, QSet<QString> &seen, QStringList &out)
+{
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        return false;
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column) {
+            const QVariant value = query.value(column);
+            if (value.isNull())
+                continue;
+            const QString word = value.toString();
+            if (!hasNonSpace(word) || seen.contains(word))
+                continue;
+            seen.insert(word);
+            out.append(word);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+StoreResult buildCompletionWords(const QUuid &collection, QStringList &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+
+    // One read of the pages and one of the rows, every searched column at
+    // once; duplicates (compared exactly, as SQL's DISTINCT does) are
+    // dropped here rather than by a union of one query per column.
+    const qint64 dbId = collectionDbId(collection);
+    QStringList pageColumns;
+    for (qint64 column : qAsConst(pageNameSearchOrderList)) {
+        if (isColumn(column))
+            pageColumns << QStringLiteral("P.NAME%1").arg(column);
+    }
+    QStringList rowColumns;
+    for (qint64 column : qAsConst(rowNameSearchOrderList)) {
+        if (isColumn(column))
+            rowColumns << QStringLiteral("R.NAME%1").arg(column);
+    }
+    rowColumns << QStringLiteral("R.CODE");
+
+    QSet<QString> seen;
+    QSqlQuery query(collectionDatabase(collection));
+    bool ok = true;
+    if (!pageColumns.isEmpty()) {
+        ok = collectWords(query,
+                          QStringLiteral("SELECT ") + pageColumns.join(QLatin1Char(','))
+                              + StoreSql::collectionPages(dbId),
+                          pageColumns.size(), seen, out);
+    }
+    ok = ok
+        && collectWords(query,
+                        QStringLiteral("SELECT ") + rowColumns.join(QLatin1Char(',')) + StoreSql::collectionRows(dbId),
+                        rowColumns.size(), seen, out);
+    if (!ok) {
+        out.clear();
+        return ResultQueryFailed;
+    }
+
+    // Case-insensitive order by case-folded keys, folded once per word
+    // rather than at every comparison.
+    QVector<QPair<QString, QString>> keyed;
+    keyed.reserve(out.size());
+    for (const QString &word : std::as_const(out))
+        keyed.append({word.toCaseFolded(), word});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const QPair<QString, QString> &left, const QPair<QString, QString> &right) {
+                  return left.first < right.first;
+              });
+    for (int i = 0; i < keyed.size(); ++i)
+        out[i] = keyed.at(i).second;
+    return out.isEmpty() ? ResultQueryFailed : ResultOk;
+}
+
 StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
 {
     out.clear();
@@ -211,42 +304,10 @@ StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
         return ResultOk;
     }
 
-    const qint64 dbId = collectionDbId(collection);
-    QStringList parts;
-    for (qint64 column : qAsConst(pageNameSearchOrderList)) {
-        if (isColumn(column))
-            parts << QStringLiteral("SELECT DISTINCT P.NAME%1 AS ENTRY").arg(column) + StoreSql::collectionPages(dbId);
-    }
-    for (qint64 column : qAsConst(rowNameSearchOrderList)) {
-        if (isColumn(column))
-            parts << QStringLiteral("SELECT DISTINCT R.NAME%1 AS ENTRY").arg(column) + StoreSql::collectionRows(dbId);
-    }
-    parts << QStringLiteral("SELECT DISTINCT R.CODE AS ENTRY") + StoreSql::collectionRows(dbId);
-
-    QSqlQuery query(collectionDatabase(collection));
-    query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT DISTINCT ENTRY FROM (%1) WHERE ENTRY IS NOT NULL"
-                                  " AND LENGTH(TRIM(ENTRY)) > 0")
-                       .arg(parts.join(QStringLiteral(" UNION "))))) {
-        while (query.next())
-            out.append(query.value(0).toString());
-    }
-    // Case-insensitive order by case-folded keys, folded once per word
-    // rather than at every comparison.
-    QVector<QPair<QString, QString>> keyed;
-    keyed.reserve(out.size());
-    for (const QString &word : std::as_const(out))
-        keyed.append({word.toCaseFolded(), word});
-    std::sort(keyed.begin(), keyed.end(),
-              [](const QPair<QString, QString> &left, const QPair<QString, QString> &right) {
-                  return left.first < right.first;
-              });
-    for (int i = 0; i < keyed.size(); ++i)
-        out[i] = keyed.at(i).second;
-    if (out.isEmpty())
-        return ResultQueryFailed;
-    cache.insert(cacheKey, out);
-    return ResultOk;
+    const StoreResult built = buildCompletionWords(collection, out);
+    if (built == ResultOk)
+        cache.insert(cacheKey, out);
+    return built;
 }
 
 } // namespace DB

@@ -27,8 +27,11 @@ StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction di
 // or codes. rowIndex stays -1 when a page name matched.
 StoreResult searchPhrase(const QUuid &collection, const QString &phrase, int &pageIndex, int &rowIndex,
                          int &segment, int &mood, bool &exterior);
-// The searched names and codes, sorted ignoring case.
+// The searched names and codes, sorted ignoring case. Kept for the next
+// caller while the collection's file and the name orders stay the same.
 StoreResult getCompletionWords(const QUuid &collection, QStringList &out);
+// The same words read from the file every time.
+StoreResult buildCompletionWords(const QUuid &collection, QStringList &out);
 
 // Query texts with two open placeholders: the comparison operator and the
 // segment (page index).

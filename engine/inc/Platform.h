@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -22,9 +21,23 @@ QString moduleFilePath(const void *addressInModule);
 // True when both paths name one existing file (same device and inode).
 bool isSameFile(const QString &path1, const QString &path2);
 
-// What tells one version of a file from another: device, inode, size and
-// modification time; empty when the file cannot be looked at.
-QByteArray fileIdentity(const QString &path);
+// What tells cheaply whether a file has changed: its device, inode, size
+// and modification time. All zero when the file cannot be reached.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modifiedNs == other.modifiedNs;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+FileStamp fileStamp(const QString &path);
 
 // Loads the module at the given path once more and never unloads it, so a
 // host that frees the library cannot pull it from under Qt. True on success.

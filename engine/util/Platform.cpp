@@ -34,14 +34,17 @@ bool isSameFile(const QString &path1, const QString &path2)
     return s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino;
 }
 
-QByteArray fileIdentity(const QString &path)
+FileStamp fileStamp(const QString &path)
 {
-    struct stat s {};
-    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
-        return QByteArray();
-    const qint64 fields[] = {qint64(s.st_dev), qint64(s.st_ino), qint64(s.st_size), qint64(s.st_mtim.tv_sec),
-                             qint64(s.st_mtim.tv_nsec)};
-    return QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
+    struct stat status {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return stamp;
+    stamp.device = quint64(status.st_dev);
+    stamp.inode = quint64(status.st_ino);
+    stamp.size = qint64(status.st_size);
+    stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return stamp;
 }
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "ThemeLookups.h"
 
+#include "Platform.h"
+#include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 
 #include <QByteArrayList>
@@ -32,6 +34,44 @@ int colorComponent(const QByteArray &text)
     return ok && value >= 0 && value <= 255 ? value : -1;
 }
 
+// What one collection's theme images and texts gave, kept while its file
+// stays the same: a picker asks for the same few dozen items every time it
+// opens, and the collection files are only read.
+struct CollectionLookups
+{
+    QString path;
+    Platform::FileStamp stamp;
+    QHash<QString, QImage> images; // a null image: nothing usable stored
+    QHash<QString, QString> texts;
+};
+
+// The kept look-ups of the collection, emptied when its file is another or
+// has changed since; null when the collection cannot be opened, so that
+// nothing is kept for it.
+CollectionLookups *lookupsOf(const QUuid &collection)
+{
+    if (DB::openCollection(collection) != DB::ResultOk)
+        return nullptr;
+    static QHash<QUuid, CollectionLookups> cache;
+    CollectionLookups &lookups = cache[collection];
+    const QString path = DB::collectionRegistry.value(collection).databasePath;
+    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    if (lookups.path != path || lookups.stamp != stamp) {
+        lookups = CollectionLookups();
+        lookups.path = path;
+        lookups.stamp = stamp;
+    }
+    return &lookups;
+}
+
+QImage storedImage(const QUuid &collection, const QString &key)
+{
+    QByteArray data;
+    if (DB::getThemeItem(collection, key, data) != DB::ResultOk)
+        return QImage();
+    return QImage::fromData(data);
+}
+
 } // namespace
 
 // Decoded images by their encoded bytes. The pickers opened in one
@@ -58,17 +98,33 @@ QImage decodedImage(const QByteArray &data)
 
 QString localized(const QUuid &collection, const QString &key)
 {
-    return DB::getLocaleString(collection, key);
+    CollectionLookups *lookups = lookupsOf(collection);
+    if (!lookups)
+        return DB::getLocaleString(collection, key);
+    const auto found = lookups->texts.constFind(key);
+    if (found != lookups->texts.constEnd())
+        return found.value();
+    const QString text = DB::getLocaleString(collection, key);
+    lookups->texts.insert(key, text);
+    return text;
 }
 
 QImage themeImage(const QUuid &collection, const QString &key, const QSize &fallbackSize)
 {
-    QByteArray data;
-    if (DB::getThemeItem(collection, key, data) == DB::ResultOk) {
-        const QImage image = decodedImage(data);
-        if (!image.isNull())
-            return image;
+    QImage image;
+    if (CollectionLookups *lookups = lookupsOf(collection)) {
+        const auto found = lookups->images.constFind(key);
+        if (found != lookups->images.constEnd()) {
+            image = found.value();
+        } else {
+            image = storedImage(collection, key);
+            lookups->images.insert(key, image);
+        }
+    } else {
+        image = storedImage(collection, key);
     }
+    if (!image.isNull())
+        return image;
     if (fallbackSize.width() <= 0 || fallbackSize.height() <= 0)
         return QImage();
     return placeholderImage(fallbackSize);

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QUuid>
 
-// The texts, images and colours that each collection brings along. All of
-// them are read from the collection's database on every call.
+// The texts, images and colours that each collection brings along. Texts
+// and images are read from the collection's database once and kept until
+// its file changes; colours are read on every call.
 namespace Velmar {
 
 // The collection's text for the key, or the key itself when there is none.

@@ -1,5 +1,6 @@
 #include "ColorSchemerSintaraWidget.h"
 
+#include "ChipFrame.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -18,27 +19,12 @@ namespace Velmar {
 
 namespace {
 
-const QColor frameColor(64, 64, 64);
 
 QString tooltipSpan(const QString &text)
 {
     QString body = text;
     body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
     return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
-}
-
-void drawChipFrame(QPainter &painter, const QRect &chip)
-{
-    const QRect r(QPoint(chip.left() - 1, chip.top() - 1), chip.bottomRight());
-    QColor color = frameColor;
-    color.setAlpha(24);
-    painter.setPen(color);
-    painter.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 3, 3);
-    color.setAlpha(48);
-    painter.setPen(color);
-    painter.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
-    painter.setPen(frameColor);
-    painter.drawRects(&r, 1);
 }
 
 } // namespace
@@ -143,7 +129,7 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     }
     for (const Chip &chip : chips) {
         painter.fillRect(chip.rect, QColor(chip.entry.red, chip.entry.green, chip.entry.blue));
-        drawChipFrame(painter, chip.rect);
+        ChipFrame::draw(painter, chip.rect);
     }
 
     const int fh = QFontMetrics(font()).height();

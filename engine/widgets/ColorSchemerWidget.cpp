@@ -1,5 +1,6 @@
 #include "ColorSchemerWidget.h"
 
+#include "ChipFrame.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -96,22 +97,6 @@ QString tooltipSpan(const QString &text)
 QColor rowColor(const DB::ColorEntry &row)
 {
     return QColor(row.red, row.green, row.blue, 255);
-}
-
-// The chip-style frame around a union of chips (or one chip): two faint
-// rounded halos and a solid outline.
-void drawChipFrame(QPainter &painter, const QRect &chipsUnion)
-{
-    const QRect r(QPoint(chipsUnion.left() - 1, chipsUnion.top() - 1), chipsUnion.bottomRight());
-    QColor color = frameColor;
-    color.setAlpha(24);
-    painter.setPen(color);
-    painter.drawRoundedRect(r.adjusted(-2, -2, 2, 2), 3, 3);
-    color.setAlpha(48);
-    painter.setPen(color);
-    painter.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
-    painter.setPen(frameColor);
-    painter.drawRects(&r, 1);
 }
 
 } // namespace
@@ -514,16 +499,14 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
     }
 
     if (!chips.isEmpty()) {
-        painter.setPen(frameColor);
         QRect united;
         for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
             const QRect &r = it.key();
             painter.fillRect(r, it->color);
-            painter.drawLine(r.right() + 1, r.top(), r.right() + 1, r.bottom() + 1);
-            painter.drawLine(r.left(), r.bottom() + 1, r.right() + 1, r.bottom() + 1);
+            ChipFrame::fillGridLines(painter, r, frameColor);
             united |= r;
         }
-        drawChipFrame(painter, united);
+        ChipFrame::draw(painter, united);
     }
 
     QFont hintFont = font();

@@ -123,24 +123,39 @@ void SearchWidget::loadCollection(const QUuid &collection)
     m_glassImage = globalThemeImage(QStringLiteral("image.widget.search.magnifying.glass"), size());
     m_edit->setPlaceholderText(localized(collection, QStringLiteral("color.palette.enter.search.text")));
 
+    // The completion words are many and only needed once the field is
+    // used: they are read then, for the collection shown at that time.
+    // Without words the field completes nothing, rather than offering the
+    // words of the collection shown before. The old completer goes: Qt 6
+    // deletes one that the field owns, older versions left it behind.
+    dropCompleter();
+    m_wordsPending = true;
+    update();
+}
+
+void SearchWidget::dropCompleter()
+{
+    const QPointer<QCompleter> previous = m_edit->completer();
+    m_edit->setCompleter(nullptr);
+    if (previous && previous->parent() == m_edit)
+        delete previous.data();
+}
+
+void SearchWidget::ensureCompleter()
+{
+    if (!m_wordsPending)
+        return;
+    m_wordsPending = false;
     // The words of the collection the widgets show, which the main widget
     // has made current before it tells them.
     QStringList words;
     DB::getCompletionWords(Settings::lastUsedCollection(), words);
-    const QPointer<QCompleter> previous = m_edit->completer();
-    QCompleter *completer = nullptr;
-    if (!words.isEmpty()) {
-        completer = new QCompleter(words, m_edit);
-        completer->setCompletionMode(QCompleter::InlineCompletion);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    // Without words the field completes nothing, rather than offering the
-    // words of the collection shown before. The old completer goes: Qt 6
-    // deletes one that the field owns, older versions left it behind.
+    if (words.isEmpty())
+        return;
+    auto *completer = new QCompleter(words, m_edit);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_edit->setCompleter(completer);
-    if (previous && previous->parent() == m_edit)
-        delete previous.data();
-    update();
 }
 
 void SearchWidget::setBackgroundImage(const QImage &image)
@@ -177,7 +192,11 @@ bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
 
     switch (event->type()) {
     case QEvent::FocusIn:
+        ensureCompleter();
         m_edit->setFont(regularFont(fieldSizeClass));
+        break;
+    case QEvent::InputMethod:
+        ensureCompleter();
         break;
     case QEvent::FocusOut:
         // The placeholder shows in italics, typed text upright.
@@ -185,6 +204,8 @@ bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
             m_edit->setFont(italicFont(fieldSizeClass));
         break;
     case QEvent::KeyPress:
+        // Typing may reach the field without focus.
+        ensureCompleter();
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             m_edit->clear();
             event->accept();

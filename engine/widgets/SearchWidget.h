@@ -17,7 +17,7 @@ class RollButton;
 
 // The search box under the card roller: a magnifying glass, a frameless
 // field that upper-cases what is typed and completes it inline from the
-// current collection's codes and names, and two auto-repeating buttons that
+// current collection's codes and names (read when the field is first used), and two auto-repeating buttons that
 // roll the cards. It keeps no search state: Return hands the trimmed text
 // to the main widget and clears the field. It fills no background of its
 // own; the main widget's background shows through, and the field paints the
@@ -70,7 +70,8 @@ Q_SIGNALS:
     void searchForPhrase(const QString &phrase);
 
 public Q_SLOTS:
-    // Reloads the glass, the placeholder and the completion words.
+    // Reloads the glass and the placeholder; the completion words are read
+    // again when the field is next used.
     void selectedCollectionChanged(const QUuid &collectionId);
 
 private Q_SLOTS:
@@ -84,6 +85,10 @@ protected:
 
 private:
     void loadCollection(const QUuid &collection);
+    // Gives the field a completer over the current collection's words when
+    // they have not been read since the last collection change.
+    void ensureCompleter();
+    void dropCompleter();
     // Places glass, buttons and field for the current size, and gives the
     // field the background under its new rectangle.
     void layoutParts();
@@ -94,6 +99,7 @@ private:
     QLineEdit *m_edit = nullptr;
     RollButton *m_backwardButton = nullptr;
     RollButton *m_forwardButton = nullptr;
+    bool m_wordsPending = false;
 };
 
 } // namespace Velmar

@@ -10,7 +10,10 @@ value of numerator time / denominator time, and a label for the line:
     deltaE2000 / lcms2: 0.281 (target <= 0.333)
 
 A benchmark run with repetitions is taken at its median. CPU time is used, so
-that time spent descheduled on a busy machine does not count. The exit status
+that time spent descheduled on a busy machine does not count, except for
+benchmarks that time themselves by the wall clock (UseRealTime or
+UseManualTime, named ".../real_time" or ".../manual_time"): their real time
+is used, since interactive work also waits for threads and the disk. The exit status
 is 1 when a ratio misses its target or names a benchmark that did not run.
 """
 
@@ -22,15 +25,16 @@ UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def load_times(paths):
-    """Benchmark name -> CPU time in ns; the median where there are repetitions."""
+    """Benchmark name -> time in ns; the median where there are repetitions."""
     single = {}
     median = {}
     for path in paths:
         with open(path, encoding="utf-8") as handle:
             report = json.load(handle)
         for entry in report.get("benchmarks", []):
-            time_ns = entry["cpu_time"] * UNIT_NS[entry.get("time_unit", "ns")]
             name = entry.get("run_name", entry["name"])
+            wall = name.endswith(("/real_time", "/manual_time"))
+            time_ns = entry["real_time" if wall else "cpu_time"] * UNIT_NS[entry.get("time_unit", "ns")]
             if entry.get("run_type") == "aggregate":
                 if entry.get("aggregate_name") == "median":
                     median[name] = time_ns

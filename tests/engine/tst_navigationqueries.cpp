@@ -6,6 +6,8 @@
 #include "db/NavigationQueries.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -153,6 +155,8 @@ private slots:
     void getCompletionWords_order();
     void getCompletionWords_codesOnly();
     void getCompletionWords_empty();
+    void getCompletionWords_sameAsUnion_data();
+    void getCompletionWords_sameAsUnion();
 
     void openFailure_data();
     void openFailure();
@@ -835,6 +839,78 @@ void TestNavigationQueries::openFailure()
         QCOMPARE(DB::getCompletionWords(collection, words), expected);
         QVERIFY2(words.isEmpty(), qPrintable(words.join(QLatin1Char(','))));
     }
+}
+
+void TestNavigationQueries::getCompletionWords_sameAsUnion_data()
+{
+    QTest::addColumn<QList<qint64>>("pageColumns");
+    QTest::addColumn<QList<qint64>>("rowColumns");
+
+    QTest::newRow("codes only") << QList<qint64> {} << QList<qint64> {};
+    QTest::newRow("one of each") << QList<qint64> {0} << QList<qint64> {1};
+    QTest::newRow("two row columns") << QList<qint64> {1} << QList<qint64> {0, 1};
+    QTest::newRow("column twice, out of range skipped") << QList<qint64> {0, 0, 12} << QList<qint64> {1, -1, 1};
+}
+
+// Words shared between pages, rows, columns and codes, and words equal
+// but for case, come out as one query per column joined by UNION gives
+// them: each once, case variants apart.
+void TestNavigationQueries::getCompletionWords_sameAsUnion()
+{
+    QFETCH(QList<qint64>, pageColumns);
+    QFETCH(QList<qint64>, rowColumns);
+
+    auto file = newFile();
+    const qint64 first = file->addPage(ownId, makePage(1, 1, 1, false, {QStringLiteral("Red"), QStringLiteral("Dune")}));
+    const qint64 second = file->addPage(ownId, makePage(2, 2, 1, false, {QStringLiteral("AB-1"), QStringLiteral("Tide")}));
+    file->addPage(ownId, makePage(3, 3, 1, false, {QStringLiteral("Empty page"), QString()}));
+    file->addRow(makeRow(first, 1, QStringLiteral("AB-1"), {QStringLiteral("red"), QStringLiteral("Dune")}));
+    file->addRow(makeRow(first, 2, QStringLiteral("AB-2"), {QStringLiteral("Red"), QStringLiteral(" ")}));
+    file->addRow(makeRow(second, 1, QStringLiteral("Tide"), {QStringLiteral("\t"), QStringLiteral("RED")}));
+    file->addRow(makeRow(second, 2, QStringLiteral("ab-2"), {QString(), QStringLiteral("Dune")}));
+    QVERIFY(finishFixture(*file));
+    DB::pageNameSearchOrderList = pageColumns;
+    DB::rowNameSearchOrderList = rowColumns;
+
+    QStringList parts;
+    for (qint64 column : pageColumns) {
+        if (column >= 0 && column <= 9)
+            parts << QStringLiteral("SELECT DISTINCT P.NAME%1 AS ENTRY FROM PAGE P JOIN COLLECTION_PAGE_MAP CMAP"
+                                    " ON P.ID = CMAP.PAGE_ID WHERE CMAP.COLLECTION_ID = %2")
+                         .arg(column)
+                         .arg(ownId);
+    }
+    const QString rows = QStringLiteral(" FROM \"ROW\" R JOIN PAGE P ON R.PAGE_ID = P.ID JOIN COLLECTION_PAGE_MAP CMAP"
+                                        " ON P.ID = CMAP.PAGE_ID WHERE CMAP.COLLECTION_ID = %1")
+                             .arg(ownId);
+    for (qint64 column : rowColumns) {
+        if (column >= 0 && column <= 9)
+            parts << QStringLiteral("SELECT DISTINCT R.NAME%1 AS ENTRY").arg(column) + rows;
+    }
+    parts << QStringLiteral("SELECT DISTINCT R.CODE AS ENTRY") + rows;
+    QStringList expected;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("union"));
+        db.setDatabaseName(m_folder->filePath(QStringLiteral("cards.db")));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT DISTINCT ENTRY FROM (%1) WHERE ENTRY IS NOT NULL"
+                                          " AND LENGTH(TRIM(ENTRY)) > 0")
+                               .arg(parts.join(QStringLiteral(" UNION ")))));
+        while (query.next())
+            expected << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("union"));
+
+    QStringList words;
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    for (int i = 1; i < words.size(); ++i) {
+        QVERIFY2(words.at(i - 1).compare(words.at(i), Qt::CaseInsensitive) <= 0,
+                 qPrintable(words.at(i - 1) + QStringLiteral(" before ") + words.at(i)));
+    }
+    words.sort();
+    expected.sort();
+    QCOMPARE(words, expected);
 }
 
 QTEST_GUILESS_MAIN(TestNavigationQueries)

@@ -6,7 +6,10 @@
 #include "util/ThemeLookups.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
@@ -112,6 +115,7 @@ private slots:
     void unopenableCollection();
     void failingQuery_data();
     void failingQuery();
+    void keptUntilFileChanges();
 
 private:
     // A file with the global collection and one enabled collection of its
@@ -416,6 +420,46 @@ void TestThemeLookups::failingQuery()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(Velmar::localized(DB::globalCollectionUuid, QStringLiteral("motto")),
              localeFails ? QStringLiteral("motto") : QStringLiteral("Colour"));
+}
+
+// Images and texts are read once per collection file; a changed file is
+// read again.
+void TestThemeLookups::keptUntilFileChanges()
+{
+    QImage changed = probeImage();
+    changed.setPixel(0, 0, qRgba(1, 2, 3, 255));
+    auto file = newFile();
+    file->addTheme(globalId, imageKey, encodeImage(probeImage(), "PNG"));
+    file->addLocale(ownId, QStringLiteral("aboutbox.caption"), QStringLiteral("Before"));
+    QVERIFY(finishFixture(*file));
+    const QString path = m_folder->filePath(QStringLiteral("theme.db"));
+
+    const QImage first = Velmar::globalThemeImage(imageKey, QSize());
+    QVERIFY2(imageDifference(first, probeImage()).isEmpty(), qPrintable(imageDifference(first, probeImage())));
+    QCOMPARE(Velmar::globalThemeImage(imageKey, QSize()).cacheKey(), first.cacheKey());
+    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("aboutbox.caption")), QStringLiteral("Before"));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE LOCALE SET STRING = 'After'")));
+        QVERIFY(query.prepare(QStringLiteral("UPDATE THEME SET ITEM_DATA = ?")));
+        query.addBindValue(encodeImage(changed, "PNG"));
+        QVERIFY(query.exec());
+        query.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+    QFile edited(path);
+    QVERIFY(edited.open(QIODevice::ReadWrite));
+    QVERIFY(edited.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    edited.close();
+
+    const QImage second = Velmar::globalThemeImage(imageKey, QSize());
+    QVERIFY2(imageDifference(second, changed).isEmpty(), qPrintable(imageDifference(second, changed)));
+    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("aboutbox.caption")), QStringLiteral("After"));
 }
 
 QTEST_MAIN(TestThemeLookups)

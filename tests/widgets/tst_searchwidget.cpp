@@ -114,6 +114,8 @@ private slots:
     void inlineCompletion_data();
     void inlineCompletion();
     void completionFollowsCollection();
+    void completionWordsOnFirstUse_data();
+    void completionWordsOnFirstUse();
     void unreadableCollection();
 
     void returnSendsTrimmedPhrase_data();
@@ -288,9 +290,8 @@ void TestSearchWidget::constructorState()
     const auto *validator = qobject_cast<const ToUpperCaseValidator *>(edit->validator());
     QVERIFY2(validator, "the field has no upper-casing validator");
     QCOMPARE(validator->parent(), edit);
-    QVERIFY2(edit->completer(), "no completer for a collection with codes");
-    QCOMPARE(edit->completer()->completionMode(), QCompleter::InlineCompletion);
-    QCOMPARE(edit->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    // The words are read once the field is used, not while the picker opens.
+    QCOMPARE(edit->completer(), nullptr);
 
     struct Expected
     {
@@ -482,13 +483,51 @@ void TestSearchWidget::completionFollowsCollection()
 
     for (int i = 0; i < 5; ++i) {
         switchTo(collectionA);
+        QCOMPARE(completed(QStringLiteral("b")), QStringLiteral("BLUE"));
         switchTo(collectionC);
     }
+    QCOMPARE(completed(QStringLiteral("u")), QStringLiteral("UMBER"));
     QVERIFY2(edit->findChildren<QCompleter *>().size() == 1,
              qPrintable(QStringLiteral("%1 completers on the field").arg(edit->findChildren<QCompleter *>().size())));
     QCOMPARE(edit->completer(), edit->findChild<QCompleter *>());
     switchTo(collectionB);
     QVERIFY2(edit->findChildren<QCompleter *>().isEmpty(), "a completer stayed behind");
+}
+
+void TestSearchWidget::completionWordsOnFirstUse_data()
+{
+    QTest::addColumn<bool>("focusedBeforeChange");
+    QTest::newRow("focus after the change") << false;
+    QTest::newRow("typing after a change while focused") << true;
+}
+
+// Opening the picker or changing collection reads no words; the first use
+// of the field does, and completes from the collection shown then.
+void TestSearchWidget::completionWordsOnFirstUse()
+{
+    QFETCH(bool, focusedBeforeChange);
+
+    QVERIFY(writeFixture());
+    SearchWidget *search = newShownWidget();
+    QLineEdit *edit = search->edit();
+    QVERIFY2(!edit->completer(), "words read while the widget was made");
+    if (focusedBeforeChange) {
+        edit->setFocus();
+        QVERIFY2(edit->hasFocus(), "the field did not take the focus");
+    }
+    Settings::setLastUsedCollection(collectionC);
+    search->selectedCollectionChanged(collectionC);
+    QVERIFY2(!edit->completer(), "words read on a collection change");
+
+    if (!focusedBeforeChange) {
+        edit->setFocus();
+        QVERIFY2(edit->completer(), "no completer once the field has the focus");
+        QCOMPARE(edit->completer()->completionMode(), QCompleter::InlineCompletion);
+        QCOMPARE(edit->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    }
+    QTest::keyClicks(edit, QStringLiteral("t"));
+    QCOMPARE(edit->text(), QStringLiteral("TEAL"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("EAL"));
 }
 
 // A collection that cannot be read leaves a working field without
