@@ -823,7 +823,8 @@ MainWidget::NearestMatch MainWidget::matchNearestColor(const QColor &color, QVec
     rows.clear();
     const QUuid collection = Settings::lastUsedCollection();
     DB::ColorEntry row;
-    if (DB::findRowByRgbNear(collection, color, row) == DB::ResultOk) {
+    // The kept colours spare the scan of every row when none lies that near.
+    if (DB::mayHaveRowByRgbNear(collection, color) && DB::findRowByRgbNear(collection, color, row) == DB::ResultOk) {
         rows.append(row);
         return NearestTaken;
     }
