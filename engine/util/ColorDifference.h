@@ -186,7 +186,11 @@ double deltaE2000ByAngles(const ColorLab &c1, const ColorLab &c2);
 // The colour difference without a branch, for colour 2 given with b2² and its
 // chroma C2 = sqrt(a2² + b2²). Sets byAngles, and then returns nothing of use,
 // where the pair has to go to deltaE2000ByAngles instead. Always inlined: the
-// loops over candidates vectorise only what they see.
+// loops over candidates vectorise only what they see. sideBySide works out
+// the rotation term for every pair and then keeps or drops it, so that the
+// pairs of a loop need no branch; alone, a pair skips it where it is dropped.
+// Either way the bits are the same.
+template <bool sideBySide>
 Q_ALWAYS_INLINE double fastDeltaE2000(const Reference &c1, double L2, double a2, double b2, double b2Squared, double C2,
                              bool &byAngles)
 {
@@ -249,9 +253,10 @@ Q_ALWAYS_INLINE double fastDeltaE2000(const Reference &c1, double L2, double a2,
 
     // R_T: below h̄′ = 120°, Δθ carries exp(-38.4) = 2e-17 and R_T changes ΔE
     // by less than its rounding, so it is left out there. Elsewhere R_C and
-    // ΔH′ share one square root. Worked out for every pair and then kept or
-    // dropped, so that several pairs can go through it side by side.
+    // ΔH′ share one square root.
     const bool rotates = !((wy > 0.0) & (wx > -0.5 * w));
+    if (!sideBySide && !rotates)
+        return std::sqrt(sum) * inverseDenominator;
     const double hueOffset = (angleOf(wy, wx) - kDeg275) * kPer25Deg;
     const double dTheta = kDeg30 * expOf(-(hueOffset * hueOffset));
     const double meanCp7 = pow7(meanCp);

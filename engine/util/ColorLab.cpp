@@ -142,7 +142,7 @@ inline double deltaE2000From(const Reference &c1, const ColorLab &c2)
 {
     const double bSquared = c2.b * c2.b;
     bool byAngles = false;
-    const double d = ColorDifference::fastDeltaE2000(c1, c2.L, c2.a, c2.b, bSquared,
+    const double d = ColorDifference::fastDeltaE2000<false>(c1, c2.L, c2.a, c2.b, bSquared,
                                                      std::sqrt(c2.a * c2.a + bSquared), byAngles);
     return byAngles ? ColorDifference::deltaE2000ByAngles(c1.lab, c2) : d;
 }

@@ -35,7 +35,7 @@ void fastDistances(const ColorDifference::Reference &reference, const double *L,
     for (qsizetype i = 0; i < n; ++i) {
         bool byAngles = false;
         const double d =
-            ColorDifference::fastDeltaE2000(reference, L[i], a[i], b[i], bSquared[i], chroma[i], byAngles);
+            ColorDifference::fastDeltaE2000<true>(reference, L[i], a[i], b[i], bSquared[i], chroma[i], byAngles);
         out[i] = byAngles ? kByAngles : d;
     }
 }
