@@ -22,22 +22,28 @@ namespace {
 // gets a new status-change time even when size and modification time match.
 struct FileStamp
 {
+    QString path;
     qint64 size = -1;
     QDateTime modified;
     QDateTime statusChanged;
 
     static FileStamp of(const QString &path)
     {
+        FileStamp stamp;
+        stamp.path = path;
         const QFileInfo info(path);
-        if (!info.exists())
-            return {};
-        return {info.size(), info.fileTime(QFileDevice::FileModificationTime),
-                info.fileTime(QFileDevice::FileMetadataChangeTime)};
+        if (info.exists()) {
+            stamp.size = info.size();
+            stamp.modified = info.fileTime(QFileDevice::FileModificationTime);
+            stamp.statusChanged = info.fileTime(QFileDevice::FileMetadataChangeTime);
+        }
+        return stamp;
     }
 
     bool operator==(const FileStamp &other) const
     {
-        return size == other.size && modified == other.modified && statusChanged == other.statusChanged;
+        return path == other.path && size == other.size && modified == other.modified
+            && statusChanged == other.statusChanged;
     }
 };
 
@@ -57,8 +63,9 @@ QHash<QUuid, Kept> &kept()
 }
 
 // "R.RED - 0" converts as "ABS(R.RED - x)" does in findRowByRgbNear. NULL
-// never matches; whole numbers up to 2^53 and reals compare the same in
-// double as in SQLite; anything else leaves the answer open.
+// never matches; reals compare the same in double as in SQLite, and so do
+// whole numbers (those that double rounds lie far from 0..255 either way);
+// anything else leaves the answer open.
 bool readRgb(const QUuid &collection, std::vector<double> &rgb)
 {
     QSqlQuery query(collectionDatabase(collection));
@@ -66,7 +73,6 @@ bool readRgb(const QUuid &collection, std::vector<double> &rgb)
     if (!query.exec(QStringLiteral("SELECT R.RED - 0, R.GREEN - 0, R.BLUE - 0")
                     + StoreSql::collectionRows(collectionDbId(collection))))
         return false;
-    constexpr qint64 kExact = qint64(1) << 53;
     while (query.next()) {
         double channels[3];
         bool never = false;
@@ -76,7 +82,7 @@ bool readRgb(const QUuid &collection, std::vector<double> &rgb)
                 never = true;
                 continue;
             }
-            if (value.typeId() == QMetaType::LongLong && std::llabs(value.toLongLong()) <= kExact)
+            if (value.typeId() == QMetaType::LongLong)
                 channels[i] = double(value.toLongLong());
             else if (value.typeId() == QMetaType::Double)
                 channels[i] = value.toDouble();
@@ -93,19 +99,38 @@ bool readRgb(const QUuid &collection, std::vector<double> &rgb)
 // collection's rows cannot be read.
 const Kept *keptFor(const QUuid &collection)
 {
-    const FileStamp stamp = FileStamp::of(collectionRegistry.value(collection).databasePath);
+    // Registers the collection, so that its file is known.
+    if (openCollection(collection) != ResultOk) {
+        kept().remove(collection);
+        return nullptr;
+    }
+    const QString path = collectionRegistry.value(collection).databasePath;
+    FileStamp stamp = FileStamp::of(path);
     const auto found = kept().constFind(collection);
     if (found != kept().constEnd() && found->stamp == stamp)
         return &*found;
 
-    QVector<RowLab> rows;
-    getAllRowsLab(collection, rows);
-    if (rows.isEmpty()) {
-        kept().remove(collection);
-        return nullptr;
+    // Opening a file may itself touch it (a journal rolled back, say): what
+    // was read belongs to the stamp after the read; a file that changed
+    // during the read is read once more.
+    Kept entry;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVector<RowLab> rows;
+        getAllRowsLab(collection, rows);
+        if (rows.isEmpty()) {
+            kept().remove(collection);
+            return nullptr;
+        }
+        entry.columns = QSharedPointer<const LabColumns>::create(rows);
+        entry.rgb.clear();
+        entry.rgbCertain = readRgb(collection, entry.rgb);
+        const FileStamp after = FileStamp::of(path);
+        const bool steady = after == stamp;
+        entry.stamp = after;
+        stamp = after;
+        if (steady)
+            break;
     }
-    Kept entry{stamp, QSharedPointer<const LabColumns>::create(rows), {}, false};
-    entry.rgbCertain = readRgb(collection, entry.rgb);
     return &*kept().insert(collection, std::move(entry));
 }
 
