@@ -1,11 +1,13 @@
 // CIEDE2000 and the nearest-colour search, timed against Little CMS and a
 // plain transcription of the formula on the same fixed-seed random colours.
 // Before timing anything the program checks the engine's results against the
-// transcription (random and edge-case pairs, to 1e-9) and exits with 1 when
-// they differ; the distance to Little CMS is only reported.
+// transcription (random and edge-case pairs, to 1e-9) and the column path
+// against the one-pair path (bit for bit), and exits with 1 when they differ;
+// the distance to Little CMS is only reported.
 
 #include "db/RowLab.h"
 #include "util/ColorLab.h"
+#include "util/LabColumns.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -101,6 +104,10 @@ struct Data
             firstLcms.push_back(cmsCIELab{lab.L, lab.a, lab.b});
         for (const Velmar::ColorLab &lab : second)
             secondLcms.push_back(cmsCIELab{lab.L, lab.a, lab.b});
+        targetLcms = cmsCIELab{target.L, target.a, target.b};
+        for (const Velmar::DB::RowLab &candidate : std::as_const(candidates))
+            candidatesLcms.push_back(cmsCIELab{candidate.lab.L, candidate.lab.a, candidate.lab.b});
+        columns = Velmar::LabColumns(candidates);
     }
 
     std::vector<Velmar::ColorLab> first;
@@ -109,6 +116,9 @@ struct Data
     std::vector<cmsCIELab> secondLcms;
     Velmar::ColorLab target;
     QVector<Velmar::DB::RowLab> candidates;
+    cmsCIELab targetLcms;
+    std::vector<cmsCIELab> candidatesLcms;
+    Velmar::LabColumns columns;
 };
 
 const Data &data()
@@ -220,6 +230,26 @@ bool verify()
         }
     }
 
+    // The column path: the same bits as one pair at a time, and the same six.
+    std::vector<double> batch(d.candidates.size());
+    d.columns.deltaE2000(d.target, 0, d.columns.size(), batch.data());
+    int batchOff = 0;
+    for (int i = 0; i < d.candidates.size(); ++i) {
+        const double single = d.target.deltaE2000(d.candidates[i].lab);
+        if (std::memcmp(&batch[i], &single, sizeof single) != 0)
+            ++batchOff;
+    }
+    QVector<Velmar::DB::RowDistance> nearestByColumns;
+    d.target.findNearest(d.columns, nearestByColumns, kNearestCount);
+    bool sameNearest = nearestByColumns.size() == nearest.size();
+    for (int i = 0; sameNearest && i < nearest.size(); ++i)
+        sameNearest = nearestByColumns[i].rowId == nearest[i].rowId && nearestByColumns[i].distance == nearest[i].distance;
+    if (batchOff != 0 || !sameNearest) {
+        std::fprintf(stderr, "column path: %d of %d differences not bit-equal, nearest six %s\n", batchOff,
+                     int(d.candidates.size()), sameNearest ? "the same" : "differ");
+        ok = false;
+    }
+
     std::fprintf(stderr, "%d differences checked; largest difference to the transcription %.3g (allowed %.0g)\n",
                  compared, worstReference, kReferenceTolerance);
     std::fprintf(stderr, "Largest difference to Little CMS on the random pairs %.3g; %d of %d differ by more than %.0g\n",
@@ -284,6 +314,47 @@ void BM_DeltaE2000_20000Calls(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kCandidateCount);
 }
 BENCHMARK(BM_DeltaE2000_20000Calls);
+
+// The colour difference over candidates in columns, a block at a time as the
+// search asks for it, against Little CMS over the same pairs.
+void BM_DeltaE2000Columns_20000(benchmark::State &state)
+{
+    const Data &d = data();
+    double distances[Velmar::LabColumns::blockSize];
+    for (auto _ : state) {
+        for (qsizetype first = 0; first < d.columns.size(); first += Velmar::LabColumns::blockSize) {
+            d.columns.deltaE2000(d.target, first, Velmar::LabColumns::blockSize, distances);
+            benchmark::DoNotOptimize(distances);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCandidateCount);
+}
+BENCHMARK(BM_DeltaE2000Columns_20000);
+
+void BM_DeltaE2000Lcms2_20000(benchmark::State &state)
+{
+    Data &d = const_cast<Data &>(data());
+    for (auto _ : state) {
+        for (cmsCIELab &candidate : d.candidatesLcms)
+            benchmark::DoNotOptimize(cmsCIE2000DeltaE(&d.targetLcms, &candidate, 1.0, 1.0, 1.0));
+    }
+    state.SetItemsProcessed(state.iterations() * kCandidateCount);
+}
+BENCHMARK(BM_DeltaE2000Lcms2_20000);
+
+void BM_FindNearest6Columns_20000(benchmark::State &state)
+{
+    const Data &d = data();
+    QVector<Velmar::DB::RowDistance> result;
+    for (auto _ : state) {
+        d.target.findNearest(d.columns, result, kNearestCount);
+        benchmark::DoNotOptimize(result.constData());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCandidateCount);
+}
+BENCHMARK(BM_FindNearest6Columns_20000);
 
 } // namespace
 

@@ -12,6 +12,7 @@ struct RowDistance;
 } // namespace DB
 
 class ColorXyz;
+class LabColumns;
 
 // Non-linear sRGB components, each 0..1.
 class ColorRgb
@@ -46,6 +47,10 @@ public:
     // count of 0 or less. The list types are in db/RowLab.h.
     void findNearest(const QVector<DB::RowLab> &candidates, QVector<DB::RowDistance> &result,
                      int count) const;
+    // The same over candidates held in columns, several at a time: the same
+    // differences to the last bit, so the same result as over the rows that
+    // the columns were made from.
+    void findNearest(const LabColumns &candidates, QVector<DB::RowDistance> &result, int count) const;
 };
 
 // CIE XYZ, scaled so that the reference white has Y = 1.

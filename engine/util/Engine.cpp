@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "db/NameOrders.h"
+#include "db/RowLabCache.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ DB::StoreResult initializeEngine(const QString &modulePath, const QString &folde
     registerIcons();
     storedModulePath = modulePath;
     databaseFolder = folder;
+    // Colours kept from a previous start may come from other files.
+    DB::dropRowsLabColumns();
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return DB::ResultQueryFailed;

@@ -5,12 +5,14 @@
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
 #include "db/PageQueries.h"
+#include "db/RowLabCache.h"
 #include "db/RowLab.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/ColorLab.h"
+#include "util/LabColumns.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
@@ -404,14 +406,14 @@ bool ColorSchemerWidget::buildCardToCardChips(const SchemeKey &key, SchemeKey &b
 bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key) const
 {
     DB::ColorEntry row;
-    QVector<DB::RowLab> labs;
-    if (DB::getRowByIndex(current, key.pageIndex, key.rowIndex, row) != DB::ResultOk
-        || DB::getAllRowsLab(schemeCollection, labs) != DB::ResultOk) {
+    if (DB::getRowByIndex(current, key.pageIndex, key.rowIndex, row) != DB::ResultOk) {
         qDebug() << "fake";
         return false;
     }
+    // The substitute's colours as kept for it; empty, and so no nearest
+    // colour, when it cannot be read.
     QVector<DB::RowDistance> nearest;
-    ColorLab::fromColor(rowColor(row)).findNearest(labs, nearest, 1);
+    ColorLab::fromColor(rowColor(row)).findNearest(*DB::rowsLabColumns(schemeCollection), nearest, 1);
     DB::ColorEntry mapped;
     DB::ColorPage page;
     if (nearest.isEmpty() || DB::getRowById(schemeCollection, nearest.first().rowId, mapped) != DB::ResultOk

@@ -8,10 +8,12 @@
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "db/RowLabCache.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
+#include "util/LabColumns.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
@@ -362,7 +364,7 @@ const QVector<DB::RowLab> &MainWidget::labIndex() const
 {
     if (m_labIndexStale) {
         m_labIndexStale = false;
-        DB::getAllRowsLab(m_labIndexCollection, m_labIndex);
+        m_labIndex = DB::rowsLabColumns(m_labIndexCollection)->toRows();
     }
     return m_labIndex;
 }
@@ -804,34 +806,22 @@ void MainWidget::selectNearestColor(const QColor &color)
         return;
     qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
 
-    const QUuid collection = Settings::lastUsedCollection();
-    DB::ColorEntry result;
-    bool found = DB::findRowByRgbNear(collection, color, result) == DB::ResultOk;
-    if (!found) {
-        QVector<DB::RowDistance> nearest;
-        ColorLab::fromColor(color).findNearest(labIndex(), nearest, 6);
-        if (nearest.isEmpty())
-            return;
-        if (nearest.first().distance < 0.01 || nearest.size() == 1) {
-            found = DB::getRowById(collection, nearest.first().rowId, result) == DB::ResultOk;
-        } else {
-            QVector<DB::ColorEntry> candidates;
-            for (const DB::RowDistance &candidate : std::as_const(nearest)) {
-                DB::ColorEntry row;
-                if (DB::getRowById(collection, candidate.rowId, row) == DB::ResultOk)
-                    candidates.append(row);
-            }
-            SelectNearestColorDialog dialog(color, candidates, this);
-            dialog.setWindowModality(Qt::WindowModal);
-            if (dialog.exec() == QDialog::Accepted) {
-                result = dialog.selectedEntry();
-                found = true;
-            }
-        }
-    }
-    if (!found)
+    QVector<DB::ColorEntry> rows;
+    const NearestMatch match = matchNearestColor(color, rows);
+    if (match == NearestNone)
         return;
+    DB::ColorEntry result;
+    if (match == NearestTaken) {
+        result = rows.first();
+    } else {
+        SelectNearestColorDialog dialog(color, rows, this);
+        dialog.setWindowModality(Qt::WindowModal);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        result = dialog.selectedEntry();
+    }
 
+    const QUuid collection = Settings::lastUsedCollection();
     DB::ColorPage page;
     if (DB::getPageById(collection, result.pageId, true, page) != DB::ResultOk)
         return;
@@ -839,6 +829,33 @@ void MainWidget::selectNearestColor(const QColor &color)
         pageChangedInteractively(page.pageIndex);
     if (result.rowIndex != Settings::rowIndex(collection))
         rowChangedInteractively(result.rowIndex);
+}
+
+MainWidget::NearestMatch MainWidget::matchNearestColor(const QColor &color, QVector<DB::ColorEntry> &rows) const
+{
+    rows.clear();
+    const QUuid collection = Settings::lastUsedCollection();
+    DB::ColorEntry row;
+    // The kept colours spare the scan of every row when none lies that near.
+    if (DB::mayHaveRowByRgbNear(collection, color) && DB::findRowByRgbNear(collection, color, row) == DB::ResultOk) {
+        rows.append(row);
+        return NearestTaken;
+    }
+    QVector<DB::RowDistance> nearest;
+    ColorLab::fromColor(color).findNearest(*DB::rowsLabColumns(collection), nearest, 6);
+    if (nearest.isEmpty())
+        return NearestNone;
+    if (nearest.first().distance < 0.01 || nearest.size() == 1) {
+        if (DB::getRowById(collection, nearest.first().rowId, row) != DB::ResultOk)
+            return NearestNone;
+        rows.append(row);
+        return NearestTaken;
+    }
+    for (const DB::RowDistance &candidate : std::as_const(nearest)) {
+        if (DB::getRowById(collection, candidate.rowId, row) == DB::ResultOk)
+            rows.append(row);
+    }
+    return NearestOffered;
 }
 
 // ---------------------------------------------------------------------------

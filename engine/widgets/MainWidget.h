@@ -154,6 +154,11 @@ public:
     // color: a row within 2 on each channel, else the nearest by CIEDE2000,
     // asking the user when several candidates come close.
     void selectNearestColor(const QColor &color);
+    // What selectNearestColor finds before it asks: NearestTaken with the row
+    // to take in rows, NearestOffered with the rows to offer (nearest first),
+    // or NearestNone.
+    enum NearestMatch { NearestNone, NearestTaken, NearestOffered };
+    NearestMatch matchNearestColor(const QColor &color, QVector<DB::ColorEntry> &rows) const;
     // Shows the tab page (a TabBarPage bit) and hides the others.
     void showTabPage(int page);
 

@@ -1,5 +1,6 @@
 #include "db/RowLab.h"
 #include "util/ColorLab.h"
+#include "util/LabColumns.h"
 
 #include <QColor>
 #include <QRandomGenerator>
@@ -8,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using Velmar::ColorLab;
 using Velmar::ColorRgb;
 using Velmar::ColorXyz;
+using Velmar::LabColumns;
 using Velmar::DB::RowDistance;
 using Velmar::DB::RowLab;
 
@@ -72,6 +75,40 @@ ColorLab polar(double L, double chroma, double hue)
     return ColorLab{L, chroma * std::cos(hue), chroma * std::sin(hue)};
 }
 
+// The Sharma, Wu and Dalal (2005) test pairs, as in deltaE2000Published.
+const double sharmaPairs[][6] = {
+    {50.0000, 2.6772, -79.7751, 50.0000, 0.0000, -82.7485}, {50.0000, 3.1571, -77.2803, 50.0000, 0.0000, -82.7485},
+    {50.0000, 2.8361, -74.0200, 50.0000, 0.0000, -82.7485}, {50.0000, -1.3802, -84.2814, 50.0000, 0.0000, -82.7485},
+    {50.0000, -1.1848, -84.8006, 50.0000, 0.0000, -82.7485}, {50.0000, -0.9009, -85.5211, 50.0000, 0.0000, -82.7485},
+    {50.0000, 0.0000, 0.0000, 50.0000, -1.0000, 2.0000}, {50.0000, -1.0000, 2.0000, 50.0000, 0.0000, 0.0000},
+    {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0009}, {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0010},
+    {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0011}, {50.0000, 2.4900, -0.0010, 50.0000, -2.4900, 0.0012},
+    {50.0000, -0.0010, 2.4900, 50.0000, 0.0009, -2.4900}, {50.0000, -0.0010, 2.4900, 50.0000, 0.0010, -2.4900},
+    {50.0000, -0.0010, 2.4900, 50.0000, 0.0011, -2.4900}, {50.0000, 2.5000, 0.0000, 50.0000, 0.0000, -2.5000},
+    {50.0000, 2.5000, 0.0000, 73.0000, 25.0000, -18.0000}, {50.0000, 2.5000, 0.0000, 61.0000, -5.0000, 29.0000},
+    {50.0000, 2.5000, 0.0000, 56.0000, -27.0000, -3.0000}, {50.0000, 2.5000, 0.0000, 58.0000, 24.0000, 15.0000},
+    {50.0000, 2.5000, 0.0000, 50.0000, 3.1736, 0.5854}, {50.0000, 2.5000, 0.0000, 50.0000, 3.2972, 0.0000},
+    {50.0000, 2.5000, 0.0000, 50.0000, 1.8634, 0.5757}, {50.0000, 2.5000, 0.0000, 50.0000, 3.2592, 0.3350},
+    {60.2574, -34.0099, 36.2677, 60.4626, -34.1751, 39.4387}, {63.0109, -31.0961, -5.8663, 62.8187, -29.7946, -4.0864},
+    {61.2901, 3.7196, -5.3901, 61.4292, 2.2480, -4.9620}, {35.0831, -44.1164, 3.7933, 35.0232, -40.0716, 1.5901},
+    {22.7233, 20.0904, -46.6940, 23.0331, 14.9730, -42.5619}, {36.4612, 47.8580, 18.3852, 36.2715, 50.5065, 21.2231},
+    {90.8027, -2.0831, 1.4410, 91.1528, -1.6435, 0.0447}, {90.9257, -0.5406, -0.9208, 88.6381, -0.8985, -0.7239},
+    {6.7747, -0.2908, -2.4247, 5.8714, -0.0985, -2.2286}, {2.0776, 0.0795, -1.1350, 0.9033, -0.0636, -0.5514},
+};
+
+QVector<RowLab> asRows(const QVector<ColorLab> &colours)
+{
+    QVector<RowLab> rows;
+    for (const ColorLab &colour : colours)
+        rows << RowLab{colour, rows.size() + 1};
+    return rows;
+}
+
+bool sameBits(double x, double y)
+{
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
 QString describe(const QVector<RowDistance> &list)
 {
     QStringList parts;
@@ -105,6 +142,13 @@ private slots:
     void findNearest();
     void findNearestAgreesWithFullSort_data();
     void findNearestAgreesWithFullSort();
+
+    void columnsGiveTheOnePairBits_data();
+    void columnsGiveTheOnePairBits();
+    void columnsRange_data();
+    void columnsRange();
+    void findNearestOverColumns_data();
+    void findNearestOverColumns();
 };
 
 void TestColorLab::toXyz_data()
@@ -486,6 +530,155 @@ void TestColorLab::findNearestAgreesWithFullSort()
                                 .arg(i)
                                 .arg(result.at(i).distance, 0, 'g', 17).arg(result.at(i).rowId)
                                 .arg(expected.at(i).distance, 0, 'g', 17).arg(expected.at(i).rowId)));
+    }
+}
+
+void TestColorLab::columnsGiveTheOnePairBits_data()
+{
+    QTest::addColumn<QVector<ColorLab>>("colours");
+
+    QVector<ColorLab> sharma;
+    for (const auto &p : sharmaPairs)
+        sharma << ColorLab{p[0], p[1], p[2]} << ColorLab{p[3], p[4], p[5]};
+    QTest::newRow("Sharma pairs") << sharma;
+
+    QRandomGenerator random(2026);
+    QVector<ColorLab> wide;
+    for (int i = 0; i < 700; ++i)
+        wide << ColorLab{random.bounded(100.0), random.bounded(256.0) - 128.0, random.bounded(256.0) - 128.0};
+    QTest::newRow("random colours") << wide;
+
+    // Hues nearly opposite or around the seam at 0, greys, chroma at and past
+    // the fast form's limits, signed zeros: the pairs it hands over sit among
+    // those it keeps, in every position of a vector.
+    const double pi = 3.141592653589793;
+    QVector<ColorLab> edges;
+    for (int i = 0; i < 40; ++i) {
+        const double hue = random.bounded(2.0 * pi);
+        const double chroma = std::pow(10.0, random.bounded(6.0) - 2.0);
+        edges << polar(random.bounded(100.0), chroma, hue) << polar(random.bounded(100.0), chroma * 1.5, hue + pi + 1e-7)
+              << polar(50.0, 20.0, -1e-12 * i) << polar(60.0, 30.0, 1e-12 * i);
+    }
+    for (double value : {0.0, -0.0, 1e-300, 5e-7, 2e-6, 7.0, 5e5, 2e6})
+        edges << ColorLab{50.0, value, -value} << ColorLab{40.0, -value, 0.0} << ColorLab{2e6, value, value};
+    QTest::newRow("edge colours") << edges;
+}
+
+// Every colour of the list against all of them through the columns, bit for
+// bit what deltaE2000 gives one pair at a time.
+void TestColorLab::columnsGiveTheOnePairBits()
+{
+    QFETCH(QVector<ColorLab>, colours);
+
+    const LabColumns columns(asRows(colours));
+    QCOMPARE(columns.size(), colours.size());
+    std::vector<double> distances(size_t(colours.size()));
+    int compared = 0;
+    for (const ColorLab &target : std::as_const(colours)) {
+        QCOMPARE(columns.deltaE2000(target, 0, columns.size(), distances.data()), columns.size());
+        for (int i = 0; i < colours.size(); ++i) {
+            const double single = target.deltaE2000(colours.at(i));
+            if (!sameBits(distances[size_t(i)], single)) {
+                QFAIL(qPrintable(QStringLiteral("(%1, %2, %3) to (%4, %5, %6): columns %7, one pair %8")
+                                     .arg(target.L, 0, 'g', 17).arg(target.a, 0, 'g', 17).arg(target.b, 0, 'g', 17)
+                                     .arg(colours.at(i).L, 0, 'g', 17).arg(colours.at(i).a, 0, 'g', 17)
+                                     .arg(colours.at(i).b, 0, 'g', 17)
+                                     .arg(distances[size_t(i)], 0, 'g', 17).arg(single, 0, 'g', 17)));
+            }
+            ++compared;
+        }
+    }
+    QVERIFY(compared == colours.size() * colours.size());
+}
+
+void TestColorLab::columnsRange_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("written");
+
+    QTest::newRow("all") << 37 << 0 << 37 << 37;
+    QTest::newRow("a middle part") << 37 << 5 << 11 << 11;
+    QTest::newRow("past the end is cut") << 37 << 30 << 20 << 7;
+    QTest::newRow("the last one") << 37 << 36 << 1 << 1;
+    QTest::newRow("first at the end") << 37 << 37 << 5 << 0;
+    QTest::newRow("first past the end") << 37 << 40 << 5 << 0;
+    QTest::newRow("negative first") << 37 << -1 << 5 << 0;
+    QTest::newRow("count 0") << 37 << 3 << 0 << 0;
+    QTest::newRow("no candidates") << 0 << 0 << 4 << 0;
+}
+
+void TestColorLab::columnsRange()
+{
+    QFETCH(int, size);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(int, written);
+
+    QRandomGenerator random(7);
+    QVector<ColorLab> colours;
+    for (int i = 0; i < size; ++i)
+        colours << ColorLab{random.bounded(100.0), random.bounded(200.0) - 100.0, random.bounded(200.0) - 100.0};
+    const LabColumns columns(asRows(colours));
+    const ColorLab target{40.0, 12.0, -30.0};
+    // One guard value past what may be written.
+    std::vector<double> out(size_t(std::max(count, 0)) + 1, -7.0);
+    QCOMPARE(int(columns.deltaE2000(target, first, count, out.data())), written);
+    for (int i = 0; i < written; ++i) {
+        if (!sameBits(out[size_t(i)], target.deltaE2000(colours.at(first + i))))
+            QFAIL(qPrintable(QStringLiteral("candidate %1 differs").arg(first + i)));
+    }
+    QCOMPARE(out[size_t(written)], -7.0);
+}
+
+void TestColorLab::findNearestOverColumns_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("manyTies");
+
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("6") << 6 << false;
+    QTest::newRow("6, many ties") << 6 << true;
+    QTest::newRow("1, many ties") << 1 << true;
+    QTest::newRow("50") << 50 << false;
+    QTest::newRow("more than the candidates") << 2000 << true;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("negative") << -2 << false;
+}
+
+// The same rows in the same order as over the rows the columns were made
+// from, for random targets; ties (repeated colours, and targets equal to a
+// candidate) keep the candidates' order.
+void TestColorLab::findNearestOverColumns()
+{
+    QFETCH(int, count);
+    QFETCH(bool, manyTies);
+
+    QRandomGenerator random(1105);
+    QVector<RowLab> rows;
+    for (int i = 0; i < 1500; ++i) {
+        const bool repeat = i > 0 && (manyTies ? i % 3 != 0 : i % 10 == 9);
+        const ColorLab colour = repeat ? rows.at(random.bounded(i)).lab
+                                       : ColorLab{random.bounded(100.0), random.bounded(256.0) - 128.0,
+                                                  random.bounded(256.0) - 128.0};
+        rows << RowLab{colour, 5000 + i};
+    }
+    const LabColumns columns(rows);
+    for (int t = 0; t < 40; ++t) {
+        const ColorLab target = t % 4 == 0 ? rows.at(random.bounded(rows.size())).lab
+                                           : ColorLab{random.bounded(100.0), random.bounded(256.0) - 128.0,
+                                                      random.bounded(256.0) - 128.0};
+        QVector<RowDistance> expected;
+        target.findNearest(rows, expected, count);
+        QVector<RowDistance> result{{-1.0, 1}};
+        target.findNearest(columns, result, count);
+        QCOMPARE(result.size(), expected.size());
+        for (int i = 0; i < result.size(); ++i) {
+            if (result.at(i).rowId != expected.at(i).rowId || !sameBits(result.at(i).distance, expected.at(i).distance))
+                QFAIL(qPrintable(QStringLiteral("target %1, entry %2: columns %3, rows %4")
+                                     .arg(t).arg(i).arg(describe(result), describe(expected))));
+        }
     }
 }
 

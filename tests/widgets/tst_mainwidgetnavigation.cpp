@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
@@ -202,6 +203,7 @@ private slots:
     void nearestColor();
     void nearestColorAsksAmongSeveral_data();
     void nearestColorAsksAmongSeveral();
+    void nearestColorMatchesTheSearchOverTheStore();
 
     void jumpTakesTheWheelAlong_data();
     void jumpTakesTheWheelAlong();
@@ -996,6 +998,58 @@ void TestMainWidgetNavigation::capsureItemOfARefusedCollectionMovesNothing()
                      Q_ARG(DB::ColorEntry, globalPage.rows.first())));
     QCOMPARE(Settings::lastUsedCollection(), plainCollection);
     QVERIFY2(Stored::of(plainCollection) == before, qPrintable(Stored::of(plainCollection).text()));
+}
+
+// What the action takes or offers for random colours over the samples: the
+// row within 2 that the store finds, else the nearest rows of the one-pair
+// search over what the store reads, in its order.
+void TestMainWidgetNavigation::nearestColorMatchesTheSearchOverTheStore()
+{
+    QVERIFY(env.startCase(interiors()));
+    const QUuid c = interiors();
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    QVector<DB::RowLab> stored;
+    DB::getAllRowsLab(c, stored);
+    QVERIFY(stored.size() > 6);
+
+    QRandomGenerator random(2102);
+    int offeredCases = 0;
+    int takenCases = 0;
+    for (int t = 0; t < 80; ++t) {
+        // Every eighth colour is a stored row's own, a few channels off.
+        QColor colour(random.bounded(256), random.bounded(256), random.bounded(256));
+        if (t % 8 == 0) {
+            DB::ColorEntry row;
+            QCOMPARE(DB::getRowById(c, stored.at(random.bounded(int(stored.size()))).rowId, row), DB::ResultOk);
+            colour = QColor(qBound(0, row.red + 1, 255), qBound(0, row.green - 2, 255), row.blue);
+        }
+        QVector<DB::ColorEntry> rows;
+        const MainWidget::NearestMatch match = widget.matchNearestColor(colour, rows);
+
+        QVector<qint64> expectedIds;
+        MainWidget::NearestMatch expected = MainWidget::NearestOffered;
+        DB::ColorEntry near;
+        if (DB::findRowByRgbNear(c, colour, near) == DB::ResultOk) {
+            expected = MainWidget::NearestTaken;
+            expectedIds << near.id;
+        } else {
+            QVector<DB::RowDistance> nearest;
+            Velmar::ColorLab::fromColor(colour).findNearest(stored, nearest, 6);
+            if (nearest.first().distance < 0.01)
+                expected = MainWidget::NearestTaken;
+            for (const DB::RowDistance &entry : std::as_const(nearest))
+                expectedIds << entry.rowId;
+            if (expected == MainWidget::NearestTaken)
+                expectedIds.resize(1);
+        }
+        QVector<qint64> ids;
+        for (const DB::ColorEntry &row : std::as_const(rows))
+            ids << row.id;
+        QCOMPARE(int(match), int(expected));
+        QCOMPARE(ids, expectedIds);
+        (match == MainWidget::NearestTaken ? takenCases : offeredCases)++;
+    }
+    QVERIFY2(takenCases > 0 && offeredCases > 0, "the colours tried only one way");
 }
 
 QTEST_MAIN(TestMainWidgetNavigation)
