@@ -28,6 +28,9 @@ namespace {
 
 using Velmar::Direction;
 
+// Where the settings file lives while the benchmarks run.
+QString settingsPath;
+
 QUuid spectrum()
 {
     return Velmar::Samples::uuidOf(Velmar::Samples::spectrum);
@@ -97,6 +100,21 @@ void BM_RollBack_20000(benchmark::State &state)
 }
 BENCHMARK(BM_RollBack_20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with the settings file in memory, where syncing it costs
+// nothing: the roll without the wait for the disk.
+void BM_Roll_20000_SettingsInMemory(benchmark::State &state)
+{
+    QTemporaryDir memoryDir(QStringLiteral("/dev/shm/velmar-bench-XXXXXX"));
+    if (!memoryDir.isValid()) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, memoryDir.path());
+    roll(state, Velmar::Forward);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
+}
+BENCHMARK(BM_Roll_20000_SettingsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What a roll writes to the settings file: the page index, and the
 // segment when the new page lies in another one.
 void BM_RollSettingsWrites(benchmark::State &state)
@@ -120,7 +138,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    settingsPath = settingsDir.path();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
     QTemporaryDir samplesDir;
     Velmar::Samples::Options options;
     options.largeRows = 20000;

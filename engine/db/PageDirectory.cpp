@@ -22,6 +22,7 @@ QHash<QUuid, std::shared_ptr<PageDirectory>> &directories()
 }
 
 int builds = 0;
+bool enabledFlag = true;
 
 // An integer column that fits an int; NULL only where allowed.
 bool readInt(const QVariant &value, const QVariant &type, bool nullAllowed, std::optional<int> &out)
@@ -46,6 +47,8 @@ PageDirectory::~PageDirectory() = default;
 
 PageDirectory *PageDirectory::of(const QUuid &collection)
 {
+    if (!enabledFlag)
+        return nullptr;
     const auto info = collectionRegistry.constFind(collection);
     if (info == collectionRegistry.constEnd())
         return nullptr;
@@ -53,18 +56,16 @@ PageDirectory *PageDirectory::of(const QUuid &collection)
     if (!QSqlDatabase::contains(connection))
         return nullptr;
 
-    // Taken before reading, so that a change while reading shows next time.
-    const Platform::FileStamp stamp = Platform::fileStamp(info->databasePath);
     std::shared_ptr<PageDirectory> &slot = directories()[collection];
+    qint64 version = -1;
     if (!slot || slot->m_databasePath != info->databasePath || slot->m_dbId != info->dbId
-        || slot->m_connection != connection || slot->m_stamp != stamp) {
+        || slot->m_connection != connection || !slot->readVersion(version) || version != slot->m_version) {
         slot.reset(new PageDirectory);
         slot->m_databasePath = info->databasePath;
         slot->m_dbId = info->dbId;
         slot->m_connection = connection;
-        slot->m_stamp = stamp;
+        slot->m_revision = ++builds;
         slot->m_usable = slot->load(collection);
-        ++builds;
     }
     return slot->m_usable ? slot.get() : nullptr;
 }
@@ -74,13 +75,44 @@ void PageDirectory::clearAll()
     directories().clear();
 }
 
+void PageDirectory::setEnabled(bool enabled)
+{
+    enabledFlag = enabled;
+}
+
 int PageDirectory::buildCount()
 {
     return builds;
 }
 
+int PageDirectory::revisionOf(const QUuid &collection)
+{
+    if (openCollection(collection) != ResultOk)
+        return 0;
+    const PageDirectory *directory = of(collection);
+    return directory ? directory->revision() : 0;
+}
+
+bool PageDirectory::readVersion(qint64 &version)
+{
+    if (run(m_versionStatement) != Run::Ran)
+        return false;
+    QSqlQuery &query = *m_versionStatement.query;
+    const bool read = query.next();
+    version = read ? query.value(0).toLongLong() : -1;
+    query.finish();
+    return read;
+}
+
 bool PageDirectory::load(const QUuid &collection)
 {
+    // Read first, so that a change while the pages are read shows next time.
+    m_versionStatement.sql = QStringLiteral("PRAGMA data_version");
+    if (run(m_versionStatement) == Run::Failed || !m_versionStatement.query->next())
+        return false;
+    m_version = m_versionStatement.query->value(0).toLongLong();
+    m_versionStatement.query->finish();
+
     QSqlQuery query(collectionDatabase(collection));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT P.ID, P.PAGE_INDEX, P.SEGMENT, P.MOOD, P.EXTERIOR,"
@@ -195,34 +227,35 @@ int PageDirectory::firstOfSegment(int segment, int mood, bool exterior) const
     return wrapped;
 }
 
-bool PageDirectory::run(Statement &statement, qint64 id)
+PageDirectory::Run PageDirectory::run(Statement &statement, std::optional<qint64> id)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection);
+    bool preparedAgain = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        // A connection closed since the last use has dropped its prepared
-        // statements, and so has a failed one: prepare afresh.
         if (!statement.query || attempt > 0) {
+            preparedAgain = statement.query.has_value();
             statement.layout.reset();
             statement.query.emplace(db);
             statement.query->setForwardOnly(true);
             if (!statement.query->prepare(statement.sql)) {
                 statement.query.reset();
-                return false;
+                return Run::Failed;
             }
         }
-        statement.query->bindValue(0, id);
+        if (id)
+            statement.query->bindValue(0, *id);
         if (statement.query->exec()) {
             if (!statement.layout)
                 statement.layout = std::make_unique<Record::Layout>(statement.query->record());
-            return true;
+            return preparedAgain ? Run::RanAfterPreparingAgain : Run::Ran;
         }
     }
-    return false;
+    return Run::Failed;
 }
 
 bool PageDirectory::readPage(int position, bool skipRows, ColorPage &out)
 {
-    if (position < 0 || position >= m_pages.size() || !run(m_pageStatement, m_pages.at(position).id))
+    if (position < 0 || position >= m_pages.size() || run(m_pageStatement, m_pages.at(position).id) == Run::Failed)
         return false;
     QSqlQuery &pageQuery = *m_pageStatement.query;
     if (!pageQuery.next()) {
@@ -231,7 +264,7 @@ bool PageDirectory::readPage(int position, bool skipRows, ColorPage &out)
     }
     ColorPage page(Record::Source(pageQuery, *m_pageStatement.layout));
     pageQuery.finish();
-    if (!skipRows && run(m_rowStatement, page.id)) {
+    if (!skipRows && run(m_rowStatement, page.id) != Run::Failed) {
         StoreSql::takeRows(*m_rowStatement.query, *m_rowStatement.layout, page);
         m_rowStatement.query->finish();
     }

@@ -2,7 +2,6 @@
 
 #include "ColorPage.h"
 #include "Enums.h"
-#include "Platform.h"
 #include "RecordReading.h"
 
 #include <QSqlQuery>
@@ -16,10 +15,14 @@
 // The pages of one collection in page-index order, with what the navigation
 // filters test. Collection files carry no index on PAGE_INDEX and cannot be
 // given one, so without it every move through the cards scans and sorts all
-// pages. A directory is read once per collection and file state: every use
-// compares the file's stamp (size, times, inode) with the one it was read
-// from and reads it again when they differ. It also keeps the prepared
-// statements that read one page and its rows.
+// pages. A directory is read once per collection and file state, and keeps
+// the prepared statements that read one page and its rows.
+//
+// Every use first asks the collection's connection for SQLite's data
+// version, which changes exactly when the file's content seen through that
+// connection changed (a commit from anywhere, or the file rewritten under
+// it); the directory is then read again. A file replaced by a new one under
+// the same name is not seen by the open connection, so neither matters.
 //
 // It answers exactly as the navigation SQL does, which it can only when
 // page indices are unique integers and segment, mood and exterior are
@@ -46,9 +49,17 @@ public:
     static PageDirectory *of(const QUuid &collection);
     // Forgets every directory and its statements.
     static void clearAll();
+    // While off, of() gives null and every look-up runs its SQL; for
+    // holding the two ways up against each other.
+    static void setEnabled(bool enabled);
     // How many directories were read since the process started.
     static int buildCount();
+    // The revision of the collection's directory, opening the collection
+    // when needed; 0 when there is none.
+    static int revisionOf(const QUuid &collection);
 
+    // Tells one reading of the pages from any other in this process.
+    int revision() const { return m_revision; }
     const QVector<Page> &pages() const { return m_pages; }
     // Positions in pages(), -1 when none.
     int indexOf(int pageIndex) const;
@@ -76,22 +87,31 @@ private:
         std::optional<QSqlQuery> query;
         std::unique_ptr<Record::Layout> layout;
     };
+    enum class Run { Failed, Ran, RanAfterPreparingAgain };
 
     PageDirectory() = default;
-    // Reads the pages; false when they do not fit a directory.
+    // Reads the data version and the pages; false when they do not fit a
+    // directory.
     bool load(const QUuid &collection);
+    // The connection's data version; false when it cannot be told, or the
+    // connection was closed since the last look (and so may have missed a
+    // change).
+    bool readVersion(qint64 &version);
     static bool passes(const Page &page, int mood, bool exterior);
-    // Runs the statement with one bound id, preparing it again once when a
-    // closed connection dropped it; false when it fails.
-    bool run(Statement &statement, qint64 id);
+    // Runs the statement, with the id bound when given. A connection closed
+    // since the last run has dropped the prepared statement: it is prepared
+    // again once.
+    Run run(Statement &statement, std::optional<qint64> id = std::nullopt);
 
     QString m_databasePath;
     qint64 m_dbId = -1;
-    Platform::FileStamp m_stamp;
-    bool m_usable = false;
     QString m_connection;
+    qint64 m_version = -1;
+    int m_revision = 0;
+    bool m_usable = false;
     QVector<Page> m_pages;       // ascending page index
     QVector<int> m_segmentOrder; // positions by segment, then page index
+    Statement m_versionStatement;
     Statement m_pageStatement;
     Statement m_rowStatement;
 };

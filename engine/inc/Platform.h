@@ -21,22 +21,6 @@ QString moduleFilePath(const void *addressInModule);
 // True when both paths name one existing file (same device and inode).
 bool isSameFile(const QString &path1, const QString &path2);
 
-// What tells one state of a file from another without reading it: size,
-// modification and status-change times, device and inode. All zero when
-// the file cannot be examined.
-struct FileStamp
-{
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    quint64 device = 0;
-    quint64 inode = 0;
-
-    bool operator==(const FileStamp &other) const;
-    bool operator!=(const FileStamp &other) const { return !(*this == other); }
-};
-FileStamp fileStamp(const QString &path);
-
 // Loads the module at the given path once more and never unloads it, so a
 // host that frees the library cannot pull it from under Qt. True on success.
 bool keepModuleLoaded(const QString &modulePath);

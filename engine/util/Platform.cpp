@@ -34,25 +34,5 @@ bool isSameFile(const QString &path1, const QString &path2)
     return s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino;
 }
 
-bool FileStamp::operator==(const FileStamp &other) const
-{
-    return size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs
-        && device == other.device && inode == other.inode;
-}
-
-FileStamp fileStamp(const QString &path)
-{
-    FileStamp stamp;
-    struct stat s {};
-    if (::stat(QFile::encodeName(path).constData(), &s) != 0)
-        return stamp;
-    stamp.size = qint64(s.st_size);
-    stamp.modifiedNs = qint64(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
-    stamp.changedNs = qint64(s.st_ctim.tv_sec) * 1000000000 + s.st_ctim.tv_nsec;
-    stamp.device = quint64(s.st_dev);
-    stamp.inode = quint64(s.st_ino);
-    return stamp;
-}
-
 } // namespace Platform
 } // namespace Velmar

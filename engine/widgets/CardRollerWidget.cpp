@@ -1,11 +1,11 @@
 #include "CardRollerWidget.h"
 
 #include "MainWidget.h"
-#include "Platform.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
+#include "db/PageDirectory.h"
 #include "db/PageQueries.h"
 #include "db/RowLab.h"
 #include "settings/CollectionSettings.h"
@@ -105,7 +105,7 @@ bool CardRollerWidget::PagesKey::operator==(const PagesKey &other) const
 bool CardRollerWidget::PagesKey::sameSource(const PagesKey &other) const
 {
     return collection == other.collection && databasePath == other.databasePath && dbId == other.dbId
-        && fileStamp == other.fileStamp && mood == other.mood && exterior == other.exterior
+        && revision == other.revision && mood == other.mood && exterior == other.exterior
         && hideMto == other.hideMto;
 }
 
@@ -297,7 +297,7 @@ void CardRollerWidget::paintEvent(QPaintEvent *)
     const DB::CollectionInfo info = DB::collectionRegistry.value(key.collection);
     key.databasePath = info.databasePath;
     key.dbId = info.dbId;
-    key.fileStamp = Platform::fileStamp(info.databasePath);
+    key.revision = DB::PageDirectory::revisionOf(key.collection);
     key.pageIndex = Settings::pageIndex(key.collection);
     key.mood = Settings::moodFilter(key.collection);
     key.exterior = Settings::exteriorColors(key.collection);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Enums.h"
-#include "Platform.h"
 #include "WheelNotches.h"
 #include "db/ColorPage.h"
 
@@ -108,7 +107,8 @@ private:
         QUuid collection;
         QString databasePath;
         qint64 dbId = -1;
-        Platform::FileStamp fileStamp;
+        // The store's reading of the pages: another one after the file changed.
+        int revision = 0;
         int pageIndex = 0;
         int mood = 0;
         bool exterior = false;
