@@ -92,13 +92,13 @@ void BM_Roll_20000(benchmark::State &state)
 {
     roll(state, Velmar::Forward);
 }
-BENCHMARK(BM_Roll_20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Roll_20000)->Unit(benchmark::kMillisecond);
 
 void BM_RollBack_20000(benchmark::State &state)
 {
     roll(state, Velmar::Backward);
 }
-BENCHMARK(BM_RollBack_20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollBack_20000)->Unit(benchmark::kMillisecond);
 
 // The same with the settings file in memory, where syncing it costs
 // nothing: the roll without the wait for the disk.
@@ -113,7 +113,7 @@ void BM_Roll_20000_SettingsInMemory(benchmark::State &state)
     roll(state, Velmar::Forward);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
 }
-BENCHMARK(BM_Roll_20000_SettingsInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Roll_20000_SettingsInMemory)->Unit(benchmark::kMillisecond);
 
 // What a roll writes to the settings file: the page index, and the
 // segment when the new page lies in another one.
@@ -127,7 +127,7 @@ void BM_RollSettingsWrites(benchmark::State &state)
         Velmar::Settings::setPageIndex(collection, page);
     }
 }
-BENCHMARK(BM_RollSettingsWrites)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RollSettingsWrites)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

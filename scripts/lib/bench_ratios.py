@@ -12,6 +12,11 @@ value of numerator time / denominator time, and a label for the line:
 A benchmark run with repetitions is taken at its median. CPU time is used, so
 that time spent descheduled on a busy machine does not count. The exit status
 is 1 when a ratio misses its target or names a benchmark that did not run.
+
+A denominator written as a duration ("4ms", "250us") makes the line a bound
+on the numerator's wall-clock time, with its CPU time shown beside it:
+
+    roll: 3.41 ms wall, 2.87 ms CPU (target <= 1 x 4ms)
 """
 
 import argparse
@@ -40,6 +45,36 @@ def load_times(paths):
     return single
 
 
+def load_wall_times(paths):
+    """Benchmark name -> wall-clock time in ns, taken as load_times takes CPU time."""
+    single = {}
+    median = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as handle:
+            report = json.load(handle)
+        for entry in report.get("benchmarks", []):
+            time_ns = entry["real_time"] * UNIT_NS[entry.get("time_unit", "ns")]
+            name = entry.get("run_name", entry["name"])
+            if entry.get("run_type") == "aggregate":
+                if entry.get("aggregate_name") == "median":
+                    median[name] = time_ns
+            else:
+                single.setdefault(name, time_ns)
+    single.update(median)
+    return single
+
+
+def duration_ns(text):
+    """"4ms" -> 4e6; None when the text is not a duration."""
+    for unit in sorted(UNIT_NS, key=len, reverse=True):
+        if text.endswith(unit):
+            try:
+                return float(text[: -len(unit)]) * UNIT_NS[unit]
+            except ValueError:
+                return None
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--json", action="append", default=[], metavar="FILE", help="Google Benchmark JSON output")
@@ -48,6 +83,7 @@ def main():
 
     try:
         times = load_times(args.json)
+        wall_times = load_wall_times(args.json)
     except (OSError, ValueError, KeyError) as error:
         print(f"cannot read the benchmark results: {error}", file=sys.stderr)
         return 2
@@ -59,6 +95,18 @@ def main():
             return 2
         numerator, denominator, target_text, label = parts
         target = float(target_text)
+        bound = duration_ns(denominator)
+        if bound is not None:
+            if numerator not in wall_times:
+                print(f"{label}: not measured, {numerator} did not run (target <= {target_text} x {denominator})")
+                ok = False
+                continue
+            ratio = wall_times[numerator] / bound
+            verdict = "" if ratio <= target else "  MISSED"
+            print(f"{label}: {wall_times[numerator] / 1e6:.2f} ms wall, {times[numerator] / 1e6:.2f} ms CPU"
+                  f" (target <= {target_text} x {denominator}){verdict}")
+            ok = ok and ratio <= target
+            continue
         missing = [name for name in (numerator, denominator) if name not in times]
         if missing:
             print(f"{label}: not measured, {' and '.join(missing)} did not run (target <= {target_text})")
