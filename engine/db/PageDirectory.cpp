@@ -22,6 +22,9 @@ QHash<QUuid, std::shared_ptr<PageDirectory>> &directories()
 }
 
 int builds = 0;
+// Enough for the three cards, the current page's schemes and a roll's worth
+// of neighbours.
+const int keptPages = 24;
 bool enabledFlag = true;
 
 // An integer column that fits an int; NULL only where allowed.
@@ -255,6 +258,15 @@ PageDirectory::Run PageDirectory::run(Statement &statement, std::optional<qint64
 
 bool PageDirectory::readPage(int position, bool skipRows, ColorPage &out)
 {
+    for (int i = 0; i < m_kept.size(); ++i) {
+        if (m_kept.at(i).position != position || (!skipRows && !m_kept.at(i).withRows))
+            continue;
+        m_kept.move(i, 0);
+        out = m_kept.first().page;
+        if (skipRows)
+            out.rows.clear();
+        return true;
+    }
     if (position < 0 || position >= m_pages.size() || run(m_pageStatement, m_pages.at(position).id) == Run::Failed)
         return false;
     QSqlQuery &pageQuery = *m_pageStatement.query;
@@ -268,6 +280,13 @@ bool PageDirectory::readPage(int position, bool skipRows, ColorPage &out)
         StoreSql::takeRows(*m_rowStatement.query, *m_rowStatement.layout, page);
         m_rowStatement.query->finish();
     }
+    KeptPage kept;
+    kept.position = position;
+    kept.withRows = !skipRows;
+    kept.page = page;
+    m_kept.prepend(kept);
+    if (m_kept.size() > keptPages)
+        m_kept.removeLast();
     out = page;
     return true;
 }

@@ -71,7 +71,9 @@ public:
     int firstOfSegment(int segment, int mood, bool exterior) const;
 
     // The page at the position with its rows (none with skipRows), read as
-    // the navigation queries read it; false when a statement fails.
+    // the navigation queries read it; false when a statement fails. The
+    // pages read last are kept: the cards, the schemes and the tab pages
+    // ask for the same few pages at every paint.
     bool readPage(int position, bool skipRows, ColorPage &out);
 
     PageDirectory(const PageDirectory &) = delete;
@@ -111,6 +113,13 @@ private:
     bool m_usable = false;
     QVector<Page> m_pages;       // ascending page index
     QVector<int> m_segmentOrder; // positions by segment, then page index
+    struct KeptPage
+    {
+        int position = -1;
+        bool withRows = false;
+        ColorPage page;
+    };
+    QVector<KeptPage> m_kept; // most recently read first
     Statement m_versionStatement;
     Statement m_pageStatement;
     Statement m_rowStatement;
