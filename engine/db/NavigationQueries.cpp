@@ -1,6 +1,7 @@
 #include "NavigationQueries.h"
 
 #include "NameOrders.h"
+#include "PageDirectory.h"
 #include "StoreSql.h"
 
 #include <QDateTime>
@@ -52,12 +53,13 @@ bool isColumn(qint64 value)
     return value >= 0 && value <= 9;
 }
 
-// The page just found, with its rows, into out.
-void takePage(const QUuid &collection, QSqlQuery &query, ColorPage &out)
+// The page just found, with its rows unless skipped, into out.
+void takePage(const QUuid &collection, QSqlQuery &query, bool skipRows, ColorPage &out)
 {
     ColorPage page(query.record());
     query.finish();
-    StoreSql::readPageRows(collectionDatabase(collection), collectionDbId(collection), page);
+    if (!skipRows)
+        StoreSql::readPageRows(collectionDatabase(collection), collectionDbId(collection), page);
     out = page;
 }
 
@@ -84,6 +86,13 @@ StoreResult findSegment(const QUuid &collection, int segment, int mood, bool ext
     const StoreResult opened = openCollection(collection);
     if (opened != ResultOk)
         return opened;
+    if (const PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->firstOfSegment(segment, mood, exterior);
+        if (found < 0)
+            return ResultNotFound;
+        foundSegment = *directory->pages().at(found).segment;
+        return ResultOk;
+    }
     QSqlQuery query(collectionDatabase(collection));
     if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("SEGMENT"), mood, exterior),
                      ">=", "<", segment))
@@ -99,6 +108,13 @@ StoreResult findFirstPageIndexOfSegment(const QUuid &collection, int segment, in
     const StoreResult opened = openCollection(collection);
     if (opened != ResultOk)
         return opened;
+    if (const PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->firstOfSegment(segment, mood, exterior);
+        if (found < 0)
+            return ResultNotFound;
+        pageIndex = directory->pages().at(found).pageIndex;
+        return ResultOk;
+    }
     QSqlQuery query(collectionDatabase(collection));
     if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("PAGE_INDEX"), mood, exterior),
                      ">=", "<", segment))
@@ -113,26 +129,69 @@ StoreResult getFirstPageOfSegment(const QUuid &collection, int segment, int mood
     const StoreResult opened = openCollection(collection);
     if (opened != ResultOk)
         return opened;
+    if (PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->firstOfSegment(segment, mood, exterior);
+        if (found < 0)
+            return ResultNotFound;
+        if (directory->readPage(found, false, out))
+            return ResultOk;
+    }
     QSqlQuery query(collectionDatabase(collection));
     if (!tryBothWays(query, segmentNavigationSql(collection, QStringLiteral("*"), mood, exterior),
                      ">=", "<", segment))
         return ResultNotFound;
-    takePage(collection, query, out);
+    takePage(collection, query, false, out);
     return ResultOk;
 }
 
 StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction direction, int mood,
                             bool exterior, ColorPage &out)
 {
+    return getAdjacentPage(collection, pageIndex, direction, mood, exterior, false, out);
+}
+
+StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction direction, int mood,
+                            bool exterior, bool skipRows, ColorPage &out)
+{
     const StoreResult opened = openCollection(collection);
     if (opened != ResultOk)
         return opened;
+    if (PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->adjacent(pageIndex, direction, mood, exterior);
+        if (found < 0)
+            return ResultNotFound;
+        if (directory->readPage(found, skipRows, out))
+            return ResultOk;
+    }
     const bool backward = direction == Backward;
     QSqlQuery query(collectionDatabase(collection));
     if (!tryBothWays(query, pageNavigationSql(collection, QStringLiteral("*"), backward, mood, exterior),
                      backward ? "<" : ">", backward ? ">" : "<", pageIndex))
         return ResultNotFound;
-    takePage(collection, query, out);
+    takePage(collection, query, skipRows, out);
+    return ResultOk;
+}
+
+StoreResult findAdjacentPageIndex(const QUuid &collection, int pageIndex, Direction direction, int mood,
+                                  bool exterior, int &foundPageIndex)
+{
+    foundPageIndex = -1;
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+    if (const PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->adjacent(pageIndex, direction, mood, exterior);
+        if (found < 0)
+            return ResultNotFound;
+        foundPageIndex = directory->pages().at(found).pageIndex;
+        return ResultOk;
+    }
+    const bool backward = direction == Backward;
+    QSqlQuery query(collectionDatabase(collection));
+    if (!tryBothWays(query, pageNavigationSql(collection, QStringLiteral("PAGE_INDEX"), backward, mood, exterior),
+                     backward ? "<" : ">", backward ? ">" : "<", pageIndex))
+        return ResultNotFound;
+    foundPageIndex = query.value(0).toInt();
     return ResultOk;
 }
 

@@ -23,6 +23,12 @@ StoreResult getFirstPageOfSegment(const QUuid &collection, int segment, int mood
 // The next (previous) filtered page, wrapping at the ends; never the page itself.
 StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction direction, int mood,
                             bool exterior, ColorPage &out);
+// The same, without reading the page's rows when skipRows is true.
+StoreResult getAdjacentPage(const QUuid &collection, int pageIndex, Direction direction, int mood,
+                            bool exterior, bool skipRows, ColorPage &out);
+// Only the page index of that page; foundPageIndex is -1 until found.
+StoreResult findAdjacentPageIndex(const QUuid &collection, int pageIndex, Direction direction, int mood,
+                                  bool exterior, int &foundPageIndex);
 // A whole-text match, ignoring case, on the searched page names, row names
 // or codes. rowIndex stays -1 when a page name matched.
 StoreResult searchPhrase(const QUuid &collection, const QString &phrase, int &pageIndex, int &rowIndex,

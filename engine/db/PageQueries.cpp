@@ -1,5 +1,6 @@
 #include "PageQueries.h"
 
+#include "PageDirectory.h"
 #include "StoreSql.h"
 
 #include <QDebug>
@@ -157,6 +158,13 @@ StoreResult getPageByIndex(const QUuid &collection, int pageIndex, ColorPage &ou
     const StoreResult opened = openCollection(collection);
     if (opened != ResultOk)
         return opened;
+    if (PageDirectory *directory = PageDirectory::of(collection)) {
+        const int found = directory->indexOf(pageIndex);
+        if (found < 0)
+            return ResultQueryFailed;
+        if (directory->readPage(found, false, out))
+            return ResultOk;
+    }
     return readPage(collection, QStringLiteral("AND P.PAGE_INDEX = %1").arg(pageIndex),
                     true, false, false, out);
 }

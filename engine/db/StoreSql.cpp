@@ -21,15 +21,19 @@ void readRows(const QSqlDatabase &db, const QString &sql, ColorPage &page)
     if (!query.exec(sql))
         return;
     // The column layout is the same for every row: work it out once.
-    const Record::Layout layout(query.record());
+    takeRows(query, Record::Layout(query.record()), page);
+}
+
+} // namespace
+
+void takeRows(QSqlQuery &query, const Record::Layout &layout, ColorPage &page)
+{
     const Record::Source source(query, layout);
     while (query.next())
         page.rows.append(ColorEntry(source));
     std::sort(page.rows.begin(), page.rows.end(),
               [](const ColorEntry &left, const ColorEntry &right) { return left.rowIndex < right.rowIndex; });
 }
-
-} // namespace
 
 QString collectionPages(qint64 dbId)
 {

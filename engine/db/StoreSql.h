@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ColorPage.h"
+#include "RecordReading.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 // SQL pieces shared by the store's page and row queries. Numbers are
@@ -23,6 +25,10 @@ QString collectionRows(qint64 dbId);
 void readPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page);
 // The same from the collection's rows (the collection id from the page map).
 void readCollectionPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page);
+
+// Appends every result row of the executed query to the page's rows, then
+// sorts them by row index.
+void takeRows(QSqlQuery &query, const Record::Layout &layout, ColorPage &page);
 
 // Writes a failed query's error number, " : " and text to the debug
 // output, when there is an error.

@@ -5,6 +5,7 @@
 #include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
+#include "db/PageDirectory.h"
 #include "db/PageQueries.h"
 #include "db/RowLab.h"
 #include "settings/CollectionSettings.h"
@@ -98,8 +99,13 @@ void CardRollerWidget::selectedCollectionChanged(const QUuid &collectionId)
 
 bool CardRollerWidget::PagesKey::operator==(const PagesKey &other) const
 {
+    return pageIndex == other.pageIndex && sameSource(other);
+}
+
+bool CardRollerWidget::PagesKey::sameSource(const PagesKey &other) const
+{
     return collection == other.collection && databasePath == other.databasePath && dbId == other.dbId
-        && pageIndex == other.pageIndex && mood == other.mood && exterior == other.exterior
+        && revision == other.revision && mood == other.mood && exterior == other.exterior
         && hideMto == other.hideMto;
 }
 
@@ -108,11 +114,42 @@ bool CardRollerWidget::loadPages(const PagesKey &key)
     if (pagesValid && key == pagesKey)
         return true;
     ++pageReads;
+    // After a roll the kept pages hold the new current page and one of its
+    // neighbours: take those and read only the page that is new.
+    std::array<DB::ColorPage, 3> kept;
+    if (pagesValid && key.sameSource(pagesKey))
+        kept = pages;
     pagesKey = key;
-    pagesValid = DB::getPageByIndex(key.collection, key.pageIndex, pages[1]) >= 0
-        && DB::getAdjacentPage(key.collection, pages[1].pageIndex, Forward, key.mood, key.exterior, pages[2]) >= 0
-        && DB::getAdjacentPage(key.collection, pages[1].pageIndex, Backward, key.mood, key.exterior, pages[0]) >= 0;
-    return pagesValid;
+    pagesValid = false;
+    auto take = [&kept](int pageIndex, DB::ColorPage &out) {
+        for (const DB::ColorPage &page : kept) {
+            if (page.isValid() && page.pageIndex == pageIndex) {
+                out = page;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    if (!take(key.pageIndex, pages[1])) {
+        if (DB::getPageByIndex(key.collection, key.pageIndex, pages[1]) < 0)
+            return false;
+        ++storeReads;
+    }
+    for (const Direction direction : {Forward, Backward}) {
+        DB::ColorPage &neighbour = pages[direction == Forward ? 2 : 0];
+        int neighbourIndex = -1;
+        if (DB::findAdjacentPageIndex(key.collection, pages[1].pageIndex, direction, key.mood, key.exterior,
+                                      neighbourIndex) < 0)
+            return false;
+        if (take(neighbourIndex, neighbour))
+            continue;
+        if (DB::getAdjacentPage(key.collection, pages[1].pageIndex, direction, key.mood, key.exterior, neighbour) < 0)
+            return false;
+        ++storeReads;
+    }
+    pagesValid = true;
+    return true;
 }
 
 int CardRollerWidget::captionHeight(const QFont &font)
@@ -189,6 +226,54 @@ void CardRollerWidget::resizeEvent(QResizeEvent *event)
         captionRects[i] = captionRectFor(cardRects[i], t);
         cardsRect |= cardRects[i];
     }
+    updateFramePixmap();
+}
+
+void CardRollerWidget::paintFrames(QPainter &painter, const QRect &cardRect)
+{
+    const QRect frame = strokeRect(cardRect);
+    QColor color = frameColor;
+    color.setAlpha(24);
+    painter.setPen(color);
+    painter.drawRoundedRect(frame.adjusted(-2, -2, 2, 2), 3, 3, Qt::AbsoluteSize);
+    color.setAlpha(48);
+    painter.setPen(color);
+    painter.drawRoundedRect(frame.adjusted(-1, -1, 1, 1), 2, 2, Qt::AbsoluteSize);
+    painter.setPen(frameColor);
+    painter.drawRect(frame);
+}
+
+void CardRollerWidget::paintChipOutline(QPainter &painter, const QRect &chip, const QColor &color)
+{
+    // A pen stroke of one pixel covers exactly the chip's edge pixels, each
+    // once, as these four fills do, but costs far more. Chips too thin for
+    // four separate edges keep the stroke, whose pixels differ there.
+    if (chip.width() <= 2 || chip.height() <= 2) {
+        painter.setPen(color);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(strokeRect(chip));
+        return;
+    }
+    painter.fillRect(QRect(chip.left(), chip.top(), chip.width(), 1), color);
+    painter.fillRect(QRect(chip.left(), chip.bottom(), chip.width(), 1), color);
+    painter.fillRect(QRect(chip.left(), chip.top() + 1, 1, chip.height() - 2), color);
+    painter.fillRect(QRect(chip.right(), chip.top() + 1, 1, chip.height() - 2), color);
+}
+
+void CardRollerWidget::updateFramePixmap()
+{
+    // Translucent strokes are slow to draw; the frames change only with the
+    // size. Each frame pixel is painted once, so blending the pixmap gives
+    // the very pixels the strokes would.
+    const qreal ratio = devicePixelRatioF();
+    framePixmap = QPixmap(size() * ratio);
+    framePixmap.setDevicePixelRatio(ratio);
+    framePixmap.fill(Qt::transparent);
+    QPainter painter(&framePixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    for (int i : std::as_const(drawOrder))
+        paintFrames(painter, cardRects[i]);
 }
 
 bool CardRollerWidget::hidesMto(const QUuid &collection)
@@ -203,24 +288,16 @@ void CardRollerWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
-    for (int i : std::as_const(drawOrder)) {
-        const QRect frame = strokeRect(cardRects[i]);
-        QColor color = frameColor;
-        color.setAlpha(24);
-        painter.setPen(color);
-        painter.drawRoundedRect(frame.adjusted(-2, -2, 2, 2), 3, 3, Qt::AbsoluteSize);
-        color.setAlpha(48);
-        painter.setPen(color);
-        painter.drawRoundedRect(frame.adjusted(-1, -1, 1, 1), 2, 2, Qt::AbsoluteSize);
-        painter.setPen(frameColor);
-        painter.drawRect(frame);
-    }
+    if (framePixmap.devicePixelRatio() != devicePixelRatioF())
+        updateFramePixmap();
+    painter.drawPixmap(0, 0, framePixmap);
 
     PagesKey key;
     key.collection = Settings::lastUsedCollection();
     const DB::CollectionInfo info = DB::collectionRegistry.value(key.collection);
     key.databasePath = info.databasePath;
     key.dbId = info.dbId;
+    key.revision = DB::PageDirectory::revisionOf(key.collection);
     key.pageIndex = Settings::pageIndex(key.collection);
     key.mood = Settings::moodFilter(key.collection);
     key.exterior = Settings::exteriorColors(key.collection);
@@ -258,8 +335,7 @@ void CardRollerWidget::paintEvent(QPaintEvent *)
             }
             QColor outline = color.lighter(150);
             outline.setAlpha(32);
-            painter.setPen(outline);
-            painter.drawRect(strokeRect(chip));
+            paintChipOutline(painter, chip, outline);
             chipRects[i].append(chip);
             if (j < chips.size() - 1) {
                 painter.setPen(frameColor);

@@ -14,6 +14,7 @@
 #include <array>
 
 class QFont;
+class QPainter;
 
 namespace Velmar {
 
@@ -60,6 +61,14 @@ public:
     // How many times the three pages were read from the store; a paint
     // whose inputs did not change reuses the last read.
     int pageReadCount() const { return pageReads; }
+    // How many single pages those reads took from the store; pages already
+    // held (after a roll, the new current page and one neighbour) are kept.
+    int storePageReadCount() const { return storeReads; }
+
+    // The frame rings of a card, and the one-pixel outline of a chip, as
+    // painted on the card roller.
+    static void paintFrames(QPainter &painter, const QRect &cardRect);
+    static void paintChipOutline(QPainter &painter, const QRect &chip, const QColor &color);
 
 Q_SIGNALS:
     // Once per whole notch the wheel turned (away from the user: Backward),
@@ -98,12 +107,17 @@ private:
         QUuid collection;
         QString databasePath;
         qint64 dbId = -1;
+        // The store's reading of the pages: another one after the file changed.
+        int revision = 0;
         int pageIndex = 0;
         int mood = 0;
         bool exterior = false;
         bool hideMto = false;
 
         bool operator==(const PagesKey &other) const;
+        // Equal but for the page index: kept pages are still what the store
+        // would give.
+        bool sameSource(const PagesKey &other) const;
     };
 
     struct ChipHit
@@ -122,6 +136,8 @@ private:
     // Reads the pages unless the last good read was for the same key;
     // false when they cannot be read.
     bool loadPages(const PagesKey &key);
+    // The frames of the three cards for the current size.
+    void updateFramePixmap();
     void jumpTo(const QUuid &collection, const DB::ColorPage &page, const DB::ColorEntry &row);
     // The row a dropped plain colour stands for, if any, and its collection.
     bool matchDroppedColor(const QColor &color, const QString &name1, const QString &name2,
@@ -133,6 +149,8 @@ private:
     PagesKey pagesKey;
     bool pagesValid = false;
     int pageReads = 0;
+    int storeReads = 0;
+    QPixmap framePixmap;
     std::array<QRect, 3> cardRects;
     QRect cardsRect;
     std::array<QRect, 3> captionRects;

@@ -634,9 +634,10 @@ void MainWidget::rollCards(Direction dir)
 {
     const QUuid collection = Settings::lastUsedCollection();
     const int current = Settings::pageIndex(collection);
+    // Only the page's index and segment are needed, not its rows.
     DB::ColorPage page;
     if (DB::getAdjacentPage(collection, current, dir, Settings::moodFilter(collection),
-                            Settings::exteriorColors(collection), page)
+                            Settings::exteriorColors(collection), true, page)
             != DB::ResultOk
         || page.pageIndex == current)
         return;

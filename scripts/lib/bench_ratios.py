@@ -149,7 +149,12 @@ def main():
             continue
         ratio = times[numerator][clock] / below
         verdict = "" if ratio <= target else "  MISSED"
-        print(f"{label}: {ratio:.3f} ({clock}, target <= {target_text}){verdict}")
+        # Wall-clock lines show the CPU time beside them: the gap is waiting.
+        beside = ""
+        if clock == "wall":
+            cpu_ms = times[numerator]["cpu"] / 1e6
+            beside = f"; {numerator} {times[numerator]['wall'] / 1e6:.3f} ms wall, {cpu_ms:.3f} ms CPU"
+        print(f"{label}: {ratio:.3f} ({clock}, target <= {target_text}{beside}){verdict}")
         ok = ok and ratio <= target
     return 0 if ok else 1
 

@@ -5,6 +5,7 @@
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
+#include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
@@ -73,6 +74,9 @@ struct FixtureOptions
     QString deltaIntervals;  // "cie2000.delta.intervals" of A, none when empty
     bool mtoImage = true;    // A has its own "image.mto"
     QStringList pageNames2;  // NAME0.. of A's page 2, "P2" and "Second 2" when empty
+    // Further pages 4, 5, ... of A, segment 1: {row count, mood}; every
+    // third row flagged MTO.
+    QVector<QPair<int, int>> extraPagesA;
 };
 
 QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &expected, const QString &what)
@@ -264,6 +268,10 @@ private slots:
     void failedPageQueryShowsFramesOnly();
     void pagesReadAgainOnlyWhenTheirInputsChange_data();
     void pagesReadAgainOnlyWhenTheirInputsChange();
+    void rollReadsOnlyTheNewPage_data();
+    void rollReadsOnlyTheNewPage();
+    void paintsAsTheStrokesDid_data();
+    void paintsAsTheStrokesDid();
 
     void clickSelectsAndRolls_data();
     void clickSelectsAndRolls();
@@ -374,6 +382,23 @@ bool TestCardRollerWidget::writeFixture(const FixtureOptions &options)
             {{QStringLiteral("P1"), QStringLiteral("Second 1")}, page2,
              {QStringLiteral("P3"), QStringLiteral("Second 3")}});
     addRows(idB, colorsB, QStringLiteral("B"), 100, {});
+    for (int k = 0; k < options.extraPagesA.size(); ++k) {
+        const int p = colorsA.size() + 1 + k;
+        const qint64 pageId = file.addPage(idA, Velmar::Testing::makePage(p, 1, options.extraPagesA.at(k).second, false,
+                                                                          {QStringLiteral("P%1").arg(p)}));
+        for (int r = 1; r <= options.extraPagesA.at(k).first; ++r) {
+            CollectionFileBuilder::Row row;
+            row.id = 1000 * p + r;
+            row.pageId = pageId;
+            row.rowIndex = r;
+            row.code = QStringLiteral("A-%1-%2").arg(p).arg(r);
+            row.red = (p * 70 + r * 13) % 256;
+            row.green = (r * 29) % 256;
+            row.blue = (p * 31 + r * 7) % 256;
+            row.isMto = r % 3 == 0;
+            file.addRow(row);
+        }
+    }
     if (!finishFixture(file))
         return false;
 
@@ -839,6 +864,222 @@ void TestCardRollerWidget::pagesReadAgainOnlyWhenTheirInputsChange()
     QVERIFY2(paint(*fresh) == image, "the roller shows other pages than a new one");
     for (int card = 0; card < 3; ++card)
         QCOMPARE(roller->paintedChipRects(card), fresh->paintedChipRects(card));
+}
+
+// Pages 1 to 3 and 5 of mood 1, 4 of mood 2, 6 off-white: all moods keep
+// 1 to 5, mood 1 keeps 1, 2, 3 and 5.
+void TestCardRollerWidget::rollReadsOnlyTheNewPage_data()
+{
+    QTest::addColumn<int>("fromPage");
+    QTest::addColumn<int>("mood");
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("expectedReads");
+
+    QTest::newRow("forward") << 2 << 7 << QStringLiteral("forward") << 1;
+    QTest::newRow("backward") << 3 << 7 << QStringLiteral("backward") << 1;
+    QTest::newRow("forward past the last page") << 5 << 7 << QStringLiteral("forward") << 1;
+    QTest::newRow("backward past the first page") << 1 << 7 << QStringLiteral("backward") << 1;
+    QTest::newRow("forward from a page the filter hides") << 4 << 1 << QStringLiteral("forward") << 1;
+    QTest::newRow("backward from a page the filter hides") << 6 << 1 << QStringLiteral("backward") << 1;
+    QTest::newRow("jump to a page beside a held one") << 1 << 7 << QStringLiteral("page 4") << 2;
+    QTest::newRow("jump to a neighbour") << 2 << 7 << QStringLiteral("page 3") << 1;
+    QTest::newRow("mood filter changed") << 2 << 7 << QStringLiteral("mood 1") << 3;
+}
+
+// What a roll shows is exactly what a new roller shows, yet only the page
+// that came into view is read from the store.
+void TestCardRollerWidget::rollReadsOnlyTheNewPage()
+{
+    QFETCH(int, fromPage);
+    QFETCH(int, mood);
+    QFETCH(QString, move);
+    QFETCH(int, expectedReads);
+
+    FixtureOptions options;
+    options.extraPagesA = {{5, 2}, {4, 1}, {3, 5}};
+    QVERIFY(writeFixture(options));
+    Settings::setPageIndex(collectionA, fromPage);
+    Settings::setMoodFilter(collectionA, mood);
+    auto roller = newRoller();
+    QVERIFY2(!roller->paintedChipRects(1).isEmpty(), "the first paint showed no chips");
+    const int reads = roller->storePageReadCount();
+
+    const QStringList words = move.split(QLatin1Char(' '));
+    if (words.first() == QLatin1String("page")) {
+        Settings::setPageIndex(collectionA, words.last().toInt());
+    } else if (words.first() == QLatin1String("mood")) {
+        Settings::setMoodFilter(collectionA, words.last().toInt());
+    } else {
+        MainWidgetStandIn standIn(roller.get());
+        emit roller->roll(move == QLatin1String("forward") ? Velmar::Forward : Velmar::Backward);
+        QCOMPARE(standIn.log.size(), 1);
+    }
+    const QImage image = paint(*roller);
+    QCOMPARE(roller->storePageReadCount() - reads, expectedReads);
+
+    auto fresh = std::make_unique<CardRollerWidget>();
+    fresh->setPalette(roller->palette());
+    fresh->resize(rollerSize);
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+    QVERIFY2(paint(*fresh) == image, "the rolled roller shows other pages than a new one");
+    for (int card = 0; card < 3; ++card)
+        QCOMPARE(roller->paintedChipRects(card), fresh->paintedChipRects(card));
+}
+
+namespace {
+
+// The roller's picture painted as it was before frames came from a pixmap
+// and outlines from fills: every ring and outline stroked with a pen.
+QImage strokedReference(const CardRollerWidget &roller, const QImage &like)
+{
+    QImage reference(like.size(), like.format());
+    reference.fill(roller.palette().color(QPalette::Window));
+    QPainter painter(&reference);
+    painter.setFont(roller.font());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    auto strokeRect = [](const QRect &rect) { return QRect(rect.topLeft(), QPoint(rect.right() - 1, rect.bottom() - 1)); };
+
+    for (int card = 0; card < 3; ++card) {
+        const QRect frame = strokeRect(roller.cardRect(card));
+        painter.setPen(QColor(64, 64, 64, 24));
+        painter.drawRoundedRect(frame.adjusted(-2, -2, 2, 2), 3, 3, Qt::AbsoluteSize);
+        painter.setPen(QColor(64, 64, 64, 48));
+        painter.drawRoundedRect(frame.adjusted(-1, -1, 1, 1), 2, 2, Qt::AbsoluteSize);
+        painter.setPen(frameGrey);
+        painter.drawRect(frame);
+    }
+
+    const QUuid collection = Settings::lastUsedCollection();
+    const int mood = Settings::moodFilter(collection);
+    const bool exterior = Settings::exteriorColors(collection);
+    DB::ColorPage pages[3];
+    if (DB::getPageByIndex(collection, Settings::pageIndex(collection), pages[1]) < 0
+        || DB::getAdjacentPage(collection, pages[1].pageIndex, Velmar::Forward, mood, exterior, pages[2]) < 0
+        || DB::getAdjacentPage(collection, pages[1].pageIndex, Velmar::Backward, mood, exterior, pages[0]) < 0)
+        return reference;
+    const bool hideMto = Velmar::CollectionSettings::cardType(collection) == Velmar::CardTypeSintara
+        && !Settings::showMto(collection);
+
+    QRect selected;
+    for (int card = 0; card < 3; ++card) {
+        const DB::ColorPage &page = pages[card];
+        const QVector<qint64> order = DB::pageNameDisplayOrder();
+        QString caption = !order.isEmpty() && order.first() >= 0 && order.first() <= 9 ? page.name(int(order.first()))
+                                                                                        : QString();
+        if (caption.isEmpty())
+            caption = QString::number(page.pageIndex);
+        const QRect strip = roller.captionRect(card);
+        caption = QFontMetrics(roller.font()).elidedText(caption, Qt::ElideRight, strip.width());
+        painter.setPen(Qt::white);
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, caption);
+        painter.drawText(strip, Qt::AlignCenter | Qt::TextSingleLine, caption);
+
+        const QVector<QRect> chips = CardRollerWidget::chipRectsFor(roller.cardRect(card), page.rows.size());
+        for (int j = 0; j < chips.size(); ++j) {
+            const QRect &chip = chips.at(j);
+            const DB::ColorEntry &row = page.rows.at(j);
+            const QColor color(row.red, row.green, row.blue);
+            painter.fillRect(chip, color);
+            if (hideMto && row.isMto)
+                painter.drawPixmap(chip, roller.mtoMarker().scaled(chip.size(), Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation));
+            QColor outline = color.lighter(150);
+            outline.setAlpha(32);
+            painter.setPen(outline);
+            painter.drawRect(strokeRect(chip));
+            if (j < chips.size() - 1) {
+                painter.setPen(frameGrey);
+                painter.drawLine(chip.left(), chip.bottom() + 1, chip.right(), chip.bottom() + 1);
+            }
+            if (card == 1 && row.rowIndex == Settings::rowIndex(collection))
+                selected = chip;
+        }
+    }
+    if (!selected.isNull()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(255, 255, 255, 224), 2));
+        painter.drawRect(QRect(QPoint(selected.left() - 1, selected.top() - 1),
+                               QPoint(selected.right() + 1, selected.bottom() + 1)));
+    }
+    return reference;
+}
+
+// The first pixel where the two differ, if any.
+QString firstDifference(const QImage &image, const QImage &reference)
+{
+    if (image.size() != reference.size())
+        return QStringLiteral("size %1 x %2, expected %3 x %4")
+            .arg(image.width()).arg(image.height()).arg(reference.width()).arg(reference.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QString mismatch = pixelMismatch(image, QPoint(x, y), reference.pixelColor(x, y), QStringLiteral("pixel"));
+            if (!mismatch.isEmpty())
+                return mismatch;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestCardRollerWidget::paintsAsTheStrokesDid_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resizedTo");
+    QTest::addColumn<bool>("sintara");
+
+    // Pages 4 to 9 hold 12, 30, 45, 60, 150 and 80 rows: chips from 13
+    // pixels high down to 1 and none, the thin ones outlined by the stroke
+    // itself.
+    QTest::newRow("pages 1 to 3") << 2 << 2 << rollerSize << QSize() << false;
+    QTest::newRow("no chip selected") << 2 << 9 << rollerSize << QSize() << false;
+    QTest::newRow("12 and 30 rows") << 5 << 30 << rollerSize << QSize() << false;
+    QTest::newRow("45 and 60 rows") << 6 << 1 << rollerSize << QSize() << false;
+    QTest::newRow("60 and 150 rows") << 7 << 60 << rollerSize << QSize() << false;
+    QTest::newRow("150 rows beside 60 and 80") << 8 << 80 << rollerSize << QSize() << false;
+    QTest::newRow("tall") << 6 << 3 << QSize(210, 640) << QSize() << false;
+    QTest::newRow("small") << 5 << 2 << QSize(60, 48) << QSize() << false;
+    QTest::newRow("resized larger") << 2 << 1 << rollerSize << QSize(300, 420) << false;
+    QTest::newRow("resized smaller") << 5 << 1 << rollerSize << QSize(120, 90) << false;
+    QTest::newRow("MTO chips hidden") << 5 << 4 << rollerSize << QSize() << true;
+    QTest::newRow("no pages: frames only") << 99 << 1 << rollerSize << QSize() << false;
+}
+
+// Frames from the pixmap made at the last resize and outlines made of fills
+// give the very pixels that the pen strokes gave.
+void TestCardRollerWidget::paintsAsTheStrokesDid()
+{
+    QFETCH(int, page);
+    QFETCH(int, row);
+    QFETCH(QSize, size);
+    QFETCH(QSize, resizedTo);
+    QFETCH(bool, sintara);
+
+    FixtureOptions options;
+    options.extraPagesA = {{12, 1}, {30, 1}, {45, 1}, {60, 1}, {150, 1}, {80, 1}};
+    if (sintara)
+        options.cardType = QStringLiteral("sintara");
+    QVERIFY(writeFixture(options));
+    Settings::setPageIndex(collectionA, page);
+    Settings::setRowIndex(collectionA, row);
+    Settings::setShowMto(collectionA, false);
+    auto roller = newRoller();
+    roller->resize(size);
+    paint(*roller);
+    if (resizedTo.isValid()) {
+        roller->resize(resizedTo);
+        QVERIFY(QTest::qWaitFor([&] { return roller->size() == resizedTo; }));
+    }
+
+    const QImage image = paint(*roller);
+    const QString difference = firstDifference(image, strokedReference(*roller, image));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY2(page == 99 || !roller->paintedChipRects(1).isEmpty(), "the case shows no chips");
 }
 
 void TestCardRollerWidget::clickSelectsAndRolls_data()
