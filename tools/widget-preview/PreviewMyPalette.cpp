@@ -61,7 +61,6 @@ const Preview::Registration myPalette(QStringLiteral("mypalette"),
          // stage's corner; once laid out, give it the piece that lies behind
          // it in the picker (before the screenshot, which is queued later).
          if (auto *edit = palette->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"))) {
-             edit->setText(QStringLiteral("Living room, north wall"));
              QTimer::singleShot(0, edit, [edit]() {
                  const QImage background = Velmar::globalThemeImage(QStringLiteral("image.widget.main.background"),
                                                                     Velmar::mainWidgetFixedSize);

@@ -7,12 +7,8 @@
 
 namespace Preview {
 
-namespace {
-const int stageMargin = 12;
-}
-
 Stage::Stage(const QRect &area)
-    : m_area(area.adjusted(-stageMargin, -stageMargin, stageMargin, stageMargin))
+    : m_area(area)
     , m_background(Velmar::globalThemeImage(QStringLiteral("image.widget.main.background"), Velmar::mainWidgetFixedSize))
 {
     setFixedSize(m_area.size());

@@ -9,7 +9,8 @@
 namespace Preview {
 
 // A piece of the main window: the main background behind the rectangle
-// that the previewed widgets occupy in the main widget.
+// that the previewed widgets occupy in the main widget, no more, so that
+// a screenshot holds what the picker shows there.
 class Stage : public QWidget
 {
 public:

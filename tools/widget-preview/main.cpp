@@ -1,6 +1,7 @@
 // Shows one widget of the picker over a database folder, at the place and
 // size the main widget's layout gives it, on its piece of the main
-// background. With --screenshot FILE it writes a PNG of it and exits.
+// background, or a dialog as the picker opens it. With --screenshot FILE it
+// writes a PNG of it and exits.
 //
 //   velmar-widget-preview [--folder DATABASE_FOLDER] [--screenshot FILE] WIDGET
 //
@@ -95,7 +96,9 @@ int main(int argc, char *argv[])
     const QString screenshot = parser.value(QStringLiteral("screenshot"));
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(0, shown, [shown, &screenshot, &err]() {
-            if (!shown->grab().save(screenshot))
+            // A dialog the preview opened from the shown window is the picture.
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!(dialog ? dialog : shown)->grab().save(screenshot))
                 err << "cannot write " << screenshot << Qt::endl;
             QApplication::exit(0);
         });
