@@ -62,7 +62,8 @@ const Preview::Registration collectionSelect(QStringLiteral("collectionselect"),
          auto *selector = new Velmar::CollectionSelectWidget(&stage);
          stage.place(selector, QRect(selectorAndListRect().topLeft(), selector->size()));
          selector->capsureFileChanged(writeScan({QStringLiteral("sample")}));
-         QMetaObject::invokeMethod(selector, "dropDownButtonClicked");
+         // Opened once shown, as by a click.
+         QMetaObject::invokeMethod(selector, "dropDownButtonClicked", Qt::QueuedConnection);
      }});
 
 // Opened as the user does, with the selector's Capsure button; without a

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -91,17 +92,28 @@ int main(int argc, char *argv[])
     } else {
         entry.build(stage, collection);
     }
+    // The picker's window is the active one: focus frames show as there.
     shown->show();
+    shown->activateWindow();
 
     const QString screenshot = parser.value(QStringLiteral("screenshot"));
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, shown, [shown, &screenshot, &err]() {
+        // Taken once the activation has come through the event queue (a
+        // second at most), so a dialog opened on the first turn is open too.
+        auto *poll = new QTimer(shown);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(poll, &QTimer::timeout, shown, [poll, waited, shown, &screenshot, &err]() {
+            if (!QApplication::activeWindow() && !waited.hasExpired(1000))
+                return;
+            poll->stop();
             // A dialog the preview opened from the shown window is the picture.
             QWidget *dialog = QApplication::activeModalWidget();
             if (!(dialog ? dialog : shown)->grab().save(screenshot))
                 err << "cannot write " << screenshot << Qt::endl;
             QApplication::exit(0);
         });
+        poll->start(20);
     }
     return app.exec();
 }
