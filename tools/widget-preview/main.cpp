@@ -1,7 +1,7 @@
 // Shows one widget of the picker over a database folder, at the place and
-// size the main widget's layout gives it, on its piece of the main
-// background, or a dialog as the picker opens it. With --screenshot FILE it
-// writes a PNG of it and exits.
+// size the main widget's layout gives it, on the main background, or a
+// dialog as the picker opens it. With --screenshot FILE it writes a PNG of
+// the widget's rectangle (or of the dialog) and exits.
 //
 //   velmar-widget-preview [--folder DATABASE_FOLDER] [--screenshot FILE] WIDGET
 //
@@ -103,13 +103,14 @@ int main(int argc, char *argv[])
         auto *poll = new QTimer(shown);
         QElapsedTimer waited;
         waited.start();
-        QObject::connect(poll, &QTimer::timeout, shown, [poll, waited, shown, &screenshot, &err]() {
+        QObject::connect(poll, &QTimer::timeout, shown, [poll, waited, shown, &stage, &screenshot, &err]() {
             if (!QApplication::activeWindow() && !waited.hasExpired(1000))
                 return;
             poll->stop();
             // A dialog the preview opened from the shown window is the picture.
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!(dialog ? dialog : shown)->grab().save(screenshot))
+            const QPixmap picture = dialog ? dialog->grab() : shown == &stage ? stage.picture() : shown->grab();
+            if (!picture.save(screenshot))
                 err << "cannot write " << screenshot << Qt::endl;
             QApplication::exit(0);
         });
