@@ -1,19 +1,22 @@
+#include "PreviewHost.h"
 #include "PreviewRegistry.h"
-#include "PreviewStage.h"
 
 #include "widgets/AboutBox.h"
+#include "widgets/MainWidget.h"
 
 namespace {
 
-const QSize boxSize(680, 480);
-
-// The about box of the current collection as a child of the stage, so that
-// the screenshot holds it; its title bar does not show.
+// The about box of the current collection, opened from the picker as the
+// host's about button does; its title bar is the window manager's.
 const Preview::Registration aboutBox(QStringLiteral("aboutbox"),
-    {[]() { return QRect(QPoint(0, 0), boxSize); },
-     [](Preview::Stage &stage, const QUuid &) {
-         auto *box = new Velmar::AboutBox(nullptr);
-         stage.place(box, QRect(QPoint(0, 0), boxSize));
+    {nullptr, nullptr, [](const QUuid &collection) -> QWidget * {
+         Velmar::MainWidget *main = Preview::createHostMainWidget(collection);
+         Preview::openOnceShown(main, [](Velmar::MainWidget *picker) {
+             Velmar::AboutBox *box = Velmar::createAboutBox(picker);
+             box->exec();
+             delete box;
+         });
+         return main;
      }});
 
 } // namespace

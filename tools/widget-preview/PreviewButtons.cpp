@@ -8,8 +8,9 @@
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/TaskButton.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QStringList>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,23 +53,28 @@ QRect taskRowRect()
 }
 
 // The two places of the picker's buttons, one above the other: the top of
-// My palette and the row of task buttons at the bottom.
+// My palette and the row of task buttons at the bottom, each cut from a
+// stage of its own.
 QWidget *buttonsWindow(const QUuid &collection)
 {
-    auto *window = new QWidget;
-    window->setWindowTitle(QStringLiteral("Widget preview"));
-    auto *column = new QVBoxLayout(window);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     Preview::storeSamplePalette(collection);
-    auto *bar = new Preview::Stage(barRect());
-    bar->place(new Velmar::MyPaletteWidget(nullptr), Preview::mainLayout().myPalette);
-    column->addWidget(bar);
+    Preview::Stage bar(barRect());
+    bar.place(new Velmar::MyPaletteWidget(nullptr), Preview::mainLayout().myPalette);
+    Preview::Stage row(taskRowRect());
+    addTaskButtons(row, collection);
+    const QPixmap top = bar.picture();
+    const QPixmap bottom = row.picture();
 
-    auto *row = new Preview::Stage(taskRowRect());
-    addTaskButtons(*row, collection);
-    column->addWidget(row);
+    QPixmap both(top.width(), top.height() + bottom.height());
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, top);
+    painter.drawPixmap(0, top.height(), bottom);
+    painter.end();
+
+    auto *window = new QLabel;
+    window->setWindowTitle(QStringLiteral("Widget preview"));
+    window->setPixmap(both);
+    window->setFixedSize(both.size());
     return window;
 }
 

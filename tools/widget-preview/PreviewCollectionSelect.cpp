@@ -1,12 +1,13 @@
+#include "PreviewHost.h"
 #include "PreviewRegistry.h"
 #include "PreviewStage.h"
 
 #include "db/ColorPage.h"
 #include "db/CrossCollectionQueries.h"
 #include "db/PageQueries.h"
-#include "widgets/CapsureMatch.h"
-#include "widgets/CapsureSelectDialog.h"
 #include "widgets/CollectionSelectWidget.h"
+#include "widgets/ImageButton.h"
+#include "widgets/MainWidget.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -61,14 +62,22 @@ const Preview::Registration collectionSelect(QStringLiteral("collectionselect"),
          auto *selector = new Velmar::CollectionSelectWidget(&stage);
          stage.place(selector, QRect(selectorAndListRect().topLeft(), selector->size()));
          selector->capsureFileChanged(writeScan({QStringLiteral("sample")}));
-         QMetaObject::invokeMethod(selector, "dropDownButtonClicked");
+         // Opened once shown, as by a click.
+         QMetaObject::invokeMethod(selector, "dropDownButtonClicked", Qt::QueuedConnection);
      }});
 
+// Opened as the user does, with the selector's Capsure button; without a
+// scan in the watched folder the preview hands the selector one of its own.
 const Preview::Registration capsureDialog(QStringLiteral("capsuredialog"),
-    {nullptr, nullptr, [](const QUuid &) -> QWidget * {
-         const QVector<Velmar::DB::ColorEntry> matches =
-             Velmar::CapsureMatch::matchesOfFile(writeScan(capsureCodes()));
-         return new Velmar::CapsureSelectDialog(matches, nullptr);
+    {nullptr, nullptr, [](const QUuid &collection) -> QWidget * {
+         Velmar::MainWidget *main = Preview::createHostMainWidget(collection);
+         Preview::openOnceShown(main, [](Velmar::MainWidget *picker) {
+             Velmar::CollectionSelectWidget *selector = picker->collectionSelectWidget();
+             if (selector->capsureButton()->isHidden())
+                 selector->capsureFileChanged(writeScan(capsureCodes()));
+             selector->capsureButton()->click();
+         });
+         return main;
      }});
 
 } // namespace

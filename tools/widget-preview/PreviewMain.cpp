@@ -1,12 +1,11 @@
+#include "PreviewHost.h"
 #include "PreviewRegistry.h"
 #include "PreviewStage.h"
 
 #include "FixedSizes.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
-#include "util/ThemeLookups.h"
 #include "widgets/MainWidget.h"
-#include "widgets/TaskButton.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ QRect mainRect()
     return QRect(QPoint(0, 0), Velmar::mainWidgetFixedSize);
 }
 
-// The whole picker as the host dialog shows it, with the host's about and
-// select-colour buttons in the row.
 // A few chips in My palette, from two cards of the collection.
 void fillPalette(const QUuid &collection)
 {
@@ -35,15 +32,12 @@ void fillPalette(const QUuid &collection)
     Velmar::Settings::setMyPaletteSelected(QPoint(1, 0), true);
 }
 
+// The whole picker as the host dialog shows it, with one filled chip
+// selected in My palette.
 const Preview::Registration picker(QStringLiteral("main"),
     {mainRect, [](Preview::Stage &stage, const QUuid &collection) {
          fillPalette(collection);
-         Velmar::MainWidget *widget = Velmar::createMainWidget(nullptr);
-         widget->addAboutButton();
-         const ushort select = widget->addCustomTaskButton(Velmar::LoadTaskButton);
-         widget->taskButton(select)->setText(Velmar::localized(collection, QStringLiteral("revit.selectcolor.button")));
-         // One filled chip is selected: the host enables its button.
-         widget->taskButton(select)->setEnabled(true);
+         Velmar::MainWidget *widget = Preview::createHostMainWidget(collection);
          stage.place(widget, mainRect());
          widget->layoutTaskButtons();
      }});

@@ -2,14 +2,9 @@
 #include "PreviewSamplePalette.h"
 #include "PreviewStage.h"
 
-#include "FixedSizes.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
-#include "util/ThemeLookups.h"
 #include "widgets/MyPaletteWidget.h"
-
-#include <QLineEdit>
-#include <QTimer>
 
 namespace Preview {
 
@@ -55,22 +50,7 @@ QRect myPaletteRect()
 const Preview::Registration myPalette(QStringLiteral("mypalette"),
     {myPaletteRect, [](Preview::Stage &stage, const QUuid &collection) {
          Preview::storeSamplePalette(collection);
-         auto *palette = new Velmar::MyPaletteWidget(nullptr);
-         stage.place(palette, myPaletteRect());
-         // Without a main widget the edit takes its background from the
-         // stage's corner; once laid out, give it the piece that lies behind
-         // it in the picker (before the screenshot, which is queued later).
-         if (auto *edit = palette->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"))) {
-             edit->setText(QStringLiteral("Living room, north wall"));
-             QTimer::singleShot(0, edit, [edit]() {
-                 const QImage background = Velmar::globalThemeImage(QStringLiteral("image.widget.main.background"),
-                                                                    Velmar::mainWidgetFixedSize);
-                 QPalette colors = edit->palette();
-                 colors.setBrush(QPalette::All, QPalette::Base,
-                                 QBrush(background.copy(edit->geometry().translated(myPaletteRect().topLeft()))));
-                 edit->setPalette(colors);
-             });
-         }
+         stage.place(new Velmar::MyPaletteWidget(nullptr), myPaletteRect());
      }});
 
 } // namespace

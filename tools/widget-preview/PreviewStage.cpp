@@ -7,29 +7,29 @@
 
 namespace Preview {
 
-namespace {
-const int stageMargin = 12;
-}
-
 Stage::Stage(const QRect &area)
-    : m_area(area.adjusted(-stageMargin, -stageMargin, stageMargin, stageMargin))
+    : m_area(area)
     , m_background(Velmar::globalThemeImage(QStringLiteral("image.widget.main.background"), Velmar::mainWidgetFixedSize))
 {
-    setFixedSize(m_area.size());
+    setFixedSize(Velmar::mainWidgetFixedSize);
     setWindowTitle(QStringLiteral("Widget preview"));
 }
 
 void Stage::place(QWidget *widget, const QRect &rect)
 {
     widget->setParent(this);
-    widget->setGeometry(rect.translated(-m_area.topLeft()));
+    widget->setGeometry(rect);
+}
+
+QPixmap Stage::picture()
+{
+    return grab().copy(m_area);
 }
 
 void Stage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(60, 56, 52));
-    painter.drawImage(QPoint(0, 0), m_background, m_area);
+    painter.drawImage(QPoint(0, 0), m_background);
 }
 
 const Velmar::MainWidgetLayout &mainLayout()

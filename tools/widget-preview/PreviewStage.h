@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -8,8 +9,10 @@
 
 namespace Preview {
 
-// A piece of the main window: the main background behind the rectangle
-// that the previewed widgets occupy in the main widget.
+// The main window's background with the previewed widgets at their
+// main-widget rectangles. Antialiased edges depend on where a widget lies in
+// its window, so the stage spans the whole main widget and a picture is cut
+// from it: area, the rectangle the widgets occupy.
 class Stage : public QWidget
 {
 public:
@@ -17,6 +20,9 @@ public:
 
     // Places a child at its main-widget rectangle.
     void place(QWidget *widget, const QRect &rect);
+
+    // What the picker shows in the area.
+    QPixmap picture();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,6 +1,7 @@
 // Shows one widget of the picker over a database folder, at the place and
-// size the main widget's layout gives it, on its piece of the main
-// background. With --screenshot FILE it writes a PNG of it and exits.
+// size the main widget's layout gives it, on the main background, or a
+// dialog as the picker opens it. With --screenshot FILE it writes a PNG of
+// the widget's rectangle (or of the dialog) and exits.
 //
 //   velmar-widget-preview [--folder DATABASE_FOLDER] [--screenshot FILE] WIDGET
 //
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -90,15 +92,29 @@ int main(int argc, char *argv[])
     } else {
         entry.build(stage, collection);
     }
+    // The picker's window is the active one: focus frames show as there.
     shown->show();
+    shown->activateWindow();
 
     const QString screenshot = parser.value(QStringLiteral("screenshot"));
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, shown, [shown, &screenshot, &err]() {
-            if (!shown->grab().save(screenshot))
+        // Taken once the activation has come through the event queue (a
+        // second at most), so a dialog opened on the first turn is open too.
+        auto *poll = new QTimer(shown);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(poll, &QTimer::timeout, shown, [poll, waited, shown, &stage, &screenshot, &err]() {
+            if (!QApplication::activeWindow() && !waited.hasExpired(1000))
+                return;
+            poll->stop();
+            // A dialog the preview opened from the shown window is the picture.
+            QWidget *dialog = QApplication::activeModalWidget();
+            const QPixmap picture = dialog ? dialog->grab() : shown == &stage ? stage.picture() : shown->grab();
+            if (!picture.save(screenshot))
                 err << "cannot write " << screenshot << Qt::endl;
             QApplication::exit(0);
         });
+        poll->start(20);
     }
     return app.exec();
 }
