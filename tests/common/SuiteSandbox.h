@@ -25,7 +25,9 @@ namespace Testing {
 //     void TestFoo::cleanup() { ...; finishSandbox(); }
 //
 // The cases write their collections through m_folder and read the settings
-// file through m_settings; both are new for every case.
+// file through m_settings; both are new for every case. Suites that drive
+// the whole picker over the sample collections start from
+// PickerSuite::Environment instead, which keeps one folder for the suite.
 class SuiteSandbox
 {
 public:
