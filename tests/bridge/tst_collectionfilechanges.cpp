@@ -200,7 +200,7 @@ bool TestCollectionFileChanges::applyChange(Change change)
         // The header stays, every page after it is noise.
         QByteArray noise = m_original;
         for (int i = 4096; i < noise.size(); ++i)
-            noise[i] = char((i * 7919) >> 3);
+            noise[i] = char((quint32(i) * 7919u) >> 3); // unsigned: the product passes INT_MAX
         QFile file(path);
         return file.open(QIODevice::ReadWrite) && file.write(noise) == noise.size();
     }
