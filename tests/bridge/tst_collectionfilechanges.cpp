@@ -1,9 +1,8 @@
 #include "RevitAddOnMainWindow.h"
 
-#include "DatabaseFolder.h"
 #include "Engine.h"
 #include "SampleCollections.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/ItemIndex.h"
 #include "db/NameOrders.h"
@@ -40,8 +39,6 @@
 // the file is back, the next picker shows it.
 
 using Velmar::MainWidget;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 namespace DB = Velmar::DB;
 namespace Samples = Velmar::Samples;
 namespace Settings = Velmar::Settings;
@@ -117,7 +114,7 @@ private:
 
 } // namespace
 
-class TestCollectionFileChanges : public QObject
+class TestCollectionFileChanges : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -143,8 +140,6 @@ private:
 
     QTemporaryDir m_samples;
     QByteArray m_original;
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<PermissionChecksOn> m_permissions;
 };
 
@@ -157,8 +152,7 @@ void TestCollectionFileChanges::initTestCase()
 
 void TestCollectionFileChanges::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
+    QVERIFY(startSandbox());
     const QDir samples(m_samples.path() + QStringLiteral("/Contents/Resources"));
     const QStringList files = samples.entryList({QStringLiteral("*.db")}, QDir::Files);
     QVERIFY(files.contains(QStringLiteral("norhaven.db")) && files.contains(QStringLiteral("meadow.db")));
@@ -184,11 +178,9 @@ void TestCollectionFileChanges::init()
 void TestCollectionFileChanges::cleanup()
 {
     m_permissions.reset();
-    Velmar::mainWidgetInstance = nullptr;
     if (m_folder)
         QFile::setPermissions(shownFile(), QFile::ReadOwner | QFile::WriteOwner);
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestCollectionFileChanges::applyChange(Change change)
@@ -208,7 +200,7 @@ bool TestCollectionFileChanges::applyChange(Change change)
         // The header stays, every page after it is noise.
         QByteArray noise = m_original;
         for (int i = 4096; i < noise.size(); ++i)
-            noise[i] = char((quint32(i) * 7919u) >> 3);
+            noise[i] = char((quint32(i) * 7919u) >> 3); // unsigned: the product passes INT_MAX
         QFile file(path);
         return file.open(QIODevice::ReadWrite) && file.write(noise) == noise.size();
     }

@@ -1,10 +1,9 @@
 #include "RevitAddOnMainWindow.h"
 
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "Engine.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
 #include "util/ColorLab.h"
@@ -32,8 +31,6 @@ using Velmar::MainWidget;
 using Velmar::MyPaletteWidget;
 using Velmar::TaskButton;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -124,7 +121,7 @@ Q_DECLARE_METATYPE(Chip)
 Q_DECLARE_METATYPE(QVector<Chip>)
 Q_DECLARE_METATYPE(QVector<Click>)
 
-class TestRevitAddOnMainWindow : public QObject
+class TestRevitAddOnMainWindow : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -168,17 +165,12 @@ private:
     std::unique_ptr<RevitAddOnMainWindow> shownDialog(const QColor &initial = Qt::transparent);
     static MainWidget *mainWidgetOf(const RevitAddOnMainWindow &dialog);
     static void click(MyPaletteWidget *palette, const QPoint &cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestRevitAddOnMainWindow::init()
 {
     QVERIFY2(!Velmar::mainWidgetInstance, "a main widget of an earlier case is still registered");
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     QVERIFY(writeFixture());
     // Start-up registers the icons that the about box shows.
     QCOMPARE(int(Velmar::initializeEngine(QString(), m_folder->path())), int(DB::ResultOk));
@@ -188,9 +180,7 @@ void TestRevitAddOnMainWindow::init()
 
 void TestRevitAddOnMainWindow::cleanup()
 {
-    Velmar::mainWidgetInstance = nullptr;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestRevitAddOnMainWindow::writeFixture()

@@ -7,7 +7,7 @@
 
 #include "DatabaseFolder.h"
 #include "SampleCollections.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "settings/CollectionSettings.h"
@@ -118,8 +118,9 @@ struct Desktop
     }
 };
 
-// The samples are written once per suite; settings, the all-users folder
-// and the registry are fresh for every case.
+// The samples are written once per suite, into a folder that outlives the
+// cases; the rest of the sandbox, the all-users folder and the registry are
+// fresh for every case.
 class Environment
 {
 public:
@@ -140,7 +141,8 @@ public:
     // Starts a case with the collection as the last used one.
     bool startCase(const QUuid &collection)
     {
-        m_settings = std::make_unique<Velmar::Testing::SettingsSandbox>();
+        if (!m_sandbox.startSandbox(Velmar::Testing::SuiteSandbox::NoDatabaseFolder))
+            return false;
         m_allUsers = std::make_unique<QTemporaryDir>();
         if (!m_allUsers->isValid())
             return false;
@@ -157,9 +159,8 @@ public:
     {
         Desktop::uninstall();
         m_desktop.reset();
-        Velmar::mainWidgetInstance = nullptr;
         m_allUsers.reset();
-        m_settings.reset();
+        m_sandbox.finishSandbox();
     }
 
     Desktop &desktop() { return *m_desktop; }
@@ -177,7 +178,7 @@ public:
 private:
     Velmar::Testing::DatabaseFolder m_folder;
     QTemporaryDir m_demo;
-    std::unique_ptr<Velmar::Testing::SettingsSandbox> m_settings;
+    Velmar::Testing::SuiteSandbox m_sandbox;
     std::unique_ptr<QTemporaryDir> m_allUsers;
     std::unique_ptr<Desktop> m_desktop;
 };

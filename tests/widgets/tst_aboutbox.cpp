@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "Engine.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -22,8 +21,6 @@
 
 using Velmar::AboutBox;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace Settings = Velmar::Settings;
 
@@ -63,7 +60,7 @@ bool nearGrey(const QColor &color, int grey, int tolerance)
 
 } // namespace
 
-class TestAboutBox : public QObject
+class TestAboutBox : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -83,17 +80,11 @@ private slots:
     void closeButtonAccepts();
     void titleBarCloseRejects();
     void qtLicenseButtonShowsQtAbout();
-
-private:
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestAboutBox::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("collections.db")));
     file.addGlobalCollection();
@@ -127,8 +118,7 @@ void TestAboutBox::init()
 
 void TestAboutBox::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 void TestAboutBox::texts_data()

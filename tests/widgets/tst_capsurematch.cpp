@@ -1,6 +1,6 @@
 #include "CapsureFixture.h"
-#include "DatabaseFolder.h"
 #include "MessageLog.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
@@ -19,7 +19,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 namespace Match = Velmar::CapsureMatch;
@@ -89,7 +88,7 @@ private:
 
 } // namespace
 
-class TestCapsureMatch : public QObject
+class TestCapsureMatch : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -112,24 +111,16 @@ private slots:
     void collectionListedTwiceGivesItsGroupOnce();
     void matchesOfFile_data();
     void matchesOfFile();
-
-private:
-    std::unique_ptr<DatabaseFolder> m_folder;
-    QVector<qint64> m_savedSearchOrder;
 };
 
 void TestCapsureMatch::init()
 {
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    m_savedSearchOrder = DB::rowNameSearchOrderList;
-    DB::rowNameSearchOrderList = {0};
+    QVERIFY(startSandbox(SuiteSandbox::SearchFirstRowName));
 }
 
 void TestCapsureMatch::cleanup()
 {
-    DB::rowNameSearchOrderList = m_savedSearchOrder;
-    m_folder.reset();
+    finishSandbox();
 }
 
 void TestCapsureMatch::colorNames_data()

@@ -1,6 +1,5 @@
 #include "CapsureFixture.h"
-#include "DatabaseFolder.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -17,8 +16,6 @@
 #include <memory>
 
 using Velmar::CapsureSelectDialog;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 namespace DB = Velmar::DB;
 namespace Fx = CapsureFixture;
 
@@ -39,7 +36,7 @@ QString describeRect(const QRect &rect)
 
 } // namespace
 
-class TestCapsureSelectDialog : public QObject
+class TestCapsureSelectDialog : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -61,28 +58,18 @@ private slots:
 private:
     // The matches of the names, as the Capsure button gathers them.
     static QVector<DB::ColorEntry> matches(const QStringList &names);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
-    QVector<qint64> m_savedSearchOrder;
 };
 
 void TestCapsureSelectDialog::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    m_savedSearchOrder = DB::rowNameSearchOrderList;
-    DB::rowNameSearchOrderList = {0};
+    QVERIFY(startSandbox(SuiteSandbox::SearchFirstRowName));
     QVERIFY(Fx::writeCapsureFixture(m_folder->resourcesPath()));
     Velmar::Settings::setLastUsedCollection(Fx::harbour);
 }
 
 void TestCapsureSelectDialog::cleanup()
 {
-    DB::rowNameSearchOrderList = m_savedSearchOrder;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 QVector<DB::ColorEntry> TestCapsureSelectDialog::matches(const QStringList &names)

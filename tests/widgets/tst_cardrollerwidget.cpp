@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
@@ -28,8 +27,6 @@
 
 using Velmar::CardRollerWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
@@ -240,7 +237,7 @@ private:
 
 using Velmar::MainWidgetStandIn;
 
-class TestCardRollerWidget : public QObject
+class TestCardRollerWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -303,30 +300,16 @@ private:
     std::unique_ptr<CardRollerWidget> newRoller();
     QImage paint(CardRollerWidget &roller);
     static QPoint chipCentre(const CardRollerWidget &roller, int card, int chip);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
-    QVector<qint64> m_savedDisplayOrder;
 };
 
 void TestCardRollerWidget::init()
 {
-    QToolTip::hideText();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    m_savedDisplayOrder = DB::pageNameDisplayOrderList;
-    DB::pageNameDisplayOrderList = {0};
-    Velmar::mainWidgetInstance = nullptr;
+    QVERIFY(startSandbox(SuiteSandbox::DisplayFirstPageName));
 }
 
 void TestCardRollerWidget::cleanup()
 {
-    QToolTip::hideText();
-    Velmar::mainWidgetInstance = nullptr;
-    DB::pageNameDisplayOrderList = m_savedDisplayOrder;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestCardRollerWidget::writeFixture(const FixtureOptions &options)

@@ -1,6 +1,5 @@
 #include "CapsureFixture.h"
-#include "DatabaseFolder.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
@@ -28,8 +27,6 @@
 
 using Velmar::CapsureSelectDialog;
 using Velmar::CollectionSelectWidget;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 namespace DB = Velmar::DB;
 namespace Fx = CapsureFixture;
 namespace Settings = Velmar::Settings;
@@ -71,7 +68,7 @@ QPair<int, int> brightColumns(const QImage &image)
 
 } // namespace
 
-class TestCollectionSelectWidget : public QObject
+class TestCollectionSelectWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -113,30 +110,21 @@ private:
     // Presses the Capsure button; handle runs on the dialog once it is up.
     bool pressCapsure(const std::function<void(CapsureSelectDialog *)> &handle);
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<QDialog> m_host;
     CollectionSelectWidget *m_selector = nullptr;
     QLineEdit *m_elsewhere = nullptr;
-    QVector<qint64> m_savedSearchOrder;
 };
 
 void TestCollectionSelectWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    m_savedSearchOrder = DB::rowNameSearchOrderList;
-    DB::rowNameSearchOrderList = {0};
+    QVERIFY(startSandbox(SuiteSandbox::SearchFirstRowName));
 }
 
 void TestCollectionSelectWidget::cleanup()
 {
     m_host.reset();
     m_selector = nullptr;
-    DB::rowNameSearchOrderList = m_savedSearchOrder;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 void TestCollectionSelectWidget::showHost(bool show)

@@ -1,8 +1,7 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
 #include "SampleCollections.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
@@ -21,8 +20,6 @@
 
 using Velmar::ColorSchemerSintaraWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
@@ -74,7 +71,7 @@ QString span(const QString &text)
 
 } // namespace
 
-class TestColorSchemerSintaraWidget : public QObject
+class TestColorSchemerSintaraWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -98,24 +95,16 @@ private slots:
 private:
     bool writeFixture();
     std::unique_ptr<ColorSchemerSintaraWidget> newSchemer(const QSize &size = pageSize);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestColorSchemerSintaraWidget::init()
 {
-    QToolTip::hideText();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestColorSchemerSintaraWidget::cleanup()
 {
-    QToolTip::hideText();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestColorSchemerSintaraWidget::writeFixture()

@@ -1,9 +1,8 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
 #include "MessageLog.h"
 #include "SampleCollections.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
@@ -26,9 +25,7 @@
 
 using Velmar::ColorSchemerWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::MessageLog;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
@@ -263,7 +260,7 @@ int firstSignalArgument(const QSignalSpy &spy)
 
 } // namespace
 
-class TestColorSchemerWidget : public QObject
+class TestColorSchemerWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -316,28 +313,17 @@ private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
     std::unique_ptr<ColorSchemerWidget> newSchemer(const QSize &size = pageSize);
     static void store(int kind, int subKind = 7, int page = 1, int row = 1);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
-    // Keeps the scheme query's SQL trace out of the test log.
-    std::unique_ptr<MessageLog> m_quiet;
 };
 
 void TestColorSchemerWidget::init()
 {
-    QToolTip::hideText();
-    m_quiet = std::make_unique<MessageLog>();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    // Keeps the scheme query's SQL trace out of the test log.
+    QVERIFY(startSandbox(SuiteSandbox::Quiet));
 }
 
 void TestColorSchemerWidget::cleanup()
 {
-    QToolTip::hideText();
-    m_folder.reset();
-    m_settings.reset();
-    m_quiet.reset();
+    finishSandbox();
 }
 
 bool TestColorSchemerWidget::writeFixture(const FixtureOptions &options)

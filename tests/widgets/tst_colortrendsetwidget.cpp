@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
@@ -21,8 +20,6 @@
 using Velmar::ColorTrendsetViewport;
 using Velmar::ColorTrendsetWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
 
@@ -110,7 +107,7 @@ int nameWidth(const QString &text)
 
 } // namespace
 
-class TestColorTrendsetWidget : public QObject
+class TestColorTrendsetWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -144,23 +141,18 @@ private:
     // A viewport of that width on its own, laid out for the current collection.
     std::unique_ptr<ColorTrendsetViewport> newViewport(int width);
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     Ids m_ids;
 };
 
 void TestColorTrendsetWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     m_ids = Ids();
 }
 
 void TestColorTrendsetWidget::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestColorTrendsetWidget::writeFixture(const FixtureOptions &options)

@@ -1,9 +1,8 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
 #include "Enums.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "widgets/ColorWheelWidget.h"
 
@@ -21,8 +20,6 @@
 
 using Velmar::ColorWheelWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace Settings = Velmar::Settings;
 
@@ -111,7 +108,7 @@ bool isWhite(const QColor &color)
 
 } // namespace
 
-class TestColorWheelWidget : public QObject
+class TestColorWheelWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -144,22 +141,16 @@ private slots:
 private:
     bool writeFixture(const WheelFixture &fixture = WheelFixture());
     std::unique_ptr<ColorWheelWidget> newWheel();
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestColorWheelWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestColorWheelWidget::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestColorWheelWidget::writeFixture(const WheelFixture &fixture)

@@ -1,6 +1,5 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "util/ThemeLookups.h"
 #include "widgets/DelvoCustomStyle.h"
@@ -20,8 +19,6 @@
 
 using Velmar::DelvoCustomStyle;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 
 namespace {
 
@@ -192,7 +189,7 @@ Q_DECLARE_METATYPE(QStyle::PixelMetric)
 Q_DECLARE_METATYPE(QStyle::SubControl)
 Q_DECLARE_METATYPE(QAbstractSlider::SliderAction)
 
-class TestDelvoCustomStyle : public QObject
+class TestDelvoCustomStyle : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -234,16 +231,11 @@ private:
     // A style with the image slider's three images from the theme, or
     // with none of them.
     std::unique_ptr<DelvoCustomStyle> newStyle(bool withImages, bool withMask = false);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestDelvoCustomStyle::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("global.db")));
     file.addGlobalCollection();
     file.addThemeImage(0, backgroundKey, backgroundImage());
@@ -256,8 +248,7 @@ void TestDelvoCustomStyle::init()
 
 void TestDelvoCustomStyle::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 std::unique_ptr<DelvoCustomStyle> TestDelvoCustomStyle::newStyle(bool withImages, bool withMask)

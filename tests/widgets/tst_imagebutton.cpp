@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "MessageLog.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "util/ThemeLookups.h"
 #include "widgets/DelvoCustomStyle.h"
@@ -20,9 +19,7 @@
 
 using Velmar::ImageButton;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::MessageLog;
-using Velmar::Testing::SettingsSandbox;
 
 namespace {
 
@@ -120,7 +117,7 @@ QGraphicsOpacityEffect *opacityEffect(const ImageButton &button)
 
 Q_DECLARE_METATYPE(Shown)
 
-class TestImageButton : public QObject
+class TestImageButton : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -151,8 +148,6 @@ private:
     // images.
     ImageButton *shownButton();
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<QWidget> m_window;
     QImage m_normal;
     QImage m_down;
@@ -160,9 +155,7 @@ private:
 
 void TestImageButton::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("global.db")));
     file.addGlobalCollection();
@@ -181,8 +174,7 @@ void TestImageButton::init()
 void TestImageButton::cleanup()
 {
     m_window.reset();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 ImageButton *TestImageButton::shownButton()

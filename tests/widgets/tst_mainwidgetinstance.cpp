@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/ColorLab.h"
 #include "widgets/MainWidget.h"
@@ -15,8 +14,6 @@
 using Velmar::MainWidget;
 using Velmar::TaskButton;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 
@@ -52,7 +49,7 @@ QString describe(const QObject *object)
 
 } // namespace
 
-class TestMainWidgetInstance : public QObject
+class TestMainWidgetInstance : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -78,26 +75,19 @@ private:
     // Collection A with rows 11, 12 and 13, collection B with row 21, in one
     // file; the case sets the last used collection.
     bool writeCollections();
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestMainWidgetInstance::init()
 {
     QVERIFY2(!Velmar::mainWidgetInstance, "a main widget of an earlier case is still registered");
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     Velmar::Settings::setLastUsedCollection(QUuid());
 }
 
 void TestMainWidgetInstance::cleanup()
 {
     // A failed case may leave its widget registered; the next case starts clean.
-    Velmar::mainWidgetInstance = nullptr;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestMainWidgetInstance::writeCollections()

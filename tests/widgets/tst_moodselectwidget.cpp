@@ -1,8 +1,7 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "Enums.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/MoodSelectWidget.h"
@@ -20,8 +19,6 @@
 using Velmar::Mood;
 using Velmar::MoodSelectWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace Settings = Velmar::Settings;
 
@@ -101,7 +98,7 @@ QString colorMismatch(const QImage &image, const QPoint &point, const QColor &ex
 
 } // namespace
 
-class TestMoodSelectWidget : public QObject
+class TestMoodSelectWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -135,24 +132,16 @@ private:
     bool writeFixture(const QString &allMoodsText = QStringLiteral("All"));
     std::unique_ptr<MoodSelectWidget> newWidget(const QUuid &collection);
     QPoint targetPoint(const MoodSelectWidget &widget, const QString &target) const;
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestMoodSelectWidget::init()
 {
-    QToolTip::hideText();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestMoodSelectWidget::cleanup()
 {
-    QToolTip::hideText();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)

@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
 #include "widgets/MyPaletteFullWidget.h"
@@ -16,8 +15,6 @@
 
 using Velmar::MyPaletteFullWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -52,7 +49,7 @@ QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &ex
 
 } // namespace
 
-class TestMyPaletteFullWidget : public QObject
+class TestMyPaletteFullWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -75,16 +72,11 @@ private slots:
 
 private:
     std::unique_ptr<MyPaletteFullWidget> newView(const QSize &size = QSize(800, 600));
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestMyPaletteFullWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(startSandbox());
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("alpha.db")));
     file.addGlobalCollection();
     file.addCollection(1, collectionA, QStringLiteral("Alpha"), 1);
@@ -109,8 +101,7 @@ void TestMyPaletteFullWidget::init()
 
 void TestMyPaletteFullWidget::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 std::unique_ptr<MyPaletteFullWidget> TestMyPaletteFullWidget::newView(const QSize &size)

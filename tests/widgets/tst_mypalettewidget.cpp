@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
@@ -25,8 +24,6 @@
 
 using Velmar::MyPaletteWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
@@ -110,7 +107,7 @@ QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &ex
 
 } // namespace
 
-class TestMyPaletteWidget : public QObject
+class TestMyPaletteWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -156,28 +153,18 @@ private:
     std::unique_ptr<MyPaletteWidget> newPalette();
     void click(MyPaletteWidget &palette, const QPoint &cell, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void store(const QPoint &cell, const QUuid &collection, qint64 rowId);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestMyPaletteWidget::init()
 {
-    QToolTip::hideText();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    Velmar::mainWidgetInstance = nullptr;
+    QVERIFY(startSandbox());
     QVERIFY(writeFixture());
 }
 
 void TestMyPaletteWidget::cleanup()
 {
-    QToolTip::hideText();
     delete Velmar::mainWidgetInstance;
-    Velmar::mainWidgetInstance = nullptr;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestMyPaletteWidget::writeFixture()

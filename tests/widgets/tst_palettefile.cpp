@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
 #include "widgets/MyPaletteWidget.h"
@@ -40,8 +39,6 @@ using Velmar::MyPaletteWidget;
 using Velmar::PaletteXmlFormat;
 using Velmar::PaletteTextFormat;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -288,7 +285,7 @@ private:
 
 } // namespace
 
-class TestPaletteFile : public QObject
+class TestPaletteFile : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -340,25 +337,21 @@ private:
         return palette.findChild<QLineEdit *>(QStringLiteral("descriptionEdit"));
     }
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
 void TestPaletteFile::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
+    QVERIFY(startSandbox());
     m_files = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid() && m_files->isValid());
+    QVERIFY(m_files->isValid());
     QVERIFY(writeFixture());
 }
 
 void TestPaletteFile::cleanup()
 {
     m_files.reset();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestPaletteFile::writeFixture()

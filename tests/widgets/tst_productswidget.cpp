@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/DelvoCustomStyle.h"
@@ -17,8 +16,6 @@
 
 using Velmar::ProductsWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::makePage;
 namespace Settings = Velmar::Settings;
 
@@ -57,7 +54,7 @@ QStringList listedNames(const QListWidget *list)
 
 } // namespace
 
-class TestProductsWidget : public QObject
+class TestProductsWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -76,22 +73,16 @@ private slots:
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestProductsWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestProductsWidget::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestProductsWidget::writeFixture(const FixtureOptions &options)

@@ -1,8 +1,7 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/RollButton.h"
@@ -23,8 +22,6 @@ using Velmar::RollButton;
 using Velmar::SearchWidget;
 using Velmar::ToUpperCaseValidator;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace Settings = Velmar::Settings;
 
@@ -94,7 +91,7 @@ bool hasWhitePixel(const QImage &image, const QRect &rect)
 
 } // namespace
 
-class TestSearchWidget : public QObject
+class TestSearchWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -138,23 +135,18 @@ private:
     // A search widget inside a shown, active host window of the host colour.
     SearchWidget *newShownWidget();
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<QWidget> m_host;
 };
 
 void TestSearchWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestSearchWidget::cleanup()
 {
     m_host.reset();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestSearchWidget::writeFixture(const ThemeSizes &sizes)

@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
@@ -22,8 +21,6 @@
 
 using Velmar::SelectNearestColorDialog;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -70,7 +67,7 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseB
 
 } // namespace
 
-class TestSelectNearestColorDialog : public QObject
+class TestSelectNearestColorDialog : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -97,25 +94,17 @@ private:
     // The first count candidates of A, read from the store.
     QVector<DB::ColorEntry> candidates(int count);
     std::unique_ptr<SelectNearestColorDialog> newDialog(int count);
-
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestSelectNearestColorDialog::init()
 {
-    QToolTip::hideText();
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     QVERIFY(writeFixture());
 }
 
 void TestSelectNearestColorDialog::cleanup()
 {
-    QToolTip::hideText();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestSelectNearestColorDialog::writeFixture()

@@ -1,8 +1,7 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/TabBarWidget.h"
@@ -18,8 +17,6 @@
 
 using Velmar::TabBarWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::finishFixture;
 namespace Settings = Velmar::Settings;
 
@@ -138,7 +135,7 @@ QList<int> toList(const QVector<int> &pages)
 
 } // namespace
 
-class TestTabBarWidget : public QObject
+class TestTabBarWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -175,23 +172,18 @@ private:
     // A bar of its main-widget size in a shown, active window, painted once.
     TabBarWidget *newShownBar();
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     std::unique_ptr<QWidget> m_window;
 };
 
 void TestTabBarWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
 }
 
 void TestTabBarWidget::cleanup()
 {
     m_window.reset();
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestTabBarWidget::writeFixture(const FixtureOptions &options)

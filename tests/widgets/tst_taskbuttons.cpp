@@ -1,6 +1,5 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "util/Fonts.h"
 #include "widgets/AboutButton.h"
@@ -18,8 +17,6 @@ using Velmar::AboutButton;
 using Velmar::HelpButton;
 using Velmar::TaskButton;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 
 namespace {
 
@@ -192,7 +189,7 @@ Reference referenceInk(const QSize &size, const QFont &font, const QRect &rect, 
 
 Q_DECLARE_METATYPE(Kind)
 
-class TestTaskButtons : public QObject
+class TestTaskButtons : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -216,17 +213,11 @@ private slots:
     void movesOverDisabledButtonReachParent();
     void click();
     void dragOutDoesNotClick();
-
-private:
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
 };
 
 void TestTaskButtons::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
+    QVERIFY(startSandbox());
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("global.db")));
     file.addGlobalCollection();
     file.addTheme(0, fontFacesKey, QByteArray("DejaVu Sans,9"));
@@ -237,8 +228,7 @@ void TestTaskButtons::init()
 
 void TestTaskButtons::cleanup()
 {
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 void TestTaskButtons::construction_data()

@@ -1,7 +1,6 @@
 #include "CollectionFileBuilder.h"
-#include "DatabaseFolder.h"
 #include "FixtureFiles.h"
-#include "SettingsSandbox.h"
+#include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
@@ -22,8 +21,6 @@
 using Velmar::TexturesViewport;
 using Velmar::TexturesWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
-using Velmar::Testing::DatabaseFolder;
-using Velmar::Testing::SettingsSandbox;
 using Velmar::Testing::makePage;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -125,7 +122,7 @@ int lineGap()
 
 } // namespace
 
-class TestTexturesWidget : public QObject
+class TestTexturesWidget : public QObject, protected Velmar::Testing::SuiteSandbox
 {
     Q_OBJECT
 
@@ -157,8 +154,6 @@ private:
     std::unique_ptr<TexturesViewport> newViewport(int width);
     static QImage paint(TexturesViewport &viewport);
 
-    std::unique_ptr<SettingsSandbox> m_settings;
-    std::unique_ptr<DatabaseFolder> m_folder;
     qint64 m_white = 0;
     qint64 m_grey = 0;
     qint64 m_other = 0;
@@ -167,17 +162,12 @@ private:
 
 void TestTexturesWidget::init()
 {
-    m_settings = std::make_unique<SettingsSandbox>();
-    m_folder = std::make_unique<DatabaseFolder>();
-    QVERIFY2(m_folder->isValid(), "temporary database folder not created");
-    Velmar::mainWidgetInstance = nullptr;
+    QVERIFY(startSandbox());
 }
 
 void TestTexturesWidget::cleanup()
 {
-    Velmar::mainWidgetInstance = nullptr;
-    m_folder.reset();
-    m_settings.reset();
+    finishSandbox();
 }
 
 bool TestTexturesWidget::writeFixture(const FixtureOptions &options)
