@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -174,10 +175,8 @@ sqlite3_stmt *prepare(const QString &sql)
     return stmt;
 }
 
-void rawReadRows(const QString &sql, RawPage &page)
+void readRawRows(sqlite3_stmt *stmt, const RawColumns &c, RawPage &page)
 {
-    sqlite3_stmt *stmt = prepare(sql);
-    const RawColumns c(stmt);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         RawRow row;
         row.id = sqlite3_column_int64(stmt, c.id);
@@ -206,20 +205,57 @@ void rawReadRows(const QString &sql, RawPage &page)
         row.nschemePos = integer(stmt, c.nschemePos, -1);
         page.rows.append(row);
     }
-    sqlite3_finalize(stmt);
     std::sort(page.rows.begin(), page.rows.end(),
               [](const RawRow &l, const RawRow &r) { return l.rowIndex < r.rowIndex; });
 }
 
-// Reads the page of the first result row of sql, then its rows.
-bool rawReadPage(const QString &sql, RawPage &out)
+// The raw side does what the store does now: page ids from a directory made
+// once, then the page and its rows read by id on statements kept prepared.
+struct RawDirectory
 {
-    sqlite3_stmt *stmt = prepare(sql);
-    if (sqlite3_step(stmt) != SQLITE_ROW) {
+    QVector<int> rollable;       // ascending: the pages a roll over all moods visits
+    QHash<int, qint64> idByIndex;
+    sqlite3_stmt *pageById = nullptr;
+    sqlite3_stmt *rowsByPage = nullptr;
+    // Column positions, found once per statement as the store does.
+    std::unique_ptr<RawColumns> pageColumns;
+    std::unique_ptr<RawColumns> rowColumns;
+};
+
+RawDirectory &rawDirectory()
+{
+    static RawDirectory directory = [] {
+        RawDirectory made;
+        sqlite3_stmt *stmt = prepare(QStringLiteral("SELECT P.ID, P.PAGE_INDEX, P.MOOD")
+                                     + Velmar::DB::StoreSql::collectionPages(dbId)
+                                     + QStringLiteral("ORDER BY P.PAGE_INDEX"));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int index = sqlite3_column_int(stmt, 1);
+            const int mood = sqlite3_column_int(stmt, 2);
+            if (mood != 5 && mood != 6)
+                made.rollable.append(index);
+            made.idByIndex.insert(index, sqlite3_column_int64(stmt, 0));
+        }
         sqlite3_finalize(stmt);
+        made.pageById = prepare(QStringLiteral("SELECT * FROM PAGE WHERE ID = ?"));
+        made.pageColumns = std::make_unique<RawColumns>(made.pageById);
+        made.rowsByPage = prepare(QStringLiteral("SELECT R.*, %1 AS COLLECTION_ID FROM \"ROW\" R WHERE R.PAGE_ID = ?")
+                                      .arg(dbId));
+        made.rowColumns = std::make_unique<RawColumns>(made.rowsByPage);
+        return made;
+    }();
+    return directory;
+}
+
+bool rawPageById(qint64 id, RawPage &out)
+{
+    RawDirectory &directory = rawDirectory();
+    sqlite3_stmt *stmt = directory.pageById;
+    sqlite3_reset(stmt);
+    sqlite3_bind_int64(stmt, 1, id);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
         return false;
-    }
-    const RawColumns c(stmt);
+    const RawColumns &c = *directory.pageColumns;
     RawPage page;
     page.id = sqlite3_column_int64(stmt, c.id);
     page.pageIndex = integer(stmt, c.pageIndex, -1);
@@ -231,28 +267,32 @@ bool rawReadPage(const QString &sql, RawPage &out)
     page.exterior = integer(stmt, c.exterior, 0) != 0;
     const int mood = integer(stmt, c.mood, 0);
     page.mood = mood >= 1 && mood <= 6 ? mood : 0;
-    sqlite3_finalize(stmt);
-    rawReadRows(QStringLiteral("SELECT R.*, %1 AS COLLECTION_ID FROM \"ROW\" R WHERE R.PAGE_ID = %2")
-                    .arg(dbId)
-                    .arg(page.id),
-                page);
+    sqlite3_reset(stmt);
+
+    sqlite3_stmt *rows = directory.rowsByPage;
+    sqlite3_reset(rows);
+    sqlite3_bind_int64(rows, 1, page.id);
+    readRawRows(rows, *directory.rowColumns, page);
+    sqlite3_reset(rows);
     out = page;
     return true;
 }
 
 bool rawPageByIndex(int pageIndex, RawPage &out)
 {
-    return rawReadPage(QStringLiteral("SELECT *") + Velmar::DB::StoreSql::collectionPages(dbId)
-                           + QStringLiteral("AND P.PAGE_INDEX = %1").arg(pageIndex),
-                       out);
+    const RawDirectory &directory = rawDirectory();
+    const auto found = directory.idByIndex.constFind(pageIndex);
+    return found != directory.idByIndex.constEnd() && rawPageById(found.value(), out);
 }
 
 // Forward roll with its wrap-around, as the store does it.
 bool rawAdjacentPage(int pageIndex, RawPage &out)
 {
-    const QString sql = Velmar::DB::pageNavigationSql(collectionUuid, QStringLiteral("*"), false, 7, false);
-    return rawReadPage(sql.arg(QStringLiteral(">")).arg(pageIndex), out)
-        || rawReadPage(sql.arg(QStringLiteral("<")).arg(pageIndex), out);
+    const QVector<int> &indexes = rawDirectory().rollable;
+    if (indexes.isEmpty())
+        return false;
+    const auto next = std::upper_bound(indexes.cbegin(), indexes.cend(), pageIndex);
+    return rawPageByIndex(next == indexes.cend() ? indexes.first() : *next, out);
 }
 
 const char *const searchSql =
