@@ -6,6 +6,7 @@
 // the store again, as every action did before they were kept.
 
 #include "Engine.h"
+#include "LargeSamples.h"
 #include "Platform.h"
 #include "SampleCollections.h"
 #include "db/RowLabCache.h"
@@ -72,22 +73,9 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QTemporaryDir samplesDir;
-    Velmar::Samples::Options options;
-    options.largeRows = 20000;
-    QString error;
-    if (!Velmar::Samples::writeSampleCollections(samplesDir.path(), options, &error)) {
-        std::fprintf(stderr, "samples: %s\n", qPrintable(error));
+    Velmar::Bench::LargeSamples samples;
+    if (!samples.start())
         return 1;
-    }
-    Velmar::setHostApplicationName(QStringLiteral("Revit"));
-    const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&Velmar::initializeEngine));
-    if (Velmar::initializeEngine(module, samplesDir.path()) != Velmar::DB::ResultOk) {
-        std::fprintf(stderr, "no collection in %s\n", qPrintable(samplesDir.path()));
-        return 1;
-    }
 
     Velmar::Settings::setLastUsedCollection(Velmar::Samples::uuidOf(Velmar::Samples::spectrum));
     Picker open;

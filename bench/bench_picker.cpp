@@ -10,6 +10,7 @@
 // not write the collection.
 
 #include "Engine.h"
+#include "LargeSamples.h"
 #include "Platform.h"
 #include "SampleCollections.h"
 #include "db/CollectionRegistry.h"
@@ -225,23 +226,10 @@ int main(int argc, char **argv)
     }
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-    QTemporaryDir samplesDir;
-    samplesFolder = samplesDir.path();
-    Velmar::Samples::Options options;
-    options.largeRows = 20000;
-    QString error;
-    if (!Velmar::Samples::writeSampleCollections(samplesDir.path(), options, &error)) {
-        std::fprintf(stderr, "samples: %s\n", qPrintable(error));
+    Velmar::Bench::LargeSamples samples;
+    if (!samples.start())
         return 1;
-    }
-    Velmar::setHostApplicationName(QStringLiteral("Revit"));
-    const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&Velmar::initializeEngine));
-    if (Velmar::initializeEngine(module, samplesDir.path()) != Velmar::DB::ResultOk) {
-        std::fprintf(stderr, "no collection in %s\n", qPrintable(samplesDir.path()));
-        return 1;
-    }
+    samplesFolder = samples.samplesPath();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

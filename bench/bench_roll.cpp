@@ -7,6 +7,7 @@
 // the roll's time can be read with and without them.
 
 #include "Engine.h"
+#include "LargeSamples.h"
 #include "Platform.h"
 #include "SampleCollections.h"
 #include "settings/Settings.h"
@@ -137,23 +138,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir settingsDir;
-    settingsPath = settingsDir.path();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
-    QTemporaryDir samplesDir;
-    Velmar::Samples::Options options;
-    options.largeRows = 20000;
-    QString error;
-    if (!Velmar::Samples::writeSampleCollections(samplesDir.path(), options, &error)) {
-        std::fprintf(stderr, "samples: %s\n", qPrintable(error));
+    Velmar::Bench::LargeSamples samples;
+    if (!samples.start())
         return 1;
-    }
-    Velmar::setHostApplicationName(QStringLiteral("Revit"));
-    const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&Velmar::initializeEngine));
-    if (Velmar::initializeEngine(module, samplesDir.path()) != Velmar::DB::ResultOk) {
-        std::fprintf(stderr, "no collection in %s\n", qPrintable(samplesDir.path()));
-        return 1;
-    }
+    settingsPath = samples.settingsPath();
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "SampleCollections.h"
+#include "PermissionChecksOn.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/ItemIndex.h"
@@ -26,8 +27,6 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -38,6 +37,7 @@
 // the user does next must end cleanly and write nothing into the files; once
 // the file is back, the next picker shows it.
 
+using Velmar::Testing::PermissionChecksOn;
 using Velmar::MainWidget;
 namespace DB = Velmar::DB;
 namespace Samples = Velmar::Samples;
@@ -52,32 +52,6 @@ namespace {
 enum Change { Replaced, TruncatedToZero, TruncatedToHalf, Overwritten, Deleted, Unreadable };
 enum Return { ByRename, InPlace };
 
-// Takes the file-permission overrides from this thread while it lives; the
-// suites run as root, which reads anything otherwise.
-class PermissionChecksOn
-{
-public:
-    PermissionChecksOn()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_ok)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~PermissionChecksOn()
-    {
-        if (m_ok)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header {};
-    __user_cap_data_struct m_saved[2] {};
-    bool m_ok = false;
-};
 
 QByteArray contentsOf(const QString &path)
 {

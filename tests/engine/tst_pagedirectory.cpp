@@ -90,28 +90,6 @@ qint64 addPageWithRows(CollectionFileBuilder &file, qint64 collectionId, const P
     return pageId;
 }
 
-// Changes a fixture file through a connection of its own.
-QString execOnFile(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("pagedirectory-writer");
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            error = db.lastError().text();
-        for (const QString &sql : statements) {
-            if (!error.isEmpty())
-                break;
-            QSqlQuery query(db);
-            if (!query.exec(sql))
-                error = query.lastError().text() + QStringLiteral(" in ") + sql;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
-}
 
 } // namespace
 
@@ -431,7 +409,7 @@ void TestPageDirectory::changedFileReadAgain()
     const int builds = Directory::buildCount();
 
     if (!change.isEmpty()) {
-        const QString error = execOnFile(m_folder->filePath(QStringLiteral("change.db")),
+        const QString error = Velmar::Testing::execOnFile(m_folder->filePath(QStringLiteral("change.db")),
                                          change.split(QLatin1Char(';')));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }

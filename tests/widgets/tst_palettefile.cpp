@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "FixtureFiles.h"
+#include "PermissionChecksOn.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
@@ -24,17 +25,16 @@
 #include <cstdio>
 #include <cstring>
 #include <csignal>
-#include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <memory>
 
+using Velmar::Testing::PermissionChecksOn;
 using Velmar::MyPaletteWidget;
 using Velmar::PaletteXmlFormat;
 using Velmar::PaletteTextFormat;
@@ -102,34 +102,6 @@ QByteArray entryChip(int row, int col, const QString &uuid, int pageIndex, int r
         .toUtf8();
 }
 
-// Takes the effective file-permission overrides away from this thread for
-// its lifetime; we run as root, which would write anywhere otherwise.
-class PermissionChecksOn
-{
-public:
-    PermissionChecksOn()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_header.pid = 0;
-        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_ok)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~PermissionChecksOn()
-    {
-        if (m_ok)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    bool isOk() const { return m_ok; }
-
-private:
-    __user_cap_header_struct m_header {};
-    __user_cap_data_struct m_saved[2] {};
-    bool m_ok = false;
-};
 
 // Files of this process may not grow beyond limit bytes while it lives.
 class FileSizeLimit
