@@ -266,13 +266,30 @@ StoreResult getCollection(const QUuid &collection, QSharedPointer<Collection> &o
     if (opened != ResultOk)
         return opened;
 
-    QSqlQuery query(collectionDatabase(collection));
-    query.prepare(QStringLiteral("SELECT * FROM COLLECTION WHERE UUID = ? COLLATE NOCASE"));
-    query.addBindValue(collection.toString(QUuid::WithBraces));
-    if (!query.exec() || !query.next())
-        return ResultQueryFailed;
+    // The row as read, kept while its file stays the same: every opening of
+    // the picker asks for the row of each collection.
+    struct KeptRow
+    {
+        QString path;
+        Platform::FileStamp stamp;
+        QSqlRecord record;
+    };
+    static QHash<QUuid, KeptRow> kept;
+    const QString path = collectionRegistry.value(collection).databasePath;
+    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    auto found = kept.constFind(collection);
+    if (found == kept.constEnd() || found->path != path || found->stamp != stamp) {
+        QSqlQuery query(collectionDatabase(collection));
+        query.prepare(QStringLiteral("SELECT * FROM COLLECTION WHERE UUID = ? COLLATE NOCASE"));
+        query.addBindValue(collection.toString(QUuid::WithBraces));
+        if (!query.exec() || !query.next()) {
+            kept.remove(collection);
+            return ResultQueryFailed;
+        }
+        found = kept.insert(collection, KeptRow {path, stamp, query.record()});
+    }
 
-    QSharedPointer<Collection> read(new Collection(query.record()));
+    QSharedPointer<Collection> read(new Collection(found->record));
     if (read->isValid())
         out = read;
     return ResultOk;

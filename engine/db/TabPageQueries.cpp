@@ -1,5 +1,7 @@
 #include "TabPageQueries.h"
 
+#include "CollectionRegistry.h"
+#include "Platform.h"
 #include "RecordReading.h"
 #include "settings/CollectionSettings.h"
 
@@ -43,12 +45,13 @@ StoreResult queryProductsOfRow(const QUuid &collection, qint64 rowId, QSqlQuery 
 
 } // namespace
 
-StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorTrendsetGroup> &out)
+namespace {
+
+// Reads the groups with their chips; complete is false when the chips of
+// some group could not be read.
+StoreResult readColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorTrendsetGroup> &out, bool &complete)
 {
-    out.clear();
-    const StoreResult opened = openCollection(collection);
-    if (opened != ResultOk)
-        return opened;
+    complete = true;
     const QSqlDatabase db = collectionDatabase(collection);
 
     QVector<ColorTrendsetGroup> groups;
@@ -74,6 +77,8 @@ StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorT
             const Record::Source source(query, layout);
             while (query.next())
                 group.entries.append(ColorTrendsetEntry(source));
+        } else {
+            complete = false;
         }
         // The database sorts by the stored value; sorting by the value as read
         // keeps chips whose ORDER is stored as text in numeric order too.
@@ -84,6 +89,41 @@ StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorT
         out.insert(group.id, group);
     }
     return ResultOk;
+}
+
+} // namespace
+
+StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorTrendsetGroup> &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(collection);
+    if (opened != ResultOk)
+        return opened;
+
+    // Kept while the collection's file stays the same: the trendset page
+    // reads them on every opening of the picker.
+    struct KeptGroups
+    {
+        QString path;
+        Platform::FileStamp stamp;
+        qint64 dbId = -1;
+        QHash<qint64, ColorTrendsetGroup> groups;
+    };
+    static QHash<QUuid, KeptGroups> kept;
+    const QString path = collectionRegistry.value(collection).databasePath;
+    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    const qint64 dbId = collectionDbId(collection);
+    const auto found = kept.constFind(collection);
+    if (found != kept.constEnd() && found->path == path && found->stamp == stamp && found->dbId == dbId) {
+        out = found->groups;
+        return ResultOk;
+    }
+    kept.remove(collection);
+    bool complete = false;
+    const StoreResult read = readColorTrendsetGroups(collection, out, complete);
+    if (read == ResultOk && complete)
+        kept.insert(collection, KeptGroups {path, stamp, dbId, out});
+    return read;
 }
 
 StoreResult getTextures(const QUuid &collection, QHash<qint64, Texture> &out)

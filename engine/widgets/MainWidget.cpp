@@ -98,7 +98,10 @@ const Background &mainBackground(const QSize &size)
     if (image.cacheKey() != source.cacheKey() || converted.image.isNull()) {
         source = image;
         converted.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        converted.pixmap = QPixmap::fromImage(converted.image);
+        // An opaque image becomes an opaque pixmap either way; from the
+        // decoded pixels it shares them instead of scanning the premultiplied
+        // copy for alpha and converting it back.
+        converted.pixmap = QPixmap::fromImage(image.hasAlphaChannel() ? converted.image : image);
     }
     return converted;
 }

@@ -39,8 +39,18 @@ TexturesViewport::~TexturesViewport() = default;
 
 void TexturesViewport::loadTextures(const QUuid &collection)
 {
-    DB::getTextures(collection, texturesById);
+    texturesById.clear();
+    unreadCollection = collection;
     tinted.clear();
+}
+
+const QHash<qint64, DB::Texture> &TexturesViewport::loadedTextures() const
+{
+    if (!unreadCollection.isNull()) {
+        DB::getTextures(unreadCollection, texturesById);
+        unreadCollection = QUuid();
+    }
+    return texturesById;
 }
 
 QRect TexturesViewport::nameRect(const QRect &tile)
@@ -160,9 +170,10 @@ void TexturesViewport::updateTinted(const QColor &tint)
         return;
     tinted.clear();
     tintedFor = tint;
+    const QHash<qint64, DB::Texture> &textures = loadedTextures();
     for (auto it = tiles.cbegin(); it != tiles.cend(); ++it) {
-        const auto texture = texturesById.constFind(it.value().textureId);
-        if (texture != texturesById.cend())
+        const auto texture = textures.constFind(it.value().textureId);
+        if (texture != textures.cend())
             tinted.insert(it.key(), tintedTexture(texture->image, tint, it.value().alpha));
         else
             tinted.insert(it.key(), QImage());
@@ -199,7 +210,7 @@ void TexturesViewport::paintEvent(QPaintEvent *)
     updateTinted(tintColor(collection));
     painter.setFont(italicFont(2));
     for (auto it = tiles.cbegin(); it != tiles.cend(); ++it) {
-        if (!texturesById.contains(it.value().textureId))
+        if (!loadedTextures().contains(it.value().textureId))
             continue;
         const QRect &tile = it.key();
         painter.drawImage(tile, tinted.value(tile), QRect(QPoint(0, 0), tile.size()));

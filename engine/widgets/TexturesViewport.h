@@ -27,7 +27,8 @@ public:
     explicit TexturesViewport(QWidget *parent = nullptr);
     ~TexturesViewport() override;
 
-    // The collection's own textures and the shared ones.
+    // The collection's own textures and the shared ones, read and decoded
+    // when first needed: the page is mostly hidden when the picker opens.
     void loadTextures(const QUuid &collection);
     // Places the tiles of the current page for the current width, resizes
     // the viewport to them and takes the background piece behind it.
@@ -36,7 +37,7 @@ public:
     // Each tile rectangle of the last layout and the texture-map row in it.
     QHash<QRect, DB::TextureMapEntry> tileMap() const { return tiles; }
     // The textures loaded last, by texture id.
-    QHash<qint64, DB::Texture> textures() const { return texturesById; }
+    QHash<qint64, DB::Texture> textures() const { return loadedTextures(); }
     QImage background() const { return backgroundPiece; }
 
     // Where a tile's name goes.
@@ -61,8 +62,11 @@ protected:
 private:
     // Tints every tile for the colour unless the cache already holds it.
     void updateTinted(const QColor &tint);
+    const QHash<qint64, DB::Texture> &loadedTextures() const;
 
-    QHash<qint64, DB::Texture> texturesById;
+    mutable QHash<qint64, DB::Texture> texturesById;
+    // The collection whose textures are still to be read; null when read.
+    mutable QUuid unreadCollection;
     QHash<QRect, DB::TextureMapEntry> tiles;
     QImage backgroundPiece;
     bool inRelayout;

@@ -276,6 +276,8 @@ private slots:
     void getCollection_readsFields();
     void getCollection_failures_data();
     void getCollection_failures();
+    void getCollection_followsItsFile_data();
+    void getCollection_followsItsFile();
     void ensureCollectionsEnumerated_data();
     void ensureCollectionsEnumerated();
     void ensureCollectionsEnumerated_scansOnlyWhileEmpty();
@@ -1105,6 +1107,45 @@ void tst_CollectionRegistry::getCollection_failures()
     QVERIFY2(capture.lines().isEmpty(),
              qPrintable(QStringLiteral("getCollection wrote: ")
                         + capture.lines().join(QStringLiteral(" | "))));
+}
+
+void tst_CollectionRegistry::getCollection_followsItsFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("name"); // after the change
+
+    QTest::newRow("renamed") << QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7")
+                             << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted") << QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7")
+                                 << int(Velmar::DB::ResultQueryFailed) << QString();
+}
+
+// A row read once is not handed out again after its file changed, and what
+// one caller does to its object stays with it.
+void tst_CollectionRegistry::getCollection_followsItsFile()
+{
+    QFETCH(QString, change);
+    QFETCH(int, result);
+    QFETCH(QString, name);
+
+    DatabaseFolder folder;
+    const QString path = folder.filePath(QStringLiteral("c.db"));
+    QCOMPARE(writeEnabledCollection(path, 7, alphaUuid, QStringLiteral("Alpha")), QString());
+    QSharedPointer<Velmar::DB::Collection> first;
+    QCOMPARE(Velmar::DB::getCollection(alphaUuid, first), Velmar::DB::ResultOk);
+    QVERIFY(first);
+    first->systemId = QStringLiteral("changed by its caller");
+    QSharedPointer<Velmar::DB::Collection> again;
+    QCOMPARE(Velmar::DB::getCollection(alphaUuid, again), Velmar::DB::ResultOk);
+    QVERIFY(again && again != first);
+    QCOMPARE(again->name(), QStringLiteral("Alpha"));
+    QVERIFY(again->systemId != first->systemId);
+
+    QCOMPARE(execOnFile(path, {change}), QString());
+    QSharedPointer<Velmar::DB::Collection> after;
+    QCOMPARE(int(Velmar::DB::getCollection(alphaUuid, after)), result);
+    QCOMPARE(after ? after->name() : QString(), name);
 }
 
 void tst_CollectionRegistry::ensureCollectionsEnumerated_data()

@@ -183,6 +183,7 @@ private slots:
     void trendsetChipOrder_data();
     void trendsetChipOrder();
     void trendsetChipQueryFails();
+    void trendsetGroupsFollowTheirFile();
     void textures_data();
     void textures();
     void textureMap();
@@ -333,6 +334,29 @@ void TestTabPageQueries::trendsetChipQueryFails()
     QCOMPARE(out.keys(), QList<qint64> {1});
     QVERIFY2(out.value(1).entries.isEmpty(), "a group got chips from a missing table");
     QCOMPARE(messages.count(QtDebugMsg), 0);
+}
+
+// Groups read once are not handed out again after the file changed.
+void TestTabPageQueries::trendsetGroupsFollowTheirFile()
+{
+    auto file = newFile();
+    addGroup(*file, 1, ownId, QStringLiteral("Own"), 1);
+    addChip(*file, 10, 1, 1, QColor(10, 11, 12));
+    QVERIFY(finishFixture(*file));
+
+    QHash<qint64, DB::ColorTrendsetGroup> out;
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).entries.size(), 1);
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).entries.size(), 1);
+
+    const QString path = m_folder->filePath(QStringLiteral("tabs.db"));
+    QCOMPARE(Velmar::Testing::execOnFile(path, {QStringLiteral("UPDATE TRENDSET_GROUP SET NAME = 'Renamed' WHERE ID = 1"),
+                                                QStringLiteral("DELETE FROM TRENDSET_ENTRY WHERE ID = 10")}),
+             QString());
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).name(), QStringLiteral("Renamed"));
+    QVERIFY2(out.value(1).entries.isEmpty(), "a deleted chip is still handed out");
 }
 
 void TestTabPageQueries::textures_data()
