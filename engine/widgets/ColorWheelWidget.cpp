@@ -259,8 +259,15 @@ void ColorWheelWidget::wheelEvent(QWheelEvent *event)
 {
     const int notches = wheelNotches.add(event);
     // One event turns the wheel once at most: every step asks the store
-    // and reports, and a wild delta would ask millions of times.
-    const qint64 steps = std::min<qint64>(std::abs(qint64(notches)), std::max(segmentCountValue, 0));
+    // and reports, and a wild delta would ask millions of times. A turn
+    // visits each segment that has pages once, however large the count.
+    QVector<int> occurring;
+    for (int segment : std::as_const(segments)) {
+        if (segment >= 1 && segment <= segmentCountValue && !occurring.contains(segment))
+            occurring.append(segment);
+    }
+    const qint64 turn = std::min<qint64>(std::max(segmentCountValue, 0), std::max<qint64>(occurring.size(), 1));
+    const qint64 steps = std::min<qint64>(std::abs(qint64(notches)), turn);
     // Away from the user steps back, toward the user forward.
     for (qint64 i = 0; i < steps; ++i)
         stepSegment(notches > 0 ? -1 : 1);

@@ -555,6 +555,9 @@ void TestColorWheelWidget::wheelSteps_data()
     QTest::newRow("skipping segments: still one turn of steps")
         << "4" << QVector<int> {1, 2, 3, 4} << QVector<int> {2} << fresh << 1 << QVector<QPoint> {{0, -1000 * 120}}
         << QVector<int> {3, 4, 1, 3};
+    QTest::newRow("huge count, largest delta: one turn of the segments with pages")
+        << QString::number(INT_MAX) << QVector<int> {1, 2, 3} << none << fresh << 3 << QVector<QPoint> {{0, INT_MIN}}
+        << QVector<int> {1, 2, 3};
 }
 
 // Each step reads the stored segment, so a stand-in for the main widget
