@@ -26,6 +26,10 @@ constexpr int writeLatestMs = 2000;
 
 enum class Write { Batched, AtOnce };
 
+// Open WritesTogether scopes, and whether a write waits for the last one.
+int writesTogetherDepth = 0;
+bool writeWaiting = false;
+
 // The file held open by a session. Reads are answered from memory; the
 // timer decides when batched changes go to disk.
 class SessionFile : public QSettings
@@ -42,7 +46,10 @@ public:
     void changed(Write when)
     {
         if (when == Write::AtOnce) {
-            write();
+            if (writesTogetherDepth > 0)
+                writeWaiting = true;
+            else
+                write();
             return;
         }
         if (!m_firstUnwritten.isValid())
@@ -195,6 +202,19 @@ void flush()
 {
     if (sessionFile)
         sessionFile->write();
+}
+
+WritesTogether::WritesTogether()
+{
+    ++writesTogetherDepth;
+}
+
+WritesTogether::~WritesTogether()
+{
+    if (--writesTogetherDepth > 0 || !writeWaiting)
+        return;
+    writeWaiting = false;
+    flush();
 }
 
 void releaseFile()

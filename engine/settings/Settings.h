@@ -22,6 +22,18 @@ void openSession();
 void closeSession();
 // Writes what is pending now.
 void flush();
+
+// While one lives, changes that a session writes at once wait for its end
+// and go to disk together: one write for an action that changes many cells
+// of My palette instead of one per cell.
+class WritesTogether
+{
+public:
+    WritesTogether();
+    ~WritesTogether();
+    WritesTogether(const WritesTogether &) = delete;
+    WritesTogether &operator=(const WritesTogether &) = delete;
+};
 // Writes what is pending and lets go of the open file, so that the next call
 // opens it wherever QSettings puts it now.
 void releaseFile();

@@ -166,6 +166,7 @@ QRect MyPaletteWidget::chipRect(QPoint cell) const
 
 void MyPaletteWidget::clearPalette(bool chipsToo, bool description)
 {
+    const Settings::WritesTogether together;
     if (chipsToo) {
         for (int row = 0; row < rowCount; ++row) {
             for (int column = 0; column < columnCount; ++column)
@@ -276,6 +277,7 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
         return;
 
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const Settings::WritesTogether together;
     if (modifiers == Qt::NoModifier) {
         for (const QPoint &selected : qAsConst(selection))
             Settings::setMyPaletteSelected(selected, false);
@@ -471,6 +473,7 @@ void MyPaletteWidget::dropEvent(QDropEvent *event)
         DB::ColorEntry entry;
         if (ColorChipDnd::colorEntryFromMime(event->mimeData(), collection, entry) == 0) {
             const QVector<QPoint> targets = selection.contains(m_dropCell) ? selection : QVector<QPoint> {m_dropCell};
+            const Settings::WritesTogether together;
             for (const QPoint &cell : targets)
                 fillCell(cell, collection, entry);
             emit myPaletteChanged();
@@ -488,6 +491,7 @@ void MyPaletteWidget::zoomClicked()
 
 void MyPaletteWidget::eraseClicked()
 {
+    const Settings::WritesTogether together;
     for (const QPoint &cell : qAsConst(selection))
         emptyCell(cell);
     update();
@@ -590,6 +594,7 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
                         tr("None of the colours in \"%1\" is installed here. My palette was left as it was.")
                             .arg(QDir::toNativeSeparators(path)));
     } else if (parsed) {
+        const Settings::WritesTogether together;
         clearPalette(true, true);
         descriptionEdit->setText(loaded.description);
         Settings::setMyPaletteDescription(descriptionEdit->text());

@@ -266,6 +266,8 @@ private slots:
     void sessionWritesPaletteAtOnce_data();
     void sessionWritesPaletteAtOnce();
     void sessionRollsWithoutWriting();
+    void writesTogetherWriteOnceAtTheEnd_data();
+    void writesTogetherWriteOnceAtTheEnd();
     void sessionWritesOncePaused();
     void sessionWritesWhileNavigationGoesOn();
     void sessionsNest();
@@ -918,6 +920,44 @@ void TestSettings::sessionWritesPaletteAtOnce()
     else
         QCOMPARE(disk->value(key).toString(), stored);
     QCOMPARE(onDisk(collectionA.toString())->value(QStringLiteral("PageIndex")).toInt(), 12);
+}
+
+void TestSettings::writesTogetherWriteOnceAtTheEnd_data()
+{
+    QTest::addColumn<int>("depth");
+
+    QTest::newRow("one scope") << 1;
+    QTest::newRow("nested scopes: the outer one writes") << 2;
+}
+
+// Clearing My palette changes 24 cells: one write for all of them, made
+// before the action returns.
+void TestSettings::writesTogetherWriteOnceAtTheEnd()
+{
+    QFETCH(int, depth);
+    Settings::setMyPaletteEntry(paletteCell, itemIndex(collectionB, 1, 2));
+    Session session;
+    const FileStamp before = FileStamp::of(m_sandbox->iniFilePath());
+    {
+        std::vector<std::unique_ptr<Settings::WritesTogether>> scopes;
+        for (int i = 0; i < depth; ++i)
+            scopes.push_back(std::make_unique<Settings::WritesTogether>());
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 6; ++column)
+                Settings::setMyPaletteEntry(QPoint(column, row), itemIndex(collectionA, 3, 10 * row + column + 1));
+        }
+        while (scopes.size() > 1) {
+            scopes.pop_back();
+            QVERIFY2(FileStamp::of(m_sandbox->iniFilePath()) == before, "written before the outer scope ended");
+        }
+        QVERIFY2(FileStamp::of(m_sandbox->iniFilePath()) == before, "written while the scope lives");
+    }
+    const auto disk = onDisk(myPalette);
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column)
+            QCOMPARE(disk->value(QStringLiteral("(%1,%2).Entry").arg(row).arg(column)).toString(),
+                     itemIndex(collectionA, 3, 10 * row + column + 1).toString());
+    }
 }
 
 // The settings traffic of a long roll through the cards: no call writes.
