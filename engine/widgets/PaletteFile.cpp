@@ -43,6 +43,12 @@ void initialiseParser()
     Q_UNUSED(initialised);
 }
 
+// A damaged file is the user's news, told by the widget; libxml2 would
+// print its errors on the host's stderr otherwise.
+void discardError(void *, xmlErrorPtr)
+{
+}
+
 // Text made of character data only: an entity reference reads as absent, so
 // that nothing a document declares is ever expanded into the palette.
 bool isCharacterData(const xmlNode *node)
@@ -294,6 +300,11 @@ bool parse(const QByteArray &content, Content &out)
     XmlPointer<xmlParserCtxt> parser(xmlNewParserCtxt());
     if (!parser)
         return false;
+    if (parser->sax) {
+        parser->sax->serror = discardError;
+        parser->sax->error = nullptr;
+        parser->sax->warning = nullptr;
+    }
     // No network, no entity substitution, no external DTD.
     const int options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_COMPACT;
     XmlPointer<xmlDoc> document(
@@ -303,6 +314,7 @@ bool parse(const QByteArray &content, Content &out)
     XmlPointer<xmlXPathContext> xpath(xmlXPathNewContext(document));
     if (!xpath)
         return false;
+    xpath->error = discardError;
 
     XmlPointer<xmlXPathObject> result;
     QString version;
