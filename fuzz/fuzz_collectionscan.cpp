@@ -318,7 +318,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const struct timespec stamps[2] = {{0, UTIME_OMIT}, {1000000000 + inputCount, 0}};
     utimensat(AT_FDCWD, QFile::encodeName(input.path()).constData(), stamps, 0);
 
-    DB::enumerateCollections(DB::collectionRegistry, true);
+    // As the engine starts: one scan, and nothing more when it finds nothing.
+    DB::collectionRegistry.clear();
+    if (DB::ensureCollectionsEnumerated() != 1) {
+        dropConnections();
+        return 0;
+    }
     const QList<QUuid> collections = DB::listCollections();
     for (const QUuid &collection : collections)
         readCollection(collection);
