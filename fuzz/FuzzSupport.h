@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace FuzzSupport {
@@ -33,10 +36,22 @@ inline void startQt(char ***argv)
 }
 
 // A folder on tmpfs (disk when there is none), removed when the run ends.
+// A run that crashed or was killed leaves its folder behind: the folders of
+// processes that no longer live are removed first.
 inline QString scratchFolder()
 {
-    static QTemporaryDir folder(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/velmar-fuzz-XXXXXX")
-                                                          : QDir::tempPath() + QStringLiteral("/velmar-fuzz-XXXXXX"));
+    static const QString path = [] {
+        const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QStringList left = QDir(base).entryList({QStringLiteral("velmar-fuzz-*")}, QDir::Dirs);
+        for (const QString &name : left) {
+            bool ok = false;
+            const pid_t pid = pid_t(name.section(QLatin1Char('-'), 2, 2).toLong(&ok));
+            if (ok && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+                QDir(base + QLatin1Char('/') + name).removeRecursively();
+        }
+        return base + QStringLiteral("/velmar-fuzz-%1-XXXXXX").arg(::getpid());
+    }();
+    static QTemporaryDir folder(path);
     if (!folder.isValid())
         std::abort();
     return folder.path();
