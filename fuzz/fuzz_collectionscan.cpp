@@ -322,11 +322,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DB::collectionRegistry.clear();
     if (DB::ensureCollectionsEnumerated() != 1) {
         dropConnections();
+        DB::collectionRegistry.clear();
         return 0;
     }
     const QList<QUuid> collections = DB::listCollections();
     for (const QUuid &collection : collections)
         readCollection(collection);
     dropConnections();
+    // Nothing of this file outlives the input: libFuzzer's leak check then
+    // sees as many frees as allocations.
+    DB::collectionRegistry.clear();
     return 0;
 }
