@@ -9,7 +9,8 @@ QString readTextField(const char16_t *field)
     int length = 0;
     while (length <= maxTextUnits && field[length] != 0)
         ++length;
-    return QString::fromUtf16(field, length);
+    // Unit for unit: fromUtf16 would take a leading U+FEFF for a byte-order mark.
+    return QString(reinterpret_cast<const QChar *>(field), length);
 }
 
 void writeTextField(char16_t *field, const QString &text)

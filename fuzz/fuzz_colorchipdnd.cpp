@@ -2,38 +2,25 @@
 // chip MIME type. A collection with row 42 exists so that payloads can reach
 // the store.
 #include "CollectionFileBuilder.h"
+#include "FuzzSupport.h"
 #include "db/CollectionRegistry.h"
 #include "util/ColorChipDnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMimeData>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Qt gets an argument list of its own, so it takes nothing from libFuzzer's.
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
     (void)argc;
-    static QCoreApplication app(qtArgc, qtArgv);
-    qInstallMessageHandler(discardMessages);
-
-    static QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Contents/Resources"));
+    FuzzSupport::startQt(argv);
+    const QString folder = FuzzSupport::scratchFolder();
+    QDir(folder).mkpath(QStringLiteral("Contents/Resources"));
     {
-        Velmar::Fixtures::CollectionFileBuilder file(folder.path() + QStringLiteral("/Contents/Resources/fuzz.db"));
+        Velmar::Fixtures::CollectionFileBuilder file(folder + QStringLiteral("/Contents/Resources/fuzz.db"));
         file.addGlobalCollection();
         file.addCollection(3, QUuid(QStringLiteral("{6b1e0a52-3c4d-4e8f-9a0b-1c2d3e4f5a6b}")),
                            QStringLiteral("Fuzz"), 1);
@@ -46,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         file.addRow(row);
         file.finish();
     }
-    Velmar::databaseFolder = folder.path();
+    Velmar::databaseFolder = folder;
     return 0;
 }
 

@@ -3,42 +3,33 @@
 // collections that share a page. Any bytes must end quietly, with a match
 // list grouped by priority and free of repeated rows within a group.
 #include "CollectionFileBuilder.h"
+#include "FuzzSupport.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
 #include "widgets/CapsureMatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-QString scanPath;
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+FuzzSupport::InputFile scan;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
     (void)argc;
-    static QCoreApplication app(qtArgc, qtArgv);
-    qInstallMessageHandler(discardMessages);
-
-    static QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("Contents/Resources"));
+    FuzzSupport::startQt(argv);
+    const QString folder = FuzzSupport::scratchFolder();
+    QDir(folder).mkpath(QStringLiteral("Contents/Resources"));
     {
         using Builder = Velmar::Fixtures::CollectionFileBuilder;
-        Builder file(folder.path() + QStringLiteral("/Contents/Resources/fuzz.db"));
+        Builder file(folder + QStringLiteral("/Contents/Resources/fuzz.db"));
         file.addGlobalCollection();
         file.addCollection(3, QUuid(QStringLiteral("{6b1e0a52-3c4d-4e8f-9a0b-1c2d3e4f5a60}")),
                            QStringLiteral("First"), 1);
@@ -64,22 +55,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         }
         file.finish();
     }
-    Velmar::databaseFolder = folder.path();
-    scanPath = folder.path() + QStringLiteral("/scan.cxf");
+    Velmar::databaseFolder = folder;
+    scan.create(folder + QStringLiteral("/scan.cxf"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     namespace DB = Velmar::DB;
-    {
-        QFile scan(scanPath);
-        if (!scan.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            __builtin_trap();
-        scan.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    scan.write(data, size);
 
-    const QVector<DB::ColorEntry> matches = Velmar::CapsureMatch::matchesOfFile(scanPath);
+    const QVector<DB::ColorEntry> matches = Velmar::CapsureMatch::matchesOfFile(scan.path());
 
     // Priority 1 (collection 4) first, then collection 3; no row twice in
     // one group; only the three rows exist.

@@ -2,13 +2,12 @@
 // share their database ids. Whatever a file brings in must come back
 // unchanged from the file that My palette would write for it.
 #include "CollectionFileBuilder.h"
+#include "FuzzSupport.h"
 #include "db/CollectionRegistry.h"
 #include "widgets/PaletteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +17,7 @@ namespace {
 using Velmar::Fixtures::CollectionFileBuilder;
 namespace PaletteFile = Velmar::PaletteFile;
 
-QString inputPath;
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
+FuzzSupport::InputFile input;
 
 // Collection id 1 in both files; rows 11 and 12 on page 1 in both, row 21
 // on A's page 2.
@@ -72,36 +67,26 @@ bool sameChips(const QVector<PaletteFile::Chip> &a, const QVector<PaletteFile::C
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Qt gets an argument list of its own, so it takes nothing from libFuzzer's.
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
     (void)argc;
-    static QCoreApplication app(qtArgc, qtArgv);
-    qInstallMessageHandler(discardMessages);
-
-    static QTemporaryDir folder;
-    const QString resources = folder.path() + QStringLiteral("/Contents/Resources");
+    FuzzSupport::startQt(argv);
+    const QString folder = FuzzSupport::scratchFolder();
+    const QString resources = folder + QStringLiteral("/Contents/Resources");
     QDir().mkpath(resources);
     writeCollection(resources + QStringLiteral("/a.db"), QUuid(QStringLiteral("{a1a1a1a1-0000-4000-8000-0000000000aa}")),
                     QStringLiteral("Alpha"), QStringLiteral("SYS-A"), QStringLiteral("A"), true);
     writeCollection(resources + QStringLiteral("/b.db"), QUuid(QStringLiteral("{b2b2b2b2-0000-4000-8000-0000000000bb}")),
                     QStringLiteral("Beta"), QStringLiteral("SYS-B"), QStringLiteral("B"), false);
-    Velmar::databaseFolder = folder.path();
+    Velmar::databaseFolder = folder;
     Velmar::DB::enumerateCollections(Velmar::DB::collectionRegistry, true);
-    inputPath = folder.path() + QStringLiteral("/input.palette");
+    input.create(folder + QStringLiteral("/input.palette"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    {
-        QFile file(inputPath);
-        if (!file.open(QIODevice::WriteOnly))
-            __builtin_trap();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    input.write(data, size);
     QByteArray content;
-    if (!PaletteFile::readFile(inputPath, content))
+    if (!PaletteFile::readFile(input.path(), content))
         return 0;
     PaletteFile::Content read;
     if (!PaletteFile::parse(content, read))

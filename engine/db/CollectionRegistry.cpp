@@ -1,6 +1,7 @@
 #include "CollectionRegistry.h"
 
 #include "Collection.h"
+#include "ConnectionLimits.h"
 #include "Platform.h"
 
 #include <QDebug>
@@ -69,7 +70,9 @@ void registerCollectionsOfFile(QHash<QUuid, CollectionInfo> &registry, const QSt
 {
     {
         QSqlDatabase db = addConnection(enumeratorConnection, path);
-        if (db.open() && hasCollectionTable(db)) {
+        const bool opened = db.open();
+        ConnectionLimits::apply(db);
+        if (opened && hasCollectionTable(db)) {
             QSqlQuery query(db);
             query.prepare(QStringLiteral(
                 "SELECT DISTINCT C.* FROM COLLECTION AS C"
@@ -175,6 +178,7 @@ StoreResult openCollection(const QUuid &collection)
     openedIdentities().insert(path, Platform::fileStamp(path));
     QSqlDatabase db = addConnection(name, path);
     db.open();
+    ConnectionLimits::apply(db);
     connectionNames().insert(path, name);
     return ResultOk;
 }
@@ -306,7 +310,10 @@ QSqlDatabase collectionDatabase(const QUuid &collection)
     const auto it = collectionRegistry.constFind(collection);
     if (it == collectionRegistry.constEnd())
         return QSqlDatabase();
-    return QSqlDatabase::database(connectionName(it.value().databasePath));
+    // Qt opens a closed connection again here, without the bounds.
+    const QSqlDatabase db = QSqlDatabase::database(connectionName(it.value().databasePath));
+    ConnectionLimits::apply(db);
+    return db;
 }
 
 } // namespace DB

@@ -1,5 +1,6 @@
 #include "CrossCollectionQueries.h"
 
+#include "ConnectionLimits.h"
 #include "NameOrders.h"
 #include "RecordReading.h"
 
@@ -24,6 +25,7 @@ bool existingGlobalConnection(QSqlDatabase &db)
     if (!QSqlDatabase::contains(name))
         return false;
     db = QSqlDatabase::database(name);
+    ConnectionLimits::apply(db);
     return true;
 }
 

@@ -4,14 +4,19 @@
 #include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 
+#include <QBuffer>
 #include <QByteArrayList>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPen>
 
 namespace Velmar {
 
 namespace {
+
+// A texture or theme picture needs a small part of it.
+constexpr int maxDecodedMegabytes = 64;
 
 QImage placeholderImage(const QSize &size)
 {
@@ -85,7 +90,14 @@ QImage decodedImage(const QByteArray &data)
     const auto found = decoded.constFind(data);
     if (found != decoded.constEnd())
         return found.value();
-    const QImage image = QImage::fromData(data);
+    // Collection files come from outside: a few bytes may declare a huge
+    // picture, and the decoded one is kept.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(maxDecodedMegabytes);
+    const QImage image = reader.read();
     // Bounded: a process that browses many collections starts over.
     if (decodedBytes + image.sizeInBytes() > 64 * 1024 * 1024) {
         decoded.clear();

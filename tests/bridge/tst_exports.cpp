@@ -229,6 +229,9 @@ void tst_Exports::texts_data()
                                                   << repeated(QStringLiteral("d"), 254);
     QTest::newRow("pair before the cut kept") << QStringLiteral("text.pair.before.cut")
                                               << repeated(QStringLiteral("f"), 253) + pair;
+    // U+FEFF first is a unit of the key, not a byte-order mark to drop.
+    QTest::newRow("unknown key led by U+FEFF comes back whole") << QChar(0xfeff) + QStringLiteral("no.such.key")
+                                                                << QChar(0xfeff) + QStringLiteral("no.such.key");
     QTest::newRow("unterminated key read to the field's end")
         << repeated(QStringLiteral("k"), 256) << repeated(QStringLiteral("k"), 255);
 }

@@ -261,6 +261,9 @@ private slots:
     void openCollection_vanishedFile();
     void openCollection_connectionIsReadOnly();
     void openCollection_closedConnectionIsReopened();
+    void runawayStatementsEnd_data();
+    void runawayStatementsEnd();
+    void runawayViewEndsInAFailedRead();
     void connection_caseVariantFilesAreSeparate_data();
     void connection_caseVariantFilesAreSeparate();
     void connection_sameFileSharesConnection_data();
@@ -804,6 +807,73 @@ void tst_CollectionRegistry::openCollection_closedConnectionIsReopened()
     QCOMPARE(Velmar::DB::getCollection(alphaUuid, collection), Velmar::DB::ResultOk);
     QVERIFY(collection);
     QCOMPARE(collection->name(), QStringLiteral("Alpha"));
+}
+
+void tst_CollectionRegistry::runawayStatementsEnd_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("reopened"); // closed first, as Qt then opens it itself
+
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT COUNT(*) FROM N");
+    const QString endlessRows = QStringLiteral(
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT I FROM N");
+    const QString hugeBlob = QStringLiteral("SELECT ZEROBLOB(900000000)");
+    const QString hugeText = QStringLiteral("SELECT HEX(ZEROBLOB(400000000))");
+    QTest::newRow("endless recursion") << endless << false;
+    QTest::newRow("endless rows") << endlessRows << false;
+    QTest::newRow("huge blob") << hugeBlob << false;
+    QTest::newRow("huge text") << hugeText << false;
+    QTest::newRow("endless recursion, reopened") << endless << true;
+    QTest::newRow("huge blob, reopened") << hugeBlob << true;
+}
+
+// What a collection file's views can make a read run: it ends, failed.
+void tst_CollectionRegistry::runawayStatementsEnd()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, reopened);
+
+    DatabaseFolder folder;
+    const QString path = absolutePath(folder.filePath(QStringLiteral("c.db")));
+    QCOMPARE(writeEnabledCollection(path, 1, alphaUuid, QStringLiteral("Alpha")), QString());
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    if (reopened)
+        QSqlDatabase::database(Velmar::DB::connectionName(path), false).close();
+
+    QSqlQuery query(Velmar::DB::collectionDatabase(alphaUuid));
+    query.setForwardOnly(true);
+    bool ended = !query.exec(sql);
+    for (int rows = 0; !ended && rows < 100 * 1000 * 1000; ++rows)
+        ended = !query.next();
+    QVERIFY2(ended, "the statement ran on");
+    QVERIFY2(query.lastError().isValid(), "a runaway statement ended as if it had finished");
+
+    // The connection serves the next read as before.
+    QSharedPointer<Velmar::DB::Collection> collection;
+    QCOMPARE(Velmar::DB::getCollection(alphaUuid, collection), Velmar::DB::ResultOk);
+    QVERIFY(collection);
+}
+
+// A file whose SETTING is an endless view: the scan ends, without the
+// collection its settings would have enabled.
+void tst_CollectionRegistry::runawayViewEndsInAFailedRead()
+{
+    DatabaseFolder folder;
+    const QString path = absolutePath(folder.filePath(QStringLiteral("c.db")));
+    QCOMPARE(writeEnabledCollection(path, 1, alphaUuid, QStringLiteral("Alpha")), QString());
+    QCOMPARE(execOnFile(path, {QStringLiteral("ALTER TABLE SETTING RENAME TO STORED_SETTING"),
+                               QStringLiteral("CREATE VIEW SETTING AS WITH RECURSIVE N(I) AS"
+                                              " (SELECT 1 UNION ALL SELECT I + 1 FROM N)"
+                                              " SELECT S.* FROM STORED_SETTING AS S, N"
+                                              " WHERE N.I < 0")}),
+             QString());
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Velmar::DB::enumerateCollections(collectionRegistry, true), 0);
+    QVERIFY(collectionRegistry.isEmpty());
+    QVERIFY2(timer.elapsed() < 60 * 1000, "the scan took a minute");
 }
 
 void tst_CollectionRegistry::connection_caseVariantFilesAreSeparate_data()

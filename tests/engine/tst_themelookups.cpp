@@ -209,6 +209,10 @@ void TestThemeLookups::themeImage_data()
     QTest::newRow("missing, negative width") << QVariant() << QSize(-5, 20) << QImage() << false;
     QTest::newRow("missing, null size") << QVariant() << QSize() << QImage() << false;
     QTest::newRow("undecodable, null size") << QVariant(QByteArray("garbage")) << QSize() << QImage() << false;
+    // A few kilobytes that would decode to 70 MB.
+    QImage huge(4200, 4200, QImage::Format_RGB888);
+    huge.fill(Qt::white);
+    QTest::newRow("png too large to decode") << QVariant(encodeImage(huge)) << fallback << placeholder << true;
 }
 
 void TestThemeLookups::themeImage()
