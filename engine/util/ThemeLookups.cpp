@@ -69,12 +69,24 @@ CollectionLookups *lookupsOf(const QUuid &collection)
     return &lookups;
 }
 
+// Collection files come from outside: a few bytes may declare a huge
+// picture, which is refused like an undecodable one.
+QImage boundedDecode(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(maxDecodedMegabytes);
+    return reader.read();
+}
+
 QImage storedImage(const QUuid &collection, const QString &key)
 {
     QByteArray data;
     if (DB::getThemeItem(collection, key, data) != DB::ResultOk)
         return QImage();
-    return QImage::fromData(data);
+    return boundedDecode(data);
 }
 
 } // namespace
@@ -90,14 +102,7 @@ QImage decodedImage(const QByteArray &data)
     const auto found = decoded.constFind(data);
     if (found != decoded.constEnd())
         return found.value();
-    // Collection files come from outside: a few bytes may declare a huge
-    // picture, and the decoded one is kept.
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(maxDecodedMegabytes);
-    const QImage image = reader.read();
+    const QImage image = boundedDecode(data);
     // Bounded: a process that browses many collections starts over.
     if (decodedBytes + image.sizeInBytes() > 64 * 1024 * 1024) {
         decoded.clear();

@@ -128,52 +128,6 @@ private:
     bool m_ok = false;
 };
 
-// What the process writes on its stderr while one lives: the host's stream.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        m_file = std::tmpfile();
-        if (m_saved >= 0 && m_file)
-            dup2(fileno(m_file), STDERR_FILENO);
-    }
-    ~StderrCapture()
-    {
-        release();
-        if (m_file)
-            std::fclose(m_file);
-    }
-    QByteArray text()
-    {
-        release();
-        QByteArray bytes;
-        if (m_file) {
-            std::rewind(m_file);
-            char buffer[4096];
-            size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-                bytes.append(buffer, qsizetype(n));
-        }
-        return bytes;
-    }
-
-private:
-    void release()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-    int m_saved = -1;
-    FILE *m_file = nullptr;
-};
-
 // A listening socket on the loopback that counts who knocked.
 class Listener
 {
@@ -947,7 +901,7 @@ void TestPaletteFile::filesThatChangeNothing()
     StderrCapture stderrOutput;
     palette->loadPaletteFrom(PaletteXmlFormat, file);
     // The host's stderr is not ours: the parser's complaints stay unwritten.
-    QCOMPARE(stderrOutput.text(), QByteArray());
+    QCOMPARE(stderrOutput.release(), QByteArray());
     QCOMPARE(changed.count(), signalled ? 1 : 0);
     QCOMPARE(describe(*palette), before);
     QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, qint64(12));
