@@ -11,6 +11,7 @@
 
 #include "Engine.h"
 #include "LargeSamples.h"
+#include "PaintWatch.h"
 #include "Platform.h"
 #include "SampleCollections.h"
 #include "db/CollectionRegistry.h"
@@ -35,6 +36,9 @@
 
 namespace {
 
+using Velmar::Bench::PaintWatch;
+using Velmar::Bench::showAndPaint;
+
 using Velmar::Direction;
 
 QUuid interiors()
@@ -45,30 +49,6 @@ QUuid interiors()
 QUuid spectrum()
 {
     return Velmar::Samples::uuidOf(Velmar::Samples::spectrum);
-}
-
-// Counts the paints a widget receives.
-class PaintWatch : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Shows the widget and runs the event loop until it has painted once.
-void showAndPaint(QWidget *widget)
-{
-    PaintWatch watch;
-    widget->installEventFilter(&watch);
-    widget->show();
-    while (watch.paints == 0)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    widget->removeEventFilter(&watch);
 }
 
 void openPicker(benchmark::State &state, const QUuid &collection)
@@ -110,23 +90,6 @@ void BM_OpenPicker_20000(benchmark::State &state)
     openPicker(state, spectrum());
 }
 BENCHMARK(BM_OpenPicker_20000)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// One roll forward and the repaints it asks for.
-void BM_RollOnePage(benchmark::State &state)
-{
-    Velmar::Settings::setLastUsedCollection(spectrum());
-    std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
-    showAndPaint(widget.get());
-    PaintWatch watch;
-    widget->cardRollerWidget()->installEventFilter(&watch);
-    for (auto _ : state) {
-        const int before = watch.paints;
-        QMetaObject::invokeMethod(widget.get(), "rollCards", Q_ARG(Direction, Velmar::Forward));
-        while (watch.paints == before)
-            QApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-BENCHMARK(BM_RollOnePage)->Unit(benchmark::kMillisecond);
 
 // There and back between the samples and the large collection, each switch
 // with its repaint.

@@ -8,6 +8,7 @@
 
 #include "Engine.h"
 #include "LargeSamples.h"
+#include "PaintWatch.h"
 #include "Platform.h"
 #include "SampleCollections.h"
 #include "settings/Settings.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+using Velmar::Bench::PaintWatch;
+using Velmar::Bench::showAndPaint;
+
 using Velmar::Direction;
 
 // Where the settings file lives while the benchmarks run.
@@ -36,19 +40,6 @@ QUuid spectrum()
 {
     return Velmar::Samples::uuidOf(Velmar::Samples::spectrum);
 }
-
-// Counts the paints a widget receives.
-class PaintWatch : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Delivers events until a pass finds none left.
 void drainEvents()
@@ -63,12 +54,7 @@ std::unique_ptr<Velmar::MainWidget> shownPicker()
 {
     Velmar::Settings::setLastUsedCollection(spectrum());
     std::unique_ptr<Velmar::MainWidget> widget(Velmar::createMainWidget(nullptr));
-    PaintWatch watch;
-    widget->installEventFilter(&watch);
-    widget->show();
-    while (watch.paints == 0)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    widget->removeEventFilter(&watch);
+    showAndPaint(widget.get());
     drainEvents();
     return widget;
 }
