@@ -77,6 +77,11 @@ QImage boundedDecode(const QByteArray &data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The declared size refuses most such pictures before Qt would warn
+    // about them on the host's stderr; the limit catches the rest.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(maxDecodedMegabytes) << 20)
+        return QImage();
     reader.setAllocationLimit(maxDecodedMegabytes);
     return reader.read();
 }

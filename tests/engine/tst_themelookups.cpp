@@ -221,6 +221,8 @@ void TestThemeLookups::themeImage()
     QFETCH(QSize, fallbackSize);
     QFETCH(QImage, expected);
     QFETCH(bool, isPlaceholder);
+    // A refused picture says nothing on the host's stderr.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("allocation limit")));
     if (expected.isNull())
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
 
