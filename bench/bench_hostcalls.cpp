@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,9 +136,9 @@ bool prepareSamples(Data data)
     return done == 1;
 }
 
-// Nanoseconds from the start of call number `measured` (1-based) of `calls`
-// calls to the picker's first paint in it; -1 on failure.
-double timeCall(Data data, int calls, int measured)
+// Runs measure in a new process and hands back the number it gave; -1 when
+// the child gave none.
+double inChild(const std::function<double()> &measure)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -145,6 +146,26 @@ double timeCall(Data data, int calls, int measured)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        const double result = measure();
+        if (write(channel[1], &result, sizeof result) != sizeof result)
+            _exit(1);
+        _exit(0);
+    }
+    close(channel[1]);
+    double result = -1;
+    if (read(channel[0], &result, sizeof result) != sizeof result)
+        result = -1;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+// Nanoseconds from the start of call number `measured` (1-based) of `calls`
+// calls to the picker's first paint in it; -1 on failure.
+double timeCall(Data data, int calls, int measured)
+{
+    return inChild([=] {
         setEnvironment(data);
         double result = -1;
         void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -162,30 +183,15 @@ double timeCall(Data data, int calls, int measured)
                     result = double(firstPaintNs - start);
             }
         }
-        if (write(channel[1], &result, sizeof result) != sizeof result)
-            _exit(1);
-        _exit(0);
-    }
-    close(channel[1]);
-    double result = -1;
-    if (read(channel[0], &result, sizeof result) != sizeof result)
-        result = -1;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+        return result;
+    });
 }
 
 // Nanoseconds from the start of a new process's first QColorDialog (its
 // application object included) to the dialog's first paint; -1 on failure.
 double timeColorDialog()
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return inChild([] {
         setEnvironment(Data::Samples);
         double result = -1;
         clock.start();
@@ -201,18 +207,8 @@ double timeColorDialog()
             if (firstPaintNs >= 0)
                 result = double(firstPaintNs);
         }
-        if (write(channel[1], &result, sizeof result) != sizeof result)
-            _exit(1);
-        _exit(0);
-    }
-    close(channel[1]);
-    double result = -1;
-    if (read(channel[0], &result, sizeof result) != sizeof result)
-        result = -1;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+        return result;
+    });
 }
 
 void runCalls(benchmark::State &state, Data data, int calls, int measured)

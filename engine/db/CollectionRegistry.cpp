@@ -213,6 +213,14 @@ int reopenChangedDatabaseFiles()
     return reopened;
 }
 
+FileVersion fileVersionOf(const QUuid &collection)
+{
+    FileVersion version;
+    version.path = collectionRegistry.value(collection).databasePath;
+    version.stamp = Platform::fileStamp(version.path);
+    return version;
+}
+
 quint64 storeGeneration()
 {
     return generation;
@@ -274,15 +282,13 @@ StoreResult getCollection(const QUuid &collection, QSharedPointer<Collection> &o
     // the picker asks for the row of each collection.
     struct KeptRow
     {
-        QString path;
-        Platform::FileStamp stamp;
+        FileVersion version;
         QSqlRecord record;
     };
     static QHash<QUuid, KeptRow> kept;
-    const QString path = collectionRegistry.value(collection).databasePath;
-    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    const FileVersion version = fileVersionOf(collection);
     auto found = kept.constFind(collection);
-    if (found == kept.constEnd() || found->path != path || found->stamp != stamp) {
+    if (found == kept.constEnd() || found->version != version) {
         QSqlQuery query(collectionDatabase(collection));
         query.prepare(QStringLiteral("SELECT * FROM COLLECTION WHERE UUID = ? COLLATE NOCASE"));
         query.addBindValue(collection.toString(QUuid::WithBraces));
@@ -290,7 +296,7 @@ StoreResult getCollection(const QUuid &collection, QSharedPointer<Collection> &o
             kept.remove(collection);
             return ResultQueryFailed;
         }
-        found = kept.insert(collection, KeptRow {path, stamp, query.record()});
+        found = kept.insert(collection, KeptRow {version, query.record()});
     }
 
     QSharedPointer<Collection> read(new Collection(found->record));

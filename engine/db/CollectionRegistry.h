@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform.h"
+
 #include <QHash>
 #include <QList>
 #include <QSharedPointer>
@@ -80,6 +82,18 @@ int reopenChangedDatabaseFiles();
 // Grows whenever a database file was reopened; caches of what was read from
 // the files compare it with the value they were filled at.
 quint64 storeGeneration();
+
+// The file that serves a collection and the version of it on disk: what is
+// read from the file and kept for later holds while this stays the same.
+struct FileVersion
+{
+    QString path;
+    Platform::FileStamp stamp;
+
+    bool operator==(const FileVersion &other) const { return path == other.path && stamp == other.stamp; }
+    bool operator!=(const FileVersion &other) const { return !(*this == other); }
+};
+FileVersion fileVersionOf(const QUuid &collection);
 
 // Name of the connection for a database file.
 QString connectionName(const QString &databasePath);

@@ -5,8 +5,6 @@
 #include "StoreSql.h"
 #include "util/LabColumns.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -18,38 +16,9 @@ namespace DB {
 
 namespace {
 
-// What tells a changed collection file apart: a file replaced by another
-// gets a new status-change time even when size and modification time match.
-struct FileStamp
-{
-    QString path;
-    qint64 size = -1;
-    QDateTime modified;
-    QDateTime statusChanged;
-
-    static FileStamp of(const QString &path)
-    {
-        FileStamp stamp;
-        stamp.path = path;
-        const QFileInfo info(path);
-        if (info.exists()) {
-            stamp.size = info.size();
-            stamp.modified = info.fileTime(QFileDevice::FileModificationTime);
-            stamp.statusChanged = info.fileTime(QFileDevice::FileMetadataChangeTime);
-        }
-        return stamp;
-    }
-
-    bool operator==(const FileStamp &other) const
-    {
-        return path == other.path && size == other.size && modified == other.modified
-            && statusChanged == other.statusChanged;
-    }
-};
-
 struct Kept
 {
-    FileStamp stamp;
+    FileVersion version;
     QSharedPointer<const LabColumns> columns;
     // Red, green and blue of every row, as SQLite reads them in arithmetic.
     std::vector<double> rgb;
@@ -104,10 +73,9 @@ const Kept *keptFor(const QUuid &collection)
         kept().remove(collection);
         return nullptr;
     }
-    const QString path = collectionRegistry.value(collection).databasePath;
-    FileStamp stamp = FileStamp::of(path);
+    FileVersion version = fileVersionOf(collection);
     const auto found = kept().constFind(collection);
-    if (found != kept().constEnd() && found->stamp == stamp)
+    if (found != kept().constEnd() && found->version == version)
         return &*found;
 
     // Opening a file may itself touch it (a journal rolled back, say): what
@@ -124,10 +92,10 @@ const Kept *keptFor(const QUuid &collection)
         entry.columns = QSharedPointer<const LabColumns>::create(rows);
         entry.rgb.clear();
         entry.rgbCertain = readRgb(collection, entry.rgb);
-        const FileStamp after = FileStamp::of(path);
-        const bool steady = after == stamp;
-        entry.stamp = after;
-        stamp = after;
+        const FileVersion after = fileVersionOf(collection);
+        const bool steady = after == version;
+        entry.version = after;
+        version = after;
         if (steady)
             break;
     }

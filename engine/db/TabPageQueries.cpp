@@ -1,7 +1,6 @@
 #include "TabPageQueries.h"
 
 #include "CollectionRegistry.h"
-#include "Platform.h"
 #include "RecordReading.h"
 #include "settings/CollectionSettings.h"
 
@@ -104,17 +103,15 @@ StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorT
     // reads them on every opening of the picker.
     struct KeptGroups
     {
-        QString path;
-        Platform::FileStamp stamp;
+        FileVersion version;
         qint64 dbId = -1;
         QHash<qint64, ColorTrendsetGroup> groups;
     };
     static QHash<QUuid, KeptGroups> kept;
-    const QString path = collectionRegistry.value(collection).databasePath;
-    const Platform::FileStamp stamp = Platform::fileStamp(path);
+    const FileVersion version = fileVersionOf(collection);
     const qint64 dbId = collectionDbId(collection);
     const auto found = kept.constFind(collection);
-    if (found != kept.constEnd() && found->path == path && found->stamp == stamp && found->dbId == dbId) {
+    if (found != kept.constEnd() && found->version == version && found->dbId == dbId) {
         out = found->groups;
         return ResultOk;
     }
@@ -122,7 +119,7 @@ StoreResult getColorTrendsetGroups(const QUuid &collection, QHash<qint64, ColorT
     bool complete = false;
     const StoreResult read = readColorTrendsetGroups(collection, out, complete);
     if (read == ResultOk && complete)
-        kept.insert(collection, KeptGroups {path, stamp, dbId, out});
+        kept.insert(collection, KeptGroups {version, dbId, out});
     return read;
 }
 

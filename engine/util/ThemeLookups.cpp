@@ -1,6 +1,5 @@
 #include "ThemeLookups.h"
 
-#include "Platform.h"
 #include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 
@@ -44,8 +43,7 @@ int colorComponent(const QByteArray &text)
 // opens, and the collection files are only read.
 struct CollectionLookups
 {
-    QString path;
-    Platform::FileStamp stamp;
+    DB::FileVersion version;
     QHash<QString, QImage> images; // a null image: nothing usable stored
     QHash<QString, QString> texts;
 };
@@ -59,12 +57,10 @@ CollectionLookups *lookupsOf(const QUuid &collection)
         return nullptr;
     static QHash<QUuid, CollectionLookups> cache;
     CollectionLookups &lookups = cache[collection];
-    const QString path = DB::collectionRegistry.value(collection).databasePath;
-    const Platform::FileStamp stamp = Platform::fileStamp(path);
-    if (lookups.path != path || lookups.stamp != stamp) {
+    const DB::FileVersion version = DB::fileVersionOf(collection);
+    if (lookups.version != version) {
         lookups = CollectionLookups();
-        lookups.path = path;
-        lookups.stamp = stamp;
+        lookups.version = version;
     }
     return &lookups;
 }
