@@ -38,14 +38,33 @@ scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 # in-process suites instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+show_host_output() {
+    echo "--- host stdout" >&2
+    cat "$work/host.log" >&2 || true
+    echo "--- host stderr" >&2
+    cat "$work/host.err" >&2 || true
+}
+if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
     [ "$case_name" = nested ] && host_options+=(--nested-call-after 1500)
     "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
-    picker=$(bash "$scripts/picker-window.sh" "$host_pid")
+    if ! picker=$(bash "$scripts/picker-window.sh" "$host_pid"); then
+        # Say what the host was doing, so that a rare failure can be read.
+        if kill -0 "$host_pid" 2>/dev/null; then
+            echo "the host is still running; its windows and threads:" >&2
+            xwininfo -root -tree 2>&1 | grep -v "has no name" | head -40 >&2 || true
+            if command -v gdb >/dev/null; then
+                timeout 60 gdb -p "$host_pid" -batch -ex "thread apply all bt" 2>&1 | grep -E "^(Thread|#)" | head -120 >&2 || true
+            fi
+            kill "$host_pid" 2>/dev/null || true
+        fi
+        wait "$host_pid" && status=0 || status=$?
+        echo "the host ended with status $status" >&2
+        exit 1
+    fi
     xdotool windowfocus --sync "$picker"
     case "$case_name" in
     select)
@@ -115,13 +134,16 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         kill "$host_pid" 2>/dev/null || true
     fi
     wait "$host_pid"
-'
+'; then
+    show_host_output
+    exit 1
+fi
 
 log="$work/host.log"
 cat "$log"
 fail() {
     echo "FAIL: $*" >&2
-    cat "$work/host.err" >&2 || true
+    show_host_output
     exit 1
 }
 expect_line() {
