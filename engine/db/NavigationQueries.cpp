@@ -4,8 +4,6 @@
 #include "PageDirectory.h"
 #include "StoreSql.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -346,26 +344,29 @@ StoreResult getCompletionWords(const QUuid &collection, QStringList &out)
         return opened;
 
     // The words of a collection file do not change while the process runs;
-    // every picker opened on the collection asks for them again.
-    static QHash<QString, QStringList> cache;
-    const QFileInfo file(collectionRegistry.value(collection).databasePath);
-    QStringList keyParts {collection.toString(), file.absoluteFilePath(),
-                          QString::number(file.lastModified().toMSecsSinceEpoch()), QString::number(file.size())};
-    for (qint64 column : qAsConst(pageNameSearchOrderList))
-        keyParts << QString::number(column);
-    keyParts << QStringLiteral("|");
-    for (qint64 column : qAsConst(rowNameSearchOrderList))
-        keyParts << QString::number(column);
-    const QString cacheKey = keyParts.join(QLatin1Char(','));
-    const auto cached = cache.constFind(cacheKey);
-    if (cached != cache.constEnd()) {
-        out = cached.value();
+    // every picker opened on the collection asks for them again. One entry
+    // per collection: an updated file or other name orders replace it.
+    struct Kept
+    {
+        FileVersion version;
+        QVector<qint64> pageOrder;
+        QVector<qint64> rowOrder;
+        QStringList words;
+    };
+    static QHash<QUuid, Kept> cache;
+    const FileVersion version = fileVersionOf(collection);
+    const auto cached = cache.constFind(collection);
+    if (cached != cache.constEnd() && cached->version == version && cached->pageOrder == pageNameSearchOrderList
+        && cached->rowOrder == rowNameSearchOrderList) {
+        out = cached->words;
         return ResultOk;
     }
 
     const StoreResult built = buildCompletionWords(collection, out);
     if (built == ResultOk)
-        cache.insert(cacheKey, out);
+        cache.insert(collection, Kept {version, pageNameSearchOrderList, rowNameSearchOrderList, out});
+    else
+        cache.remove(collection);
     return built;
 }
 

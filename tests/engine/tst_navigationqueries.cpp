@@ -5,6 +5,7 @@
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -155,6 +156,7 @@ private slots:
     void getCompletionWords_order();
     void getCompletionWords_codesOnly();
     void getCompletionWords_empty();
+    void getCompletionWords_followsChanges();
     void getCompletionWords_sameAsUnion_data();
     void getCompletionWords_sameAsUnion();
 
@@ -768,6 +770,35 @@ void TestNavigationQueries::getCompletionWords_empty()
     QStringList words {QStringLiteral("stale")};
     QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultQueryFailed);
     QVERIFY2(words.isEmpty(), qPrintable(words.join(QLatin1Char(','))));
+}
+
+// The words are kept between pickers, but not past a change of the name
+// orders or an update of the file.
+void TestNavigationQueries::getCompletionWords_followsChanges()
+{
+    auto file = newFile();
+    const qint64 pageId = file->addPage(ownId, makePage(1, 1, 1));
+    file->addRow(makeRow(pageId, 1, QStringLiteral("AB-12"), {QStringLiteral("Sea Mist"), QStringLiteral("Nebel")}));
+    QVERIFY(finishFixture(*file));
+    DB::rowNameSearchOrderList = {0};
+
+    QStringList words;
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("AB-12"), QStringLiteral("Sea Mist")}));
+
+    DB::rowNameSearchOrderList = {1};
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("AB-12"), QStringLiteral("Nebel")}));
+
+    // Updated in place, as an installer may: same size, a later time stamp.
+    const QString path = file->filePath();
+    QCOMPARE(Velmar::Testing::execOnFile(path, {QStringLiteral("UPDATE \"ROW\" SET CODE = 'ZZ-99'")}), QString());
+    QFile touched(path);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    touched.close();
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("ZZ-99")}));
 }
 
 void TestNavigationQueries::openFailure_data()
