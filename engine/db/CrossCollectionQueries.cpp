@@ -83,13 +83,12 @@ StoreResult getCapsureCollectionIds(QVector<qint64> &out)
     return ResultOk;
 }
 
-StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &out)
-{
-    out.clear();
-    const StoreResult opened = openCollection(globalCollectionUuid);
-    if (opened != ResultOk)
-        return opened;
+namespace {
 
+// The Capsure statement on the global file's connection, for the name
+// search order of the collection loaded last.
+bool prepareCapsureQuery(QSqlQuery &query)
+{
     QStringList columns;
     for (qint64 column : qAsConst(rowNameSearchOrderList)) {
         if (column >= 0 && column <= 9)
@@ -97,24 +96,57 @@ StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &ou
     }
     columns << QStringLiteral("UPPER(R.CODE)");
 
-    QSqlQuery query(collectionDatabase(globalCollectionUuid));
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT R.*, CMAP.COLLECTION_ID FROM \"ROW\" R"
-                                      " JOIN PAGE P ON R.PAGE_ID = P.ID"
-                                      " JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID"
-                                      " JOIN CAPSURE_COLLECTION_IDS_BY_PRIORITY T1"
-                                      " ON CMAP.COLLECTION_ID = T1.COLLECTION_ID"
-                                      " WHERE UPPER(:COLOR_NAME) IN (%1)"
-                                      " ORDER BY T1.PRIORITY ASC")
-                           .arg(columns.join(QStringLiteral(", ")))))
-        return ResultQueryFailed;
+    return query.prepare(QStringLiteral("SELECT R.*, CMAP.COLLECTION_ID FROM \"ROW\" R"
+                                        " JOIN PAGE P ON R.PAGE_ID = P.ID"
+                                        " JOIN COLLECTION_PAGE_MAP CMAP ON P.ID = CMAP.PAGE_ID"
+                                        " JOIN CAPSURE_COLLECTION_IDS_BY_PRIORITY T1"
+                                        " ON CMAP.COLLECTION_ID = T1.COLLECTION_ID"
+                                        " WHERE UPPER(:COLOR_NAME) IN (%1)"
+                                        " ORDER BY T1.PRIORITY ASC")
+                             .arg(columns.join(QStringLiteral(", "))));
+}
+
+bool runCapsureQuery(QSqlQuery &query, const QString &colorName, QVector<ColorEntry> &out)
+{
     query.bindValue(QStringLiteral(":COLOR_NAME"), colorName);
     if (!query.exec())
-        return ResultQueryFailed;
+        return false;
     const Record::Layout layout(query.record());
     const Record::Source source(query, layout);
     while (query.next())
         out.append(ColorEntry(source));
+    return true;
+}
+
+} // namespace
+
+StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(globalCollectionUuid);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(globalCollectionUuid));
+    if (!prepareCapsureQuery(query) || !runCapsureQuery(query, colorName, out))
+        return ResultQueryFailed;
+    return ResultOk;
+}
+
+StoreResult findCapsureMatches(const QStringList &colorNames, QVector<QVector<ColorEntry>> &out)
+{
+    out.clear();
+    const StoreResult opened = openCollection(globalCollectionUuid);
+    if (opened != ResultOk)
+        return opened;
+    QSqlQuery query(collectionDatabase(globalCollectionUuid));
+    if (!prepareCapsureQuery(query))
+        return ResultQueryFailed;
+    out.resize(colorNames.size());
+    for (int i = 0; i < colorNames.size(); ++i) {
+        if (!runCapsureQuery(query, colorNames.at(i), out[i]))
+            out[i].clear();
+    }
     return ResultOk;
 }
 

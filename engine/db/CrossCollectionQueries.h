@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Look-ups across collections. They run on the connection of the global
@@ -24,6 +25,11 @@ StoreResult getCapsureCollectionIds(QVector<qint64> &out);
 // through several Capsure collections comes once per collection, with that
 // collection's id. 0 also without a match.
 StoreResult findCapsureMatches(const QString &colorName, QVector<ColorEntry> &out);
+
+// The same for many names on one prepared statement (a scan names dozens):
+// out[i] holds the matches of colorNames[i], empty when its query failed.
+// The open code, -1 when the statement cannot be prepared, else 0.
+StoreResult findCapsureMatches(const QStringList &colorNames, QVector<QVector<ColorEntry>> &out);
 
 // A row of an enabled collection (any "collection.enabled" value but 0)
 // with exactly this RGB value, or this code ignoring case. When several

@@ -115,13 +115,13 @@ QVector<DB::ColorEntry> matchList(const QStringList &names)
     if (DB::getCapsureCollectionIds(collectionIds) != DB::ResultOk || collectionIds.isEmpty())
         return matches;
 
+    QVector<QVector<DB::ColorEntry>> foundByName;
+    if (DB::findCapsureMatches(names, foundByName) != DB::ResultOk)
+        return matches;
     QHash<qint64, QVector<DB::ColorEntry>> groups;
     QHash<qint64, QSet<qint64>> rowsInGroup;
-    for (const QString &name : names) {
-        QVector<DB::ColorEntry> found;
-        if (DB::findCapsureMatches(name, found) != DB::ResultOk)
-            continue;
-        for (const DB::ColorEntry &entry : qAsConst(found)) {
+    for (const QVector<DB::ColorEntry> &found : qAsConst(foundByName)) {
+        for (const DB::ColorEntry &entry : found) {
             QSet<qint64> &rows = rowsInGroup[entry.collectionId];
             if (rows.contains(entry.id))
                 continue;

@@ -276,6 +276,19 @@ void TestCrossCollectionQueries::capsureMatches()
             QCOMPARE(entry.name(1), QStringLiteral("Sky Blue"));
         }
     }
+
+    // Many names on one statement: each gets what it gets alone, whatever
+    // ran before it.
+    QVector<QVector<DB::ColorEntry>> lists {{DB::ColorEntry()}};
+    QCOMPARE(DB::findCapsureMatches(QStringList {name, QStringLiteral("SB-2"), name}, lists), DB::ResultOk);
+    QCOMPARE(lists.size(), 3);
+    for (int i : {0, 2}) {
+        QStringList again = describe(lists.at(i));
+        if (again.size() == 3)
+            std::sort(again.begin() + 1, again.end());
+        QCOMPARE(again, expected);
+    }
+    QCOMPARE(describe(lists.at(1)), QStringList {"SB-2@1"});
 }
 
 void TestCrossCollectionQueries::capsureFailures_data()
@@ -315,7 +328,9 @@ void TestCrossCollectionQueries::capsureFailures()
     if (matches) {
         QVector<DB::ColorEntry> out {DB::ColorEntry()};
         QCOMPARE(DB::findCapsureMatches(QStringLiteral("SB-1"), out), expected);
-        left = out.size();
+        QVector<QVector<DB::ColorEntry>> lists {{DB::ColorEntry()}};
+        QCOMPARE(DB::findCapsureMatches(QStringList {QStringLiteral("SB-1")}, lists), expected);
+        left = out.size() + lists.size();
     } else {
         QVector<qint64> out {42};
         QCOMPARE(DB::getCapsureCollectionIds(out), expected);
