@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the id of the picker's window (the 800 x 600 window of the given
-# process) once it is mapped; fails after two minutes.
+# process) once it is mapped; fails after two minutes, or at once when the
+# process has ended.
 #   picker-window.sh PID
 set -euo pipefail
 pid=$1
@@ -13,6 +14,10 @@ for _ in $(seq 1 1200); do
             exit 0
         fi
     done
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "process $pid ended before its picker showed" >&2
+        exit 1
+    fi
     sleep 0.1
 done
 echo "no picker window of process $pid" >&2

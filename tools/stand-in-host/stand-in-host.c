@@ -219,7 +219,10 @@ int main(int argc, char **argv)
 
     Display *display = NULL;
     if (withWindow) {
-        display = XOpenDisplay(NULL);
+        /* A virtual X server that has only just started may refuse the
+         * first connection; a real session's display is there already. */
+        for (int attempt = 0; attempt < 50 && !(display = XOpenDisplay(NULL)); ++attempt)
+            usleep(100 * 1000);
         if (!display) {
             fprintf(stderr, "stand-in host: cannot open the X display\n");
             return 2;
