@@ -1,6 +1,7 @@
 #include "PickerSuiteSupport.h"
 
 #include "CollectionFileBuilder.h"
+#include "DropDelivery.h"
 #include "FixtureFiles.h"
 #include "MessageLog.h"
 #include "db/NavigationQueries.h"
@@ -14,9 +15,6 @@
 #include "widgets/SelectNearestColorDialog.h"
 
 #include <QDialog>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -39,6 +37,8 @@ using Velmar::Direction;
 using Velmar::Mood;
 using Velmar::SchemeKind;
 using Velmar::TabBarPage;
+
+using Velmar::Testing::deliverDrop;
 
 namespace {
 
@@ -125,21 +125,6 @@ QColor middleChipColor(Velmar::CardRollerWidget *roller, int chip)
     if (chip >= chips.size())
         return QColor();
     return image.pixelColor(chips.at(chip).center());
-}
-
-// Drags the data over the widget and drops it there, as Qt delivers a drag
-// to a widget that accepted its enter; whether the drop was taken.
-bool dropOn(QWidget *widget, const QMimeData *data, const QPoint &pos)
-{
-    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QDropEvent dropped(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &dropped);
-    return dropped.isAccepted();
 }
 
 bool isWhite(const QColor &color)
@@ -932,7 +917,7 @@ void TestMainWidgetNavigation::jumpTakesTheWheelAlong()
                       Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, color, QString(), QString()).toUtf8());
     }
     if (data->hasFormat(Dnd::mimeType())) {
-        QVERIFY2(dropOn(roller, data.get(), roller->dropArea().center()), "the cards refused the chip");
+        QVERIFY2(deliverDrop(roller, data.get(), roller->dropArea().center()).dropped, "the cards refused the chip");
     } else if (how == QLatin1String("search")) {
         QLineEdit *edit = widget.searchWidget()->edit();
         edit->setFocus();

@@ -1,4 +1,5 @@
 #include "CollectionFileBuilder.h"
+#include "DropDelivery.h"
 #include "FixtureFiles.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
@@ -30,6 +31,8 @@ namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+using Velmar::Testing::deliverDrop;
 
 namespace {
 
@@ -78,19 +81,22 @@ std::unique_ptr<QMimeData> chipData(int source, const QUuid &collection, qint64 
     return data;
 }
 
-// Drags the data over pos and drops it there, as Qt delivers a drag to a
-// widget that accepted its enter; whether the enter was accepted.
-bool drop(QWidget *widget, const QMimeData *data, const QPoint &pos)
+// My palette where the picker places it, in a shown main widget; null when
+// the window never showed.
+MyPaletteWidget *paletteOverTheMainBackground()
 {
-    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-    QDropEvent dropped(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &dropped);
-    return true;
+    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
+    main->resize(800, 600);
+    auto *palette = new MyPaletteWidget(main);
+    palette->setGeometry(QRect(235, 327, 565, 220));
+    main->show();
+    return QTest::qWaitForWindowExposed(main) ? palette : nullptr;
+}
+
+// The suite's main background: every pixel tells its place.
+QColor mainBackgroundAt(const QPoint &inMain)
+{
+    return QColor(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
 }
 
 QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &expected, const QString &what)
@@ -180,7 +186,7 @@ bool TestMyPaletteWidget::writeFixture()
         QImage mainBackground(800, 600, QImage::Format_RGB32);
         for (int y = 0; y < mainBackground.height(); ++y) {
             for (int x = 0; x < mainBackground.width(); ++x)
-                mainBackground.setPixelColor(x, y, QColor(x % 256, y % 256, (x / 256) * 64 + (y / 256)));
+                mainBackground.setPixelColor(x, y, mainBackgroundAt(QPoint(x, y)));
         }
         file.addThemeImage(0, QStringLiteral("image.widget.main.background"), mainBackground);
         const qint64 page = file.addPage(1, Velmar::Testing::makePage(1, 1));
@@ -456,7 +462,7 @@ void TestMyPaletteWidget::drops()
 
     // Chip 12 of B: A has a row 12 too, and the chip must name B.
     const auto data = chipData(source, collectionB, 12);
-    QVERIFY(drop(palette.get(), data.get(), palette->chipRect(target).center()));
+    QVERIFY(deliverDrop(palette.get(), data.get(), palette->chipRect(target).center()).entered);
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(selectionOf(*palette), selected);
@@ -496,7 +502,7 @@ void TestMyPaletteWidget::refusedDrags()
     auto palette = newPalette();
     QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
     const auto data = chipData(source, collectionA, rowId);
-    QCOMPARE(drop(palette.get(), data.get(), palette->chipRect(QPoint(1, 1)).center()), entered);
+    QCOMPARE(deliverDrop(palette.get(), data.get(), palette->chipRect(QPoint(1, 1)).center()).entered, entered);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(palette->rowIdAt(QPoint(1, 1)), qint64(-1));
     QVERIFY(!Settings::myPaletteEntry(QPoint(1, 1)).isFilled());
@@ -539,7 +545,7 @@ void TestMyPaletteWidget::dropOnTheEdgeLineDoesNothing()
     QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
     const auto data = chipData(Dnd::DragSourceCardRoller, collectionA, 11);
     const QRect grid = palette->gridRect();
-    QVERIFY(drop(palette.get(), data.get(), QPoint(grid.right(), grid.center().y())));
+    QVERIFY(deliverDrop(palette.get(), data.get(), QPoint(grid.right(), grid.center().y())).entered);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(palette->dropCell(), QPoint(-1, -1));
     for (int column = 0; column < 6; ++column)
@@ -651,10 +657,10 @@ void TestMyPaletteWidget::buttonsFollowTheContent()
 
     click(*palette, QPoint(1, 1));
     const auto data = chipData(Dnd::DragSourceCardRoller, collectionA, 13);
-    QVERIFY(drop(palette.get(), data.get(), palette->chipRect(QPoint(2, 2)).center()));
+    QVERIFY(deliverDrop(palette.get(), data.get(), palette->chipRect(QPoint(2, 2)).center()).entered);
     QCOMPARE(states(), QStringLiteral("zoom 1 eraser 0 trash 1 grid 1 save 1"));
 
-    QVERIFY(drop(palette.get(), data.get(), palette->chipRect(QPoint(1, 1)).center()));
+    QVERIFY(deliverDrop(palette.get(), data.get(), palette->chipRect(QPoint(1, 1)).center()).entered);
     QCOMPARE(states(), QStringLiteral("zoom 1 eraser 1 trash 1 grid 1 save 1"));
 
     QSignalSpy zoom(palette.get(), &MyPaletteWidget::zoomMyPaletteClicked);
@@ -699,8 +705,8 @@ void TestMyPaletteWidget::reloadAfterCollectionSwitch()
     auto palette = newPalette();
     const auto chipA = chipData(Dnd::DragSourceCardRoller, collectionA, 11);
     const auto chipB = chipData(Dnd::DragSourceColorSchemer, collectionB, 12);
-    QVERIFY(drop(palette.get(), chipA.get(), palette->chipRect(QPoint(5, 3)).center()));
-    QVERIFY(drop(palette.get(), chipB.get(), palette->chipRect(QPoint(0, 1)).center()));
+    QVERIFY(deliverDrop(palette.get(), chipA.get(), palette->chipRect(QPoint(5, 3)).center()).entered);
+    QVERIFY(deliverDrop(palette.get(), chipB.get(), palette->chipRect(QPoint(0, 1)).center()).entered);
     store(QPoint(3, 3), collectionA, 999);
     click(*palette, QPoint(5, 3));
     click(*palette, QPoint(2, 0), Qt::ControlModifier);
@@ -873,12 +879,9 @@ void TestMyPaletteWidget::descriptionEdit()
 // background that lies behind it, and its text is white.
 void TestMyPaletteWidget::editShowsTheMainBackground()
 {
-    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
-    main->resize(800, 600);
-    auto *palette = new MyPaletteWidget(main);
-    palette->setGeometry(QRect(235, 327, 565, 220));
-    main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    MyPaletteWidget *palette = paletteOverTheMainBackground();
+    QVERIFY(palette);
+    QWidget *main = palette->parentWidget();
 
     const QLineEdit *edit = palette->lineEdit();
     const QPoint origin = edit->mapTo(main, QPoint(0, 0));
@@ -887,8 +890,7 @@ void TestMyPaletteWidget::editShowsTheMainBackground()
     QCOMPARE(base.size(), edit->size());
     for (const QPoint &p : {QPoint(0, 0), QPoint(base.width() - 1, base.height() - 1)}) {
         const QPoint inMain = origin + p;
-        const QColor expected(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
-        QCOMPARE(base.pixelColor(p).rgb(), expected.rgb());
+        QCOMPARE(base.pixelColor(p).rgb(), mainBackgroundAt(inMain).rgb());
     }
     QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::white));
 }
@@ -897,12 +899,9 @@ void TestMyPaletteWidget::editShowsTheMainBackground()
 // background, as the search field's do, not in the style's dark grey.
 void TestMyPaletteWidget::placeholderReadableOnTheMainBackground()
 {
-    Velmar::MainWidget *main = Velmar::createMainWidget(nullptr);
-    main->resize(800, 600);
-    auto *palette = new MyPaletteWidget(main);
-    palette->setGeometry(QRect(235, 327, 565, 220));
-    main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main));
+    MyPaletteWidget *palette = paletteOverTheMainBackground();
+    QVERIFY(palette);
+    QWidget *main = palette->parentWidget();
 
     QLineEdit *edit = palette->lineEdit();
     QVERIFY(edit->text().isEmpty());
@@ -919,7 +918,7 @@ void TestMyPaletteWidget::placeholderReadableOnTheMainBackground()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QPoint inMain = origin + QPoint(x, y);
-            const QColor under(inMain.x() % 256, inMain.y() % 256, (inMain.x() / 256) * 64 + (inMain.y() / 256));
+            const QColor under = mainBackgroundAt(inMain);
             const QColor shown = image.pixelColor(x, y);
             const int change = shown.red() + shown.green() + shown.blue() - under.red() - under.green() - under.blue();
             if (change > 60)
