@@ -26,25 +26,56 @@ public:
     PickerOpenScope &operator=(const PickerOpenScope &) = delete;
 };
 
+// One export call on the library's thread; any other thread is turned away
+// before it touches anything.
+class ThreadScope
+{
+public:
+    ThreadScope()
+        : m_entered(HostStartup::enterFromThisThread())
+    {
+    }
+    ~ThreadScope()
+    {
+        if (m_entered)
+            HostStartup::leaveFromThisThread();
+    }
+    ThreadScope(const ThreadScope &) = delete;
+    ThreadScope &operator=(const ThreadScope &) = delete;
+
+    bool entered() const { return m_entered; }
+
+private:
+    const bool m_entered;
+};
+
 } // namespace
 
 // Runs the picker modally over the host's main window. 1 when the picker
 // ran (the record holds the colour and its name only when the user
-// confirmed one); 0 when the start-up failed, there is no record or the
-// picker is already open.
+// confirmed one); 0 when the start-up failed, there is no record, the call
+// comes from another thread than the library's, the picker is already open
+// or nobody could see it (a platform without a screen).
 CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
 {
-    if (pickerOpen)
+    const ThreadScope thread;
+    if (!thread.entered() || pickerOpen)
         return 0;
     const PickerOpenScope scope;
     HostStartup::deliverPostedEvents();
     if (!record || !HostStartup::ensureInitialized())
+        return 0;
+    // Nobody could answer a picker there: it would never return.
+    if (!HostStartup::platformShowsWindows())
         return 0;
 
     // Every setting the picker changed is on disk before the host hears back.
     Velmar::Settings::openSession();
     const quintptr hostWindow = Velmar::Platform::findHostWindow();
     auto *dialog = new RevitAddOnMainWindow(QColor(Qt::transparent), nullptr);
+    // The picker is the host's secondary window: closing it must not end a
+    // Qt host's event loop, even when no other window of the host is shown.
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
     Velmar::Platform::placeOverHostWindow(dialog, hostWindow);
     if (dialog->exec() == QDialog::Accepted && dialog->chosenColor() != QColor(Qt::transparent)) {
         const QColor color = dialog->chosenColor();
@@ -58,9 +89,13 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
 
 // The localised text of the record's key for the last used collection (the
 // key itself when the collection has none). 1 on success, 0 when the
-// start-up failed or there is no record. Works while the picker is open.
+// start-up failed, there is no record or the call comes from another thread
+// than the library's. Works while the picker is open.
 CHROMARY_EXPORT int GetLocalizedString(LocalizedStringRecord *record)
 {
+    const ThreadScope thread;
+    if (!thread.entered())
+        return 0;
     // While the picker is open Qt's own event loop delivers the events.
     if (!pickerOpen)
         HostStartup::deliverPostedEvents();

@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QThread>
+
+#include <atomic>
+#include <pthread.h>
 
 namespace HostStartup {
 
@@ -12,12 +16,59 @@ namespace {
 
 bool started = false;
 
+// Whose the library is. Read from any thread before anything else, so it
+// is the only state here that is not the library thread's own.
+enum ThreadState { Unclaimed, Starting, Claimed };
+std::atomic<int> threadState {Unclaimed};
+std::atomic<pthread_t> libraryThread {};
+
 // QApplication keeps references to both for its whole life.
 int applicationArgc = 1;
 char applicationName[] = "chromary";
 char *applicationArgv[] = {applicationName, nullptr};
 
+bool isLibraryThread()
+{
+    return pthread_equal(libraryThread.load(), pthread_self()) != 0;
+}
+
 } // namespace
+
+bool enterFromThisThread()
+{
+    const int state = threadState.load();
+    if (state != Unclaimed)
+        return isLibraryThread();
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        // A host's own application object: its thread is ours.
+        if (application->thread() != QThread::currentThread())
+            return false;
+        libraryThread = pthread_self();
+        threadState = Claimed;
+        return true;
+    }
+    // No Qt yet: this thread may start it, unless another one is already
+    // doing so.
+    int expected = Unclaimed;
+    if (!threadState.compare_exchange_strong(expected, Starting))
+        return false;
+    libraryThread = pthread_self();
+    return true;
+}
+
+void leaveFromThisThread()
+{
+    if (threadState.load() != Starting || !isLibraryThread())
+        return;
+    // The thread that made the application object keeps the library; one
+    // that made none (no display, say) leaves it to whoever calls next.
+    if (QCoreApplication::instance()) {
+        threadState = Claimed;
+    } else {
+        libraryThread = pthread_t {};
+        threadState = Unclaimed;
+    }
+}
 
 bool ensureInitialized()
 {
@@ -25,16 +76,19 @@ bool ensureInitialized()
         return true;
 
     Velmar::setHostApplicationName(QStringLiteral("Revit"));
-    // No plug-ins from the host's folders, but Qt's own must stay reachable:
-    // without its platform plug-in the application object cannot start.
-    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
-    QCoreApplication::setLibraryPaths({plugins});
 
     const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&ensureInitialized));
     if (!QCoreApplication::instance()) {
+        // No plug-ins from the host's folders, but Qt's own must stay
+        // reachable: without its platform plug-in the application object
+        // cannot start. A host's own application keeps its paths.
+        const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
         // Qt aborts when no platform can start; the host must live on.
         if (!Velmar::Platform::guiPlatformUsable(plugins + QStringLiteral("/platforms")))
             return false;
+        // Set only now: paths set before an application object exists
+        // would also be those of one the host makes later.
+        QCoreApplication::setLibraryPaths({plugins});
         new QApplication(applicationArgc, applicationArgv);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
@@ -48,6 +102,12 @@ bool ensureInitialized()
         return false;
     started = true;
     return true;
+}
+
+bool platformShowsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void deliverPostedEvents()

@@ -3,10 +3,24 @@
 // The one-time start-up inside the host process, shared by both exports.
 namespace HostStartup {
 
+// Every export call starts with enterFromThisThread and, when that said
+// yes, ends with leaveFromThisThread. Yes only on the library's own thread:
+// the one that runs the Qt application object (the host's, or ours, made by
+// the thread that first started the library); while there is none, the
+// first thread that calls may try to start it. Qt's objects, the store's
+// connections and the settings belong to that thread, so a call from any
+// other one must not touch them.
+bool enterFromThisThread();
+void leaveFromThisThread();
+
 // Prepares Qt in the host process and starts the engine. True once this has
 // succeeded in the process; a failure leaves everything to be tried again on
 // the next call.
 bool ensureInitialized();
+
+// True when the running GUI platform shows windows to a person: offscreen
+// and minimal do not, and a modal picker there would wait for ever.
+bool platformShowsWindows();
 
 // Lets Qt deliver the events posted since the last call: the host's own
 // message loop does not.

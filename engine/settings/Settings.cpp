@@ -185,7 +185,10 @@ QString groupOpenStateKey(qint64 groupId)
 
 void openSession()
 {
-    ++sessionDepth;
+    // Another process (a second host) may have changed the file since the
+    // last session: a new one reads it afresh.
+    if (sessionDepth++ == 0)
+        lastUsedCollectionCache = QUuid();
 }
 
 void closeSession()
