@@ -83,9 +83,17 @@ const QTemporaryDir &shareOf(Data data)
     return data == Data::Large ? folders().largeShare : folders().share;
 }
 
-void setEnvironment(Data data)
+// The picker opens only where a person could see it: the children that
+// open windows use the X display (scripts/bench gives them a virtual one);
+// writing the samples needs none.
+enum class Screen { None, Display };
+
+void setEnvironment(Data data, Screen screen)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (screen == Screen::Display)
+        unsetenv("QT_QPA_PLATFORM");
+    else
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_DATA_DIRS", QFile::encodeName(shareOf(data).path()).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(folders().config.path()).constData(), 1);
 }
@@ -118,7 +126,7 @@ bool prepareSamples(Data data)
         return false;
     const pid_t child = fork();
     if (child == 0) {
-        setEnvironment(data);
+        setEnvironment(data, Screen::None);
         int argc = 1;
         char name[] = "samples";
         char *argv[] = {name, nullptr};
@@ -166,7 +174,7 @@ double inChild(const std::function<double()> &measure)
 double timeCall(Data data, int calls, int measured)
 {
     return inChild([=] {
-        setEnvironment(data);
+        setEnvironment(data, Screen::Display);
         double result = -1;
         void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         auto showPicker = library ? reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog")) : nullptr;
@@ -192,7 +200,7 @@ double timeCall(Data data, int calls, int measured)
 double timeColorDialog()
 {
     return inChild([] {
-        setEnvironment(Data::Samples);
+        setEnvironment(Data::Samples, Screen::Display);
         double result = -1;
         clock.start();
         {
