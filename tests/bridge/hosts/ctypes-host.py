@@ -1,0 +1,119 @@
+"""A host written in Python: loads the add-on library with ctypes, as a
+scripting host does, and calls its exports in one scenario. Prints one line
+per call; exits 0 once it got through its calls, whatever they returned.
+
+    ctypes-host.py LIBRARY KEY SCENARIO
+
+Scenarios:
+  picker      ShowPickerDialog, then GetLocalizedString
+  worker-first  a worker thread calls first and keeps the library; then the
+                main thread calls, then the worker again
+  main-first    the main thread calls first; then a worker, then main again
+"""
+
+import ctypes
+import queue
+import sys
+import threading
+
+PICKER_RECORD = 524
+TEXT_RECORD = 1024
+TEXT_FIELD = 512
+FILL = 0xCD
+
+
+def picker_record():
+    raw = bytearray(b"HOSTDATA" + bytes([FILL]) * (PICKER_RECORD - 8))
+    return (ctypes.c_ubyte * PICKER_RECORD).from_buffer(raw), raw
+
+
+def text_record(key):
+    raw = bytearray([FILL]) * TEXT_RECORD
+    units = key.encode("utf-16-le")
+    raw[0:len(units)] = units
+    raw[len(units):len(units) + 2] = b"\0\0"
+    return (ctypes.c_ubyte * TEXT_RECORD).from_buffer(raw), raw
+
+
+class Host:
+    def __init__(self, library, key):
+        self.lib = ctypes.CDLL(library)
+        for name in ("ShowPickerDialog", "GetLocalizedString"):
+            getattr(self.lib, name).argtypes = [ctypes.c_void_p]
+            getattr(self.lib, name).restype = ctypes.c_int
+        self.key = key
+
+    def picker(self, label):
+        record, raw = picker_record()
+        before = bytes(raw)
+        result = self.lib.ShowPickerDialog(ctypes.addressof(record))
+        state = "unchanged" if bytes(raw) == before else "changed"
+        print(f"{label} picker: {result} record {state}", flush=True)
+
+    def text(self, label):
+        record, raw = text_record(self.key)
+        before = bytes(raw)
+        result = self.lib.GetLocalizedString(ctypes.addressof(record))
+        if result:
+            field = bytes(raw[TEXT_FIELD:])
+            end = next(i for i in range(0, len(field), 2) if field[i:i + 2] == b"\0\0")
+            shown = field[:end].decode("utf-16-le")
+        else:
+            shown = "unchanged" if bytes(raw) == before else "changed"
+        print(f"{label} text: {result} {shown}", flush=True)
+
+
+class Worker(threading.Thread):
+    """A thread of the host that runs the calls handed to it, in order."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.jobs = queue.Queue()
+        self.start()
+
+    def run(self):
+        while True:
+            job, done = self.jobs.get()
+            if job is None:
+                return
+            job()
+            done.set()
+
+    def call(self, job):
+        done = threading.Event()
+        self.jobs.put((job, done))
+        done.wait()
+
+    def stop(self):
+        self.jobs.put((None, None))
+        self.join()
+
+
+def main():
+    library, key, scenario = sys.argv[1:4]
+    host = Host(library, key)
+    if scenario == "picker":
+        host.picker("main")
+        host.text("main")
+    elif scenario == "worker-first":
+        worker = Worker()
+        worker.call(lambda: host.text("worker"))
+        host.text("main")
+        host.picker("main")
+        worker.call(lambda: host.text("worker"))
+        worker.stop()
+    elif scenario == "main-first":
+        host.text("main")
+        worker = Worker()
+        worker.call(lambda: host.text("worker"))
+        worker.call(lambda: host.picker("worker"))
+        worker.stop()
+        host.text("main")
+    else:
+        print(f"unknown scenario {scenario}", file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

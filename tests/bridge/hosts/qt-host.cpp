@@ -1,0 +1,111 @@
+// A host built on Qt 6 with its own QApplication: loads the add-on library
+// with dlopen and calls its exports in one scenario from inside its event
+// loop, as a Qt host's slot would. Prints one line per call; exits 0 once
+// it got through its calls and its own event loop ended as it planned.
+//
+//   qt-host LIBRARY KEY SCENARIO
+//
+// Scenarios:
+//   picker        ShowPickerDialog, then GetLocalizedString
+//   worker-first  a worker thread calls first, then the main thread, then
+//                 the worker again
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <thread>
+
+namespace {
+
+using Export = int (*)(void *);
+
+const int pickerRecordSize = 524;
+const int textRecordSize = 1024;
+const int textFieldOffset = 512;
+const unsigned char fill = 0xCD;
+
+Export showPicker = nullptr;
+Export getText = nullptr;
+QString key;
+
+void picker(const char *label)
+{
+    unsigned char record[pickerRecordSize];
+    std::memcpy(record, "HOSTDATA", 8);
+    std::memset(record + 8, fill, sizeof record - 8);
+    unsigned char before[pickerRecordSize];
+    std::memcpy(before, record, sizeof record);
+    const int result = showPicker(record);
+    std::printf("%s picker: %d record %s\n", label, result,
+                std::memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
+    std::fflush(stdout);
+}
+
+void text(const char *label)
+{
+    unsigned char record[textRecordSize];
+    std::memset(record, fill, sizeof record);
+    const int units = int(qMin<qsizetype>(key.size(), 255));
+    std::memcpy(record, key.utf16(), size_t(units) * 2);
+    record[units * 2] = 0;
+    record[units * 2 + 1] = 0;
+    unsigned char before[textRecordSize];
+    std::memcpy(before, record, sizeof record);
+    const int result = getText(record);
+    QString shown;
+    if (result) {
+        const auto *field = reinterpret_cast<const char16_t *>(record + textFieldOffset);
+        int length = 0;
+        while (length < 256 && field[length])
+            ++length;
+        shown = QString::fromUtf16(field, length);
+    } else {
+        shown = QLatin1String(std::memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
+    }
+    std::printf("%s text: %d %s\n", label, result, qPrintable(shown));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4)
+        return 2;
+    QApplication application(argc, argv);
+    void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    showPicker = library ? reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog")) : nullptr;
+    getText = library ? reinterpret_cast<Export>(dlsym(library, "GetLocalizedString")) : nullptr;
+    if (!showPicker || !getText) {
+        std::fprintf(stderr, "qt-host: %s\n", dlerror());
+        return 2;
+    }
+    key = QString::fromUtf8(argv[2]);
+    const QByteArray scenario = argv[3];
+
+    bool planned = false;
+    QTimer::singleShot(0, &application, [&] {
+        if (scenario == "picker") {
+            picker("main");
+            text("main");
+        } else if (scenario == "worker-first") {
+            std::thread([] { text("worker"); }).join();
+            text("main");
+            std::thread([] { text("worker"); }).join();
+        }
+        // A quit that came from the library would end the loop before this.
+        QTimer::singleShot(200, &application, [&] {
+            planned = true;
+            QCoreApplication::exit(0);
+        });
+    });
+    const int status = application.exec();
+    if (!planned) {
+        std::fprintf(stderr, "qt-host: the event loop ended unasked\n");
+        return 3;
+    }
+    return status;
+}

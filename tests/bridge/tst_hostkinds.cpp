@@ -1,0 +1,142 @@
+// The library in hosts of the kinds real hosts are: a Python host through
+// ctypes and a Qt 6 host with its own application object, each a process
+// of its own whose exit status, standard error and running time are part
+// of every check. The suite runs on a virtual X server, so that a picker
+// that should not open would, and hang the host.
+
+#include "CollectionFileBuilder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QUuid collectionUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7d}"));
+const QString key = QStringLiteral("revit.selectcolor.button");
+const QString text = QStringLiteral("Use this colour");
+
+// Every case must be over well before a user would give up on the host.
+const int hostLimitMs = 5000;
+
+} // namespace
+
+class tst_HostKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hosts_data();
+    void hosts();
+
+private:
+    QTemporaryDir m_share;
+};
+
+void tst_HostKinds::initTestCase()
+{
+    QVERIFY(m_share.isValid());
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "the suite runs on a virtual X server");
+    const QString file = m_share.path() + QStringLiteral("/Delvo Prane/Chromary/SQLite/Contents/Resources/hosts.db");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    Velmar::Fixtures::CollectionFileBuilder builder(file);
+    QVERIFY(builder.isOk());
+    builder.addCollection(1, collectionUuid, QStringLiteral("Hosts"), 1);
+    builder.enableCollection(1);
+    builder.addLocale(1, key, text);
+    QVERIFY(builder.finish());
+}
+
+void tst_HostKinds::hosts_data()
+{
+    QTest::addColumn<QStringList>("host");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList python {QStringLiteral(PYTHON3), QStringLiteral(CTYPES_HOST)};
+    const QStringList qt {QStringLiteral(QT_HOST)};
+    const QString shown = QStringLiteral("1 ") + text;
+    const QStringList noPicker {QStringLiteral("main picker: 0 record unchanged"), QStringLiteral("main text: ") + shown};
+
+    // Nobody could answer a picker on these: it must not open, and the
+    // texts go on working.
+    for (const QString &platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
+        QTest::addRow("python, picker on %s", qPrintable(platform))
+            << python << QStringLiteral("picker") << platform << noPicker;
+        QTest::addRow("qt, picker on %s", qPrintable(platform)) << qt << QStringLiteral("picker") << platform << noPicker;
+    }
+
+    // The thread that starts the library keeps it; every other one gets 0.
+    QTest::newRow("python, worker thread first")
+        << python << QStringLiteral("worker-first") << QString()
+        << QStringList {QStringLiteral("worker text: ") + shown, QStringLiteral("main text: 0 unchanged"),
+                        QStringLiteral("main picker: 0 record unchanged"), QStringLiteral("worker text: ") + shown};
+    QTest::newRow("python, main thread first")
+        << python << QStringLiteral("main-first") << QString()
+        << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("worker text: 0 unchanged"),
+                        QStringLiteral("worker picker: 0 record unchanged"), QStringLiteral("main text: ") + shown};
+    // A Qt host's library thread is its application's, whoever calls first.
+    QTest::newRow("qt, worker thread first")
+        << qt << QStringLiteral("worker-first") << QString()
+        << QStringList {QStringLiteral("worker text: 0 unchanged"), QStringLiteral("main text: ") + shown,
+                        QStringLiteral("worker text: 0 unchanged")};
+}
+
+void tst_HostKinds::hosts()
+{
+    QFETCH(QStringList, host);
+    QFETCH(QString, scenario);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    QVERIFY(config.isValid() && runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_share.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    // Qt warns on its own about a missing one; that is not the library's.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    if (platform.isEmpty())
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    // The host keeps Qt and the engine to its end on purpose.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+    // Python's interpreter would not find the sanitizer runtime first.
+    if (qEnvironmentVariableIsSet("VELMAR_ASAN_RUNTIME") && host.first() == QLatin1String(PYTHON3))
+        environment.insert(QStringLiteral("LD_PRELOAD"), qEnvironmentVariable("VELMAR_ASAN_RUNTIME"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    const QString program = host.first();
+    const QStringList arguments = host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario};
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(hostLimitMs * 3);
+    const qint64 elapsed = clock.elapsed();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QByteArray errors = process.readAllStandardError();
+    const QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    QVERIFY2(finished, qPrintable(QStringLiteral("the host hung; it printed: ") + output.join(QLatin1String(" | "))));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(output, expected);
+    QCOMPARE(errors, QByteArray());
+    QVERIFY2(elapsed < hostLimitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+QTEST_GUILESS_MAIN(tst_HostKinds)
+#include "tst_hostkinds.moc"
