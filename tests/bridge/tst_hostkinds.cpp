@@ -109,9 +109,11 @@ void tst_HostKinds::hosts()
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
-    // Python's interpreter would not find the sanitizer runtime first.
-    if (qEnvironmentVariableIsSet("VELMAR_ASAN_RUNTIME") && host.first() == QLatin1String(PYTHON3))
-        environment.insert(QStringLiteral("LD_PRELOAD"), qEnvironmentVariable("VELMAR_ASAN_RUNTIME"));
+#ifdef ASAN_RUNTIME
+    // The interpreter is not built with the sanitizers.
+    if (host.first() == QLatin1String(PYTHON3))
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ASAN_RUNTIME));
+#endif
 
     QProcess process;
     process.setProcessEnvironment(environment);
