@@ -380,8 +380,8 @@ CardRollerWidget::ChipHit CardRollerWidget::chipAt(const QPoint &pos) const
 void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 {
     QToolTip::hideText();
-    // A drag eats its own release, so the chip of the last press is
-    // forgotten at every press, not only at a release.
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
     pressedChip = -1;
     if (event->buttons() != Qt::LeftButton)
         return;

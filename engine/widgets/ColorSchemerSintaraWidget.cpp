@@ -147,8 +147,8 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
 
 void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 {
-    // A drag eats its own release, so the chip of the last press is
-    // forgotten at every press, not only at a release.
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
     pressedColumn = -1;
     if (event->buttons() != Qt::LeftButton)
         return;

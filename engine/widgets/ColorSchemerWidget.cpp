@@ -547,8 +547,8 @@ void ColorSchemerWidget::switchToScheme(int n)
 
 void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
 {
-    // A drag eats its own release, so the chip of the last press is
-    // forgotten at every press, not only at a release.
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
     pressedChip = QRect();
     if (event->buttons() != Qt::LeftButton)
         return;

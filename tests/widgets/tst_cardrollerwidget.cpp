@@ -1404,7 +1404,7 @@ void TestCardRollerWidget::dragCarriesThePressedChip_data()
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("moveEnd");
-    QTest::addColumn<bool>("afterADrag"); // a drag from chip 2 came first, its release eaten
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip 2 came first, its release never delivered
     QTest::addColumn<qint64>("expectedRow"); // 0: no drag
 
     QTest::newRow("quick 25 px from the top chip") << int(MiddleTopChip) << int(Down25) << false << rowIdA(2, 1);
@@ -1422,7 +1422,7 @@ void TestCardRollerWidget::dragCarriesThePressedChip_data()
 
 // However far the first move takes the pointer, the drag carries the middle
 // card's chip under the press; a press on no chip of the middle card starts
-// none, also after a drag that ate its own release.
+// none, also after a drag whose release never came.
 void TestCardRollerWidget::dragCarriesThePressedChip()
 {
     QFETCH(int, place);

@@ -366,7 +366,7 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("endColumn"); // the move ends in the middle of this chip; -1: below the widget
-    QTest::addColumn<bool>("afterADrag"); // a drag from chip 3 came first, its release eaten
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip 3 came first, its release never delivered
     QTest::addColumn<qint64>("expectedRow"); // 0: no drag
 
     QTest::newRow("first onto the second") << 0 << int(OnChip) << 1 << false << rowId(2, 1);
@@ -379,8 +379,8 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip_data()
 }
 
 // However far the first move takes the pointer, the drag carries the chip
-// under the press; a press on no chip starts none, also after a drag that ate
-// its own release.
+// under the press; a press on no chip starts none, also after a drag whose
+// release never came.
 void TestColorSchemerSintaraWidget::dragCarriesThePressedChip()
 {
     QFETCH(int, column);

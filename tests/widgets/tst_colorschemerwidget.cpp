@@ -1212,7 +1212,7 @@ void TestColorSchemerWidget::dragCarriesThePressedChip_data()
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("moveEnd");
-    QTest::addColumn<bool>("afterADrag"); // a drag from chip (2, 4) came first, its release eaten
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip (2, 4) came first, its release never delivered
     QTest::addColumn<qint64>("expected"); // 0: no drag
 
     const qint64 pressed = rowId(rangeA, 2, 2);
@@ -1228,8 +1228,8 @@ void TestColorSchemerWidget::dragCarriesThePressedChip_data()
 
 // A quick move reaches the widget first far from where the button went
 // down: the drag still carries the chip under the press, and a press on no
-// chip starts none. A drag eats its own release, so the press before it must
-// not linger.
+// chip starts none. The release that ends a drag may never reach the
+// widget, so the press before it must not linger.
 void TestColorSchemerWidget::dragCarriesThePressedChip()
 {
     QFETCH(int, place);
