@@ -380,12 +380,18 @@ CardRollerWidget::ChipHit CardRollerWidget::chipAt(const QPoint &pos) const
 void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 {
     QToolTip::hideText();
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
+    pressedChip = -1;
     if (event->buttons() != Qt::LeftButton)
         return;
     pressPos = event->position().toPoint();
     const ChipHit hit = chipAt(pressPos);
     if (!hit.isValid())
         return;
+    // Only the middle card's chips are dragged; a side card's press rolls.
+    if (hit.card == 1)
+        pressedChip = hit.chip;
 
     const QUuid collection = Settings::lastUsedCollection();
     // Read before the roll: its receiver repaints, which replaces the pages.
@@ -400,6 +406,7 @@ void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 void CardRollerWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
+    pressedChip = -1;
 }
 
 void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
@@ -407,13 +414,12 @@ void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::LeftButton) {
-        if ((pos - pressPos).manhattanLength() <= QApplication::startDragDistance() || !cardRects[1].contains(pos))
-            return;
-        const int chip = chipIndexAt(1, pos);
-        if (chip < 0)
+        // The chip pressed, wherever a quick move has taken the pointer.
+        if ((pos - pressPos).manhattanLength() <= QApplication::startDragDistance() || pressedChip < 0
+            || pressedChip >= chipRects[1].size())
             return;
         // Hidden MTO chips can be dragged too.
-        const DB::ColorEntry row = pages[1].rows.at(chip);
+        const DB::ColorEntry row = pages[1].rows.at(pressedChip);
         ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceCardRoller, Settings::lastUsedCollection(),
                                           row, Qt::CopyAction, Qt::CopyAction);
     } else if (buttons == Qt::NoButton) {

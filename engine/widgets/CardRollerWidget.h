@@ -156,6 +156,9 @@ private:
     std::array<QRect, 3> captionRects;
     std::array<QVector<QRect>, 3> chipRects;
     QPoint pressPos;
+    // The middle card's chip (from 0) under the last left press, -1 when it
+    // hit none. A drag carries this chip, not the one under the pointer.
+    int pressedChip = -1;
     WheelNotches wheelNotches;
 };
 

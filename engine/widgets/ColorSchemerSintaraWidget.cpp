@@ -147,13 +147,25 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
 
 void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::LeftButton)
-        pressPos = event->globalPosition().toPoint();
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
+    pressedColumn = -1;
+    if (event->buttons() != Qt::LeftButton)
+        return;
+    pressPos = event->globalPosition().toPoint();
+    const QPoint pos = event->position().toPoint();
+    for (int column = 0; column < int(chips.size()); ++column) {
+        if (chips.at(column).rect.contains(pos)) {
+            pressedColumn = column;
+            break;
+        }
+    }
 }
 
 void ColorSchemerSintaraWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
+    pressedColumn = -1;
 }
 
 void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
@@ -163,16 +175,12 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
     const Qt::MouseButtons buttons = event->buttons();
     const QUuid cur = Settings::lastUsedCollection();
     if (buttons == Qt::LeftButton) {
+        // The chip pressed, wherever a quick move has taken the pointer.
         if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
-            || chips.size() != 3)
+            || chips.size() != 3 || pressedColumn < 0)
             return;
-        for (const Chip &chip : chips) {
-            if (chip.rect.contains(pos)) {
-                ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur, chip.entry,
-                                                  Qt::CopyAction, Qt::CopyAction);
-                return;
-            }
-        }
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur,
+                                          chips.at(pressedColumn).entry, Qt::CopyAction, Qt::CopyAction);
         return;
     }
     if (buttons != Qt::NoButton)

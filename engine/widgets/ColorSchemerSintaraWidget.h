@@ -76,6 +76,9 @@ private:
     QString contrastCaption;
     std::array<QRect, 6> layoutRects;
     QPoint pressPos;
+    // The chip (0..2) under the last left press, -1 when it hit none. A drag
+    // carries this chip, not the one under the pointer.
+    int pressedColumn = -1;
 };
 
 } // namespace Velmar

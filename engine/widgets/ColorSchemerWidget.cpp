@@ -547,6 +547,9 @@ void ColorSchemerWidget::switchToScheme(int n)
 
 void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
 {
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
+    pressedChip = QRect();
     if (event->buttons() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
@@ -561,11 +564,24 @@ void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     pressPos = event->globalPosition().toPoint();
+    pressedChip = chipRectAt(pos);
 }
 
 void ColorSchemerWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
+    pressedChip = QRect();
+}
+
+QRect ColorSchemerWidget::chipRectAt(const QPoint &pos) const
+{
+    if (!chipArea.contains(pos))
+        return QRect();
+    for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
+        if (it.key().contains(pos))
+            return it.key();
+    }
+    return QRect();
 }
 
 void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
@@ -574,22 +590,18 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::LeftButton) {
+        // The chip pressed, wherever a quick move has taken the pointer.
         if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
-            || !chipArea.contains(pos))
+            || !chips.contains(pressedChip))
             return;
-        for (auto it = chips.cbegin(); it != chips.cend(); ++it) {
-            if (!it.key().contains(pos))
-                continue;
-            DB::ColorEntry row;
-            if (DB::getRowById(it->collection, it->rowId, row) != DB::ResultOk)
-                return;
-            // The payload names the collection the row was read from, which
-            // is the current one when the substitute mapping failed.
-            const ChipInfo chip = it.value();
-            ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, chip.collection, row,
-                                              Qt::CopyAction, Qt::CopyAction);
+        const ChipInfo chip = chips.value(pressedChip);
+        DB::ColorEntry row;
+        if (DB::getRowById(chip.collection, chip.rowId, row) != DB::ResultOk)
             return;
-        }
+        // The payload names the collection the row was read from, which
+        // is the current one when the substitute mapping failed.
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, chip.collection, row,
+                                          Qt::CopyAction, Qt::CopyAction);
         return;
     }
     if (buttons != Qt::NoButton)

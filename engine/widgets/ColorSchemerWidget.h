@@ -118,6 +118,8 @@ private:
     void loadCollection(const QUuid &collection);
     void relayout(const QRect &r);
     void switchToScheme(int n);
+    // The chip of the grid under pos; null in the gaps and outside the grid.
+    QRect chipRectAt(const QPoint &pos) const;
     // The neutral toggle's answer: 8 after 7, else 7.
     static SchemeKind toggledSubKind(int storedSubKind);
     // The paint's key moved into the substitute collection; false (and key
@@ -154,6 +156,9 @@ private:
     QImage complementaryMarkerNormal;
     QImage complementaryMarkerSelected;
     QPoint pressPos;
+    // The chip under the last left press that hit no button; null when it
+    // hit none. A drag carries this chip, not the one under the pointer.
+    QRect pressedChip;
 };
 
 } // namespace Velmar

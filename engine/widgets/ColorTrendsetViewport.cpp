@@ -179,6 +179,9 @@ ColorTrendsetViewport::Hit ColorTrendsetViewport::hitAt(const QPoint &pos) const
 
 void ColorTrendsetViewport::mousePressEvent(QMouseEvent *event)
 {
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
+    forgetPressedChip();
     if (event->buttons() != Qt::LeftButton)
         return;
     pressPos = event->globalPosition().toPoint();
@@ -208,9 +211,16 @@ void ColorTrendsetViewport::mousePressEvent(QMouseEvent *event)
 
 void ColorTrendsetViewport::mouseReleaseEvent(QMouseEvent *)
 {
+    forgetPressedChip();
+    pressPos = QPoint(0, 0);
+}
+
+void ColorTrendsetViewport::forgetPressedChip()
+{
     pressedColor = QColor(Qt::transparent);
     pressedLabel.clear();
-    pressPos = QPoint(0, 0);
+    pressedName1.clear();
+    pressedName2.clear();
 }
 
 void ColorTrendsetViewport::mouseMoveEvent(QMouseEvent *event)

@@ -72,6 +72,8 @@ private:
 
     // The first group rectangle that holds pos, and what in it was hit.
     Hit hitAt(const QPoint &pos) const;
+    // No chip pressed: a move starts no drag.
+    void forgetPressedChip();
 
     QHash<qint64, DB::ColorTrendsetGroup> groups;
     QList<qint64> groupOrder;

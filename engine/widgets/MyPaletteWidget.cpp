@@ -67,6 +67,7 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     : QWidget(parent)
     , gridBounds(QPoint(0, 0), QPoint(columnCount - 1, rowCount - 1))
     , m_dropCell(noCell)
+    , pressedCell(noCell)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
@@ -266,6 +267,9 @@ bool MyPaletteWidget::eventFilter(QObject *watched, QEvent *event)
 
 void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
 {
+    // The release that ends a drag may never reach us (the platform's drag
+    // can keep it), so the chip of the last press is forgotten at every press.
+    pressedCell = noCell;
     const QPoint pos = event->position().toPoint();
     if (!m_gridRect.contains(pos))
         return;
@@ -275,6 +279,8 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
     const QPoint cell = cellAt(pos);
     if (cell == noCell)
         return;
+    if (chipAt(cell).isFilled())
+        pressedCell = cell;
 
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const Settings::WritesTogether together;
@@ -300,6 +306,7 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
 void MyPaletteWidget::mouseReleaseEvent(QMouseEvent *)
 {
     dragStartPosition = QPoint(0, 0);
+    pressedCell = noCell;
 }
 
 void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
@@ -308,17 +315,16 @@ void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::LeftButton) {
         const QPoint moved = event->globalPosition().toPoint() - dragStartPosition;
-        if (moved.manhattanLength() <= QApplication::startDragDistance() || !m_gridRect.contains(pos))
+        // The chip pressed, wherever a quick move has taken the pointer.
+        if (moved.manhattanLength() <= QApplication::startDragDistance() || pressedCell == noCell)
             return;
-        // The chip under the pointer now, not the one pressed.
-        const auto chip = std::find_if(chips.cbegin(), chips.cend(),
-                                       [&pos](const Chip &c) { return c.isFilled() && c.rect.contains(pos); });
-        if (chip == chips.cend())
+        const Chip &chip = chipAt(pressedCell);
+        if (!chip.isFilled())
             return;
         DB::ColorEntry row;
-        if (DB::getRowById(chip->index.collection, chip->index.rowId, row) != DB::ResultOk)
+        if (DB::getRowById(chip.index.collection, chip.index.rowId, row) != DB::ResultOk)
             return;
-        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceMyPalette, chip->index.collection, row,
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceMyPalette, chip.index.collection, row,
                                           Qt::CopyAction, Qt::CopyAction);
     } else if (buttons == Qt::NoButton) {
         const QPoint cell = cellAt(pos);

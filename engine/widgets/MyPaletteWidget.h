@@ -151,6 +151,9 @@ private:
     const QRect gridBounds;
     QPoint m_dropCell;
     QPoint dragStartPosition;
+    // The filled chip under the last left press, (-1, -1) when it hit none.
+    // A drag carries this chip, not the one under the pointer.
+    QPoint pressedCell;
 };
 
 } // namespace Velmar

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
@@ -191,6 +192,44 @@ int segmentRuns(const std::vector<DB::ColorEntry> &rows)
     return runs;
 }
 
+// The texts of a help page's marked-up claims, by class: <span class="x">
+// and <code class="x">.
+QHash<QString, QString> markedClaims(const QString &html)
+{
+    QHash<QString, QString> claims;
+    static const QRegularExpression marked(QStringLiteral("<(span|code) class=\"([a-z-]+)\">([^<]*)</\\1>"));
+    for (auto it = marked.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString text = match.captured(3);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        claims.insert(match.captured(2), text);
+    }
+    return claims;
+}
+
+// The pages that rolling forward shows under a mood filter with the
+// exterior box unticked, from the first one of the wheel's first segment
+// until it comes round again; empty when no page passes.
+QVector<DB::ColorPage> rolledPages(const QUuid &collection, int mood, int bound)
+{
+    QVector<DB::ColorPage> rolled;
+    DB::ColorPage page;
+    if (DB::getFirstPageOfSegment(collection, 1, mood, false, page) != DB::ResultOk)
+        return rolled;
+    const int first = page.pageIndex;
+    do {
+        rolled << page;
+        DB::ColorPage next;
+        if (DB::getAdjacentPage(collection, page.pageIndex, Velmar::Forward, mood, false, next) != DB::ResultOk)
+            break;
+        page = next;
+    } while (page.pageIndex != first && rolled.size() <= bound);
+    return rolled;
+}
+
 // Names of the cc:Object elements of a CxF3 document.
 QStringList cxfObjectNames(const QByteArray &bytes)
 {
@@ -234,6 +273,8 @@ private slots:
     void cardCaptionsTellPagesApart();
     void helpLinksOpenAPage_data();
     void helpLinksOpenAPage();
+    void helpPagesTellWhatRollingAndSearchDo_data();
+    void helpPagesTellWhatRollingAndSearchDo();
     void storedLabMatchesRgb_data();
     void storedLabMatchesRgb();
     void colorToColorSchemes_data();
@@ -581,6 +622,87 @@ void TestSampleCollections::helpLinksOpenAPage()
     QCOMPARE(DB::getCollection(collection, read), DB::ResultOk);
     QVERIFY2(html.contains(QStringLiteral("<h1>%1</h1>").arg(read->name().toHtmlEscaped())), qPrintable(html));
     QVERIFY2(html.trimmed().endsWith(QStringLiteral("</html>")), "the page is cut short");
+}
+
+void TestSampleCollections::helpPagesTellWhatRollingAndSearchDo_data()
+{
+    addOfferedCollections();
+}
+
+// What the help page says about rolling and the search holds for the
+// collection it was written for: the cards it counts are those that rolling
+// shows under "All moods" (and under off-white and neutral), and its example
+// searches find their colour and card while a part of them finds nothing.
+void TestSampleCollections::helpPagesTellWhatRollingAndSearchDo()
+{
+    QFETCH(QUuid, collection);
+    QFile file(QUrl(CollectionSettings::helpLink(collection)).toLocalFile());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName() + " cannot be read"));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QHash<QString, QString> claims = markedClaims(html);
+    for (const char *key : {"card-rows", "all-moods-cards", "example-code", "example-name", "example-card"})
+        QVERIFY2(claims.contains(QLatin1String(key)), key);
+
+    // The filter box the page speaks of is the collection's.
+    const bool moodButtons = CollectionSettings::cardType(collection) == Velmar::CardTypeNormal;
+    QCOMPARE(html.contains(QStringLiteral("A mood button")), moodButtons);
+    QCOMPARE(html.contains(QStringLiteral("<em>All moods</em>")), moodButtons);
+    QCOMPARE(html.contains(QStringLiteral("<em>Exterior colours</em>")),
+             moodButtons && CollectionSettings::hasExteriorFilter(collection));
+    QVERIFY2(!html.contains(QStringLiteral("part of a colour name")), "the page still promises partial matches");
+
+    const QVector<DB::ColorPage> pages = allPages(collection);
+    const int bound = pages.size();
+    for (const DB::ColorPage &page : pages)
+        QCOMPARE(page.rows.size(), claims.value(QStringLiteral("card-rows")).toInt());
+    const QVector<DB::ColorPage> allMoods = rolledPages(collection, Velmar::AllMoods, bound);
+    QCOMPARE(allMoods.size(), claims.value(QStringLiteral("all-moods-cards")).toInt());
+    QSet<QString> moods;
+    for (const DB::ColorPage &page : allMoods)
+        moods << QStringLiteral("fresh warm calm rich").split(QLatin1Char(' ')).value(page.mood - 1);
+    for (const QString &mood : std::as_const(moods))
+        QVERIFY2(html.contains(QRegularExpression(QStringLiteral("cards of [a-z, ]*\\b%1\\b").arg(mood))),
+                 qPrintable(mood + " is not named among the cards rolled through"));
+    const int offWhite = rolledPages(collection, Velmar::OffWhite, bound).size();
+    const int neutral = rolledPages(collection, Velmar::Neutral, bound).size();
+    QCOMPARE(claims.value(QStringLiteral("off-white-cards"), QStringLiteral("0")).toInt(), offWhite);
+    QCOMPARE(claims.value(QStringLiteral("neutral-cards"), QStringLiteral("0")).toInt(), neutral);
+    QVERIFY2(allMoods.size() + offWhite + neutral == pages.size(), "the page leaves cards uncounted");
+
+    // The examples find their colour, ignoring case; parts of them find nothing.
+    DB::loadNameOrders(collection);
+    const QString code = claims.value(QStringLiteral("example-code"));
+    const QString name = claims.value(QStringLiteral("example-name"));
+    const QString card = claims.value(QStringLiteral("example-card"));
+    int pageIndex = -1;
+    int rowIndex = -1;
+    int segment = -1;
+    int mood = 0;
+    bool exterior = false;
+    QCOMPARE(DB::searchPhrase(collection, code, pageIndex, rowIndex, segment, mood, exterior), DB::ResultOk);
+    DB::ColorPage found;
+    QCOMPARE(DB::getPageByIndex(collection, pageIndex, found), DB::ResultOk);
+    QVERIFY(rowIndex >= 1 && rowIndex <= found.rows.size());
+    const DB::ColorEntry row = found.rows.at(rowIndex - 1);
+    QCOMPARE(row.code(), code);
+    QCOMPARE(row.name(0), name);
+    for (const QString &phrase : {name, name.toLower()}) {
+        QCOMPARE(DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior), DB::ResultOk);
+        QCOMPARE(pageIndex, found.pageIndex);
+        QCOMPARE(rowIndex, row.rowIndex);
+    }
+    QCOMPARE(DB::searchPhrase(collection, card, pageIndex, rowIndex, segment, mood, exterior), DB::ResultOk);
+    QCOMPARE(pageIndex, found.pageIndex);
+    QCOMPARE(rowIndex, -1);
+    for (const QString &part : {code.chopped(1), name.chopped(1), name.section(QLatin1Char(' '), 0, 0)}) {
+        QVERIFY2(DB::searchPhrase(collection, part, pageIndex, rowIndex, segment, mood, exterior) == DB::ResultNotFound,
+                 qPrintable(QStringLiteral("\"%1\" was found").arg(part)));
+    }
+    // The field completes what is typed from the searched words.
+    QStringList words;
+    QCOMPARE(DB::getCompletionWords(collection, words), DB::ResultOk);
+    for (const QString &example : {code, name, card})
+        QVERIFY2(words.contains(example, Qt::CaseInsensitive), qPrintable(example + " is not completed"));
 }
 
 void TestSampleCollections::storedLabMatchesRgb_data()

@@ -282,6 +282,8 @@ private slots:
 
     void dragStart_data();
     void dragStart();
+    void dragCarriesThePressedChip_data();
+    void dragCarriesThePressedChip();
     void releaseForgetsThePressPosition_data();
     void releaseForgetsThePressPosition();
 
@@ -1337,8 +1339,8 @@ void TestCardRollerWidget::dragStart_data()
     QTest::newRow("one pixel beyond") << 1 << QPoint(0, -(d + 1)) << left << rowIdA(2, 3);
     // Manhattan length d + 2 while the straight distance is below d.
     QTest::newRow("diagonal, Manhattan length") << 1 << QPoint(d / 2 + 1, d / 2 + 1) << left << rowIdA(2, 3);
-    QTest::newRow("onto the next chip") << 1 << QPoint(0, 60) << left << rowIdA(2, 4);
-    QTest::newRow("out of the middle card") << 1 << QPoint(60, 0) << left << qint64(0);
+    QTest::newRow("onto the next chip") << 1 << QPoint(0, 60) << left << rowIdA(2, 3);
+    QTest::newRow("out of the middle card") << 1 << QPoint(60, 0) << left << rowIdA(2, 3);
     QTest::newRow("within a side card") << 2 << QPoint(0, d + 1) << left << qint64(0);
     QTest::newRow("right button") << 1 << QPoint(0, d + 1) << Qt::MouseButtons(Qt::RightButton) << qint64(0);
     QTest::newRow("left and right buttons")
@@ -1377,6 +1379,123 @@ void TestCardRollerWidget::dragStart()
     QCOMPARE(drag->defaultAction(), Qt::CopyAction);
 }
 
+namespace {
+
+// Where a press lands on the roller showing page 2 (four rows) in the middle.
+enum PressPlace {
+    MiddleTopChip,    // chip 1 of the middle card
+    MiddleThirdChip,  // chip 3 of the middle card
+    AboveTheStrip,    // 15 px above the middle card's first chip, on its caption
+    GapBetweenChips,  // the line between the middle card's chips 1 and 2
+    RightCardChip,    // chip 1 of the right card
+};
+
+// Where the first move after the press lands.
+enum MoveEnd {
+    Down25,          // 25 px straight down
+    OnMiddleBottom,  // the middle of the middle card's last chip
+    OnMiddleTop,     // the middle of the middle card's first chip
+    OnRightCard,     // the middle of the right card's first chip
+};
+
+} // namespace
+
+void TestCardRollerWidget::dragCarriesThePressedChip_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("moveEnd");
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip 2 came first, its release never delivered
+    QTest::addColumn<qint64>("expectedRow"); // 0: no drag
+
+    QTest::newRow("quick 25 px from the top chip") << int(MiddleTopChip) << int(Down25) << false << rowIdA(2, 1);
+    QTest::newRow("top chip onto the bottom chip")
+        << int(MiddleTopChip) << int(OnMiddleBottom) << false << rowIdA(2, 1);
+    QTest::newRow("third chip onto the right card") << int(MiddleThirdChip) << int(OnRightCard) << false
+                                                    << rowIdA(2, 3);
+    QTest::newRow("after a drag, from the top chip") << int(MiddleTopChip) << int(Down25) << true << rowIdA(2, 1);
+    QTest::newRow("15 px above the strip") << int(AboveTheStrip) << int(Down25) << false << qint64(0);
+    QTest::newRow("between two chips") << int(GapBetweenChips) << int(OnMiddleBottom) << false << qint64(0);
+    QTest::newRow("a side card onto the middle card") << int(RightCardChip) << int(OnMiddleTop) << false
+                                                      << qint64(0);
+    QTest::newRow("after a drag, above the strip") << int(AboveTheStrip) << int(Down25) << true << qint64(0);
+}
+
+// However far the first move takes the pointer, the drag carries the middle
+// card's chip under the press; a press on no chip of the middle card starts
+// none, also after a drag whose release never came.
+void TestCardRollerWidget::dragCarriesThePressedChip()
+{
+    QFETCH(int, place);
+    QFETCH(int, moveEnd);
+    QFETCH(bool, afterADrag);
+    QFETCH(qint64, expectedRow);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    const QVector<QRect> middle = roller->paintedChipRects(1);
+    QCOMPARE(middle.size(), 4);
+    QPoint start;
+    switch (place) {
+    case MiddleTopChip:
+        start = middle.at(0).center();
+        break;
+    case MiddleThirdChip:
+        start = middle.at(2).center();
+        break;
+    case AboveTheStrip:
+        start = QPoint(middle.at(0).center().x(), middle.at(0).top() - 15);
+        QVERIFY2(roller->captionRect(1).contains(start), "15 px above the strip is not on the caption");
+        break;
+    case GapBetweenChips:
+        start = QPoint(middle.at(0).center().x(), middle.at(0).bottom() + 1);
+        break;
+    default:
+        start = chipCentre(*roller, 2, 0);
+        break;
+    }
+    QPoint end;
+    switch (moveEnd) {
+    case Down25:
+        end = start + QPoint(0, 25);
+        // Onto the next chip from the top one, onto the top one from above.
+        QVERIFY(middle.at(place == MiddleTopChip ? 1 : 0).contains(end));
+        break;
+    case OnMiddleBottom:
+        end = middle.at(3).center();
+        break;
+    case OnMiddleTop:
+        end = middle.at(0).center();
+        break;
+    default:
+        end = chipCentre(*roller, 2, 0);
+        break;
+    }
+    if (place == AboveTheStrip || place == GapBetweenChips) {
+        for (int card = 0; card < 3; ++card) {
+            for (const QRect &chip : roller->paintedChipRects(card))
+                QVERIFY2(!chip.contains(start), "the press point lies on a chip");
+        }
+    }
+
+    if (afterADrag) {
+        const QPoint other = middle.at(1).center();
+        sendMouse(roller.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(roller.get(), QEvent::MouseMove, other + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(roller->findChildren<QDrag *>().size(), 1);
+    }
+    const int before = roller->findChildren<QDrag *>().size();
+    sendMouse(roller.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(roller.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    const QList<QDrag *> drags = roller->findChildren<QDrag *>();
+    if (expectedRow == 0) {
+        QVERIFY2(drags.size() == before, "a press on no chip of the middle card started a drag");
+        return;
+    }
+    QCOMPARE(drags.size(), before + 1);
+    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+             databaseChip(Dnd::DragSourceCardRoller, collectionA, expectedRow));
+}
+
 void TestCardRollerWidget::releaseForgetsThePressPosition_data()
 {
     QTest::addColumn<bool>("releaseFirst");
@@ -1385,8 +1504,8 @@ void TestCardRollerWidget::releaseForgetsThePressPosition_data()
     QTest::newRow("released") << true;
 }
 
-// After a release the press position is (0, 0), so a left-button move far
-// from the origin counts as beyond the threshold.
+// A release forgets the press: a left-button move after it, without a new
+// press, starts no drag.
 void TestCardRollerWidget::releaseForgetsThePressPosition()
 {
     QFETCH(bool, releaseFirst);
@@ -1397,10 +1516,11 @@ void TestCardRollerWidget::releaseForgetsThePressPosition()
     sendMouse(roller.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     if (releaseFirst)
         sendMouse(roller.get(), QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    sendMouse(roller.get(), QEvent::MouseMove, start + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(roller.get(), QEvent::MouseMove, start + QPoint(QApplication::startDragDistance() + 1, 0),
+              Qt::NoButton, Qt::LeftButton);
     sendMouse(roller.get(), QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 
-    QCOMPARE(roller->findChildren<QDrag *>().size(), releaseFirst ? 1 : 0);
+    QCOMPARE(roller->findChildren<QDrag *>().size(), releaseFirst ? 0 : 1);
 }
 
 void TestCardRollerWidget::dragEnterAndMove_data()

@@ -89,6 +89,8 @@ private slots:
     void tooltips();
     void dragStart_data();
     void dragStart();
+    void dragCarriesThePressedChip_data();
+    void dragCarriesThePressedChip();
     void collectionChangeAndResize();
     void lanternGlazes();
 
@@ -319,7 +321,7 @@ void TestColorSchemerSintaraWidget::dragStart_data()
     QTest::newRow("beyond, first chip") << 0 << QPoint(0, d + 1) << left << rowId(2, 1);
     QTest::newRow("beyond, middle chip") << 1 << QPoint(-(d + 1), 0) << left << rowId(2, 2);
     QTest::newRow("diagonal") << 2 << QPoint(d / 2 + 1, d / 2 + 1) << left << rowId(2, 3);
-    QTest::newRow("off the chips") << 1 << QPoint(0, -200) << left << qint64(0);
+    QTest::newRow("off the chips") << 1 << QPoint(0, -200) << left << rowId(2, 2);
     QTest::newRow("right button") << 1 << QPoint(0, d + 1) << Qt::MouseButtons(Qt::RightButton) << qint64(0);
 }
 
@@ -350,6 +352,76 @@ void TestColorSchemerSintaraWidget::dragStart()
     }
     sendMouse(schemer.get(), QEvent::MouseButtonRelease, start, button, Qt::NoButton);
     QCOMPARE(schemer->lastPressPosition(), QPoint(0, 0));
+}
+
+namespace {
+
+// Where a press lands: on a chip, 15 px above one, or in the gap right of one.
+enum PressPlace { OnChip, AboveTheChip, RightOfTheChip };
+
+} // namespace
+
+void TestColorSchemerSintaraWidget::dragCarriesThePressedChip_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("endColumn"); // the move ends in the middle of this chip; -1: below the widget
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip 3 came first, its release never delivered
+    QTest::addColumn<qint64>("expectedRow"); // 0: no drag
+
+    QTest::newRow("first onto the second") << 0 << int(OnChip) << 1 << false << rowId(2, 1);
+    QTest::newRow("third onto the second") << 2 << int(OnChip) << 1 << false << rowId(2, 3);
+    QTest::newRow("second out of the widget") << 1 << int(OnChip) << -1 << false << rowId(2, 2);
+    QTest::newRow("after a drag, first onto the third") << 0 << int(OnChip) << 2 << true << rowId(2, 1);
+    QTest::newRow("15 px above the strip") << 1 << int(AboveTheChip) << 1 << false << qint64(0);
+    QTest::newRow("in a gap") << 0 << int(RightOfTheChip) << 1 << false << qint64(0);
+    QTest::newRow("after a drag, above the strip") << 1 << int(AboveTheChip) << 1 << true << qint64(0);
+}
+
+// However far the first move takes the pointer, the drag carries the chip
+// under the press; a press on no chip starts none, also after a drag whose
+// release never came.
+void TestColorSchemerSintaraWidget::dragCarriesThePressedChip()
+{
+    QFETCH(int, column);
+    QFETCH(int, place);
+    QFETCH(int, endColumn);
+    QFETCH(bool, afterADrag);
+    QFETCH(qint64, expectedRow);
+
+    QVERIFY(writeFixture());
+    auto schemer = newSchemer();
+    QCOMPARE(int(schemer->paintedChips().size()), 3);
+    const QRect chip = schemer->chipRect(column);
+    const QPoint start = place == OnChip ? chip.center()
+        : place == AboveTheChip          ? QPoint(chip.center().x(), chip.top() - 15)
+                                         : QPoint(chip.right() + 2, chip.center().y());
+    const QPoint end = endColumn < 0 ? QPoint(start.x(), schemer->height() + 40)
+                                     : schemer->chipRect(endColumn).center();
+    for (int c = 0; c < 3; ++c)
+        QVERIFY2(!schemer->chipRect(c).contains(start) || place == OnChip, "the press point lies on a chip");
+    if (place == AboveTheChip)
+        QVERIFY(chip.contains(start + QPoint(0, 25))); // a quick 25-px move lands on the chip
+
+    if (afterADrag) {
+        const QPoint other = schemer->chipRect(2).center();
+        sendMouse(schemer.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(schemer.get(), QEvent::MouseMove, other + QPoint(0, 25), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(schemer->findChildren<QDrag *>().size(), 1);
+    }
+    const int before = schemer->findChildren<QDrag *>().size();
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(schemer.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    const QList<QDrag *> drags = schemer->findChildren<QDrag *>();
+    if (expectedRow == 0) {
+        QVERIFY2(drags.size() == before, "a press on no chip started a drag");
+        return;
+    }
+    QCOMPARE(drags.size(), before + 1);
+    DB::ColorEntry entry;
+    entry.id = expectedRow;
+    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+             Dnd::encodeColorEntry(Dnd::DragSourceColorSchemer, collectionS, entry));
 }
 
 void TestColorSchemerSintaraWidget::collectionChangeAndResize()

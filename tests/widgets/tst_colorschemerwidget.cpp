@@ -303,6 +303,8 @@ private slots:
     void tooltips();
     void dragStart_data();
     void dragStart();
+    void dragCarriesThePressedChip_data();
+    void dragCarriesThePressedChip();
     void pressPosition();
     void vanishedRowStartsNoDrag();
 
@@ -1154,7 +1156,7 @@ void TestColorSchemerWidget::dragStart_data()
     QTest::newRow("at the threshold") << QPoint(d, 0) << left << false;
     QTest::newRow("one pixel beyond") << QPoint(0, d + 1) << left << true;
     QTest::newRow("diagonal, Manhattan length") << QPoint(d / 2 + 1, d / 2 + 1) << left << true;
-    QTest::newRow("out of the chip area") << QPoint(0, -150) << left << false;
+    QTest::newRow("out of the chip area") << QPoint(0, -150) << left << true;
     QTest::newRow("right button") << QPoint(0, d + 1) << Qt::MouseButtons(Qt::RightButton) << false;
     QTest::newRow("two buttons") << QPoint(0, d + 1) << Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) << false;
 }
@@ -1178,15 +1180,130 @@ void TestColorSchemerWidget::dragStart()
     QCOMPARE(drags.size(), starts ? 1 : 0);
     if (!starts)
         return;
-    // The chip under the pointer now, not the one pressed.
-    qint64 expected = 0;
-    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it) {
-        if (it.value().contains(start + offset))
-            expected = it.key();
-    }
-    QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())), databaseChip(collectionA, expected));
+    // The chip pressed, wherever the pointer is now.
+    QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())),
+             databaseChip(collectionA, rowId(rangeA, 2, 2)));
     QCOMPARE(drags.first()->supportedActions(), Qt::DropActions(Qt::CopyAction));
     QCOMPARE(drags.first()->defaultAction(), Qt::CopyAction);
+}
+
+namespace {
+
+// Where a press lands in the harmonic grid of colour (1, 1): page 2's rows
+// on the top line, page 3's on the bottom line.
+enum PressPlace {
+    PressOnTopChip,     // chip (2, 2)
+    PressAboveTheStrip, // 15 px above chip (2, 2)
+    PressInAGap,        // the pixel column between chips (2, 2) and (2, 3)
+    PressOnAButton,     // the contrast button
+};
+
+// Where the first move after the press lands.
+enum MoveEnd {
+    Down25,         // 25 px straight down
+    OnNextChip,     // the middle of chip (2, 3)
+    OnBottomChip,   // the middle of chip (3, 2)
+    OutOfTheWidget, // below the widget
+};
+
+} // namespace
+
+void TestColorSchemerWidget::dragCarriesThePressedChip_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("moveEnd");
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip (2, 4) came first, its release never delivered
+    QTest::addColumn<qint64>("expected"); // 0: no drag
+
+    const qint64 pressed = rowId(rangeA, 2, 2);
+    QTest::newRow("quick 25 px onto the bottom line") << int(PressOnTopChip) << int(Down25) << false << pressed;
+    QTest::newRow("onto the next chip of the line") << int(PressOnTopChip) << int(OnNextChip) << false << pressed;
+    QTest::newRow("out of the widget") << int(PressOnTopChip) << int(OutOfTheWidget) << false << pressed;
+    QTest::newRow("after a drag, onto the bottom line") << int(PressOnTopChip) << int(Down25) << true << pressed;
+    QTest::newRow("15 px above the strip") << int(PressAboveTheStrip) << int(Down25) << false << qint64(0);
+    QTest::newRow("in a gap") << int(PressInAGap) << int(OnBottomChip) << false << qint64(0);
+    QTest::newRow("after a drag, above the strip") << int(PressAboveTheStrip) << int(Down25) << true << qint64(0);
+    QTest::newRow("after a drag, on a button") << int(PressOnAButton) << int(OnBottomChip) << true << qint64(0);
+}
+
+// A quick move reaches the widget first far from where the button went
+// down: the drag still carries the chip under the press, and a press on no
+// chip starts none. The release that ends a drag may never reach the
+// widget, so the press before it must not linger.
+void TestColorSchemerWidget::dragCarriesThePressedChip()
+{
+    QFETCH(int, place);
+    QFETCH(int, moveEnd);
+    QFETCH(bool, afterADrag);
+    QFETCH(qint64, expected);
+
+    QVERIFY(writeFixture());
+    store(1);
+    auto schemer = newSchemer();
+    const QHash<qint64, QRect> byRow = chipsByRow(*schemer);
+    QCOMPARE(byRow.size(), 10);
+    const QRect top = byRow.value(rowId(rangeA, 2, 2));
+    const QRect bottom = byRow.value(rowId(rangeA, 3, 2));
+    QPoint start;
+    switch (place) {
+    case PressOnTopChip:
+        start = top.center();
+        break;
+    case PressAboveTheStrip:
+        start = QPoint(top.center().x(), top.top() - 15);
+        break;
+    case PressInAGap:
+        start = QPoint(top.right() + 1, top.center().y());
+        break;
+    default:
+        start = schemer->buttonRect(2).center();
+        break;
+    }
+    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it) {
+        QVERIFY2(!it.value().contains(start) || place == PressOnTopChip,
+                 qPrintable(QStringLiteral("the press point lies on chip %1").arg(it.key())));
+    }
+    if (place != PressOnAButton) {
+        for (int kind : schemer->listedSchemeKinds()) {
+            QVERIFY2(!schemer->buttonShape(kind).contains(QPointF(start)) && !schemer->labelRect(kind).contains(start),
+                     "the press point lies on a button");
+        }
+    }
+    QPoint end;
+    switch (moveEnd) {
+    case Down25:
+        end = start + QPoint(0, 25);
+        // The case: from the top line onto the bottom one, and from
+        // above the strip onto its top line.
+        QVERIFY((place == PressOnTopChip ? bottom : top).contains(end));
+        break;
+    case OnNextChip:
+        end = byRow.value(rowId(rangeA, 2, 3)).center();
+        break;
+    case OnBottomChip:
+        end = bottom.center();
+        break;
+    default:
+        end = QPoint(start.x(), schemer->height() + 40);
+        break;
+    }
+
+    if (afterADrag) {
+        const QPoint other = byRow.value(rowId(rangeA, 2, 4)).center();
+        sendMouse(schemer.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(schemer.get(), QEvent::MouseMove, other + QPoint(0, 25), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(schemer->findChildren<QDrag *>().size(), 1);
+    }
+    const int before = schemer->findChildren<QDrag *>().size();
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(schemer.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    const QList<QDrag *> drags = schemer->findChildren<QDrag *>();
+    if (expected == 0) {
+        QVERIFY2(drags.size() == before, "a press on no chip started a drag");
+        return;
+    }
+    QCOMPARE(drags.size(), before + 1);
+    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())), databaseChip(collectionA, expected));
 }
 
 void TestColorSchemerWidget::pressPosition()

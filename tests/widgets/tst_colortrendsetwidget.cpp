@@ -135,6 +135,8 @@ private slots:
 
     void dragPayload_data();
     void dragPayload();
+    void dragCarriesThePressedChip_data();
+    void dragCarriesThePressedChip();
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
@@ -698,6 +700,101 @@ void TestColorTrendsetWidget::dragPayload()
     QCOMPARE(drag->supportedActions(), Qt::DropActions(Qt::CopyAction));
     QCOMPARE(drag->defaultAction(), Qt::CopyAction);
     QCOMPARE(drag->pixmap().toImage(), Dnd::dragPixmap(expected.color, label).toImage());
+}
+
+namespace {
+
+// Where a press lands in A's open group, relative to one of its chips.
+enum PressPlace {
+    OnChip,
+    AboveTheChip,  // 15 px above it, on the group's header line
+    RightOfTheChip, // in the gap before the next chip
+    OnItsName,     // on the first name below it
+    OnTheIcon,     // the group's open/close icon (closes the group)
+};
+
+} // namespace
+
+void TestColorTrendsetWidget::dragCarriesThePressedChip_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("endChip");     // the move ends in the middle of this chip; -1: below the viewport
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip 4 came first, its release never delivered
+    QTest::addColumn<int>("expected");    // the chip dragged; -1: no drag
+
+    QTest::newRow("first onto the second") << 0 << int(OnChip) << 1 << false << 0;
+    QTest::newRow("second out of the viewport") << 1 << int(OnChip) << -1 << false << 1;
+    QTest::newRow("after a drag, second onto the first") << 1 << int(OnChip) << 0 << true << 1;
+    QTest::newRow("15 px above the strip") << 0 << int(AboveTheChip) << 0 << false << -1;
+    QTest::newRow("in a gap") << 0 << int(RightOfTheChip) << 1 << false << -1;
+    QTest::newRow("on a chip's name") << 0 << int(OnItsName) << 0 << false << -1;
+    QTest::newRow("after a drag, 15 px above the strip") << 0 << int(AboveTheChip) << 0 << true << -1;
+    QTest::newRow("after a drag, in a gap") << 0 << int(RightOfTheChip) << 1 << true << -1;
+    QTest::newRow("after a drag, on the icon") << 0 << int(OnTheIcon) << 0 << true << -1;
+}
+
+// However far the first move takes the pointer, the drag carries the chip
+// under the press; a press on no chip starts none, also after a drag whose
+// release never came.
+void TestColorTrendsetWidget::dragCarriesThePressedChip()
+{
+    QFETCH(int, chip);
+    QFETCH(int, place);
+    QFETCH(int, endChip);
+    QFETCH(bool, afterADrag);
+    QFETCH(int, expected);
+
+    QVERIFY(writeFixture());
+    auto viewport = newViewport(300);
+    viewport->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewport.get()));
+    auto chipAt = [&](int i) { return viewport->chipRect(m_ids.groupA, m_ids.chipsA.at(i)); };
+    const QRect pressed = chipAt(chip);
+    QPoint start;
+    switch (place) {
+    case OnChip:
+        start = pressed.center();
+        break;
+    case AboveTheChip:
+        start = QPoint(pressed.center().x(), pressed.top() - 15);
+        break;
+    case RightOfTheChip:
+        start = QPoint(pressed.right() + 2, pressed.center().y());
+        break;
+    case OnItsName:
+        start = QPoint(pressed.center().x(), pressed.bottom() + 6);
+        break;
+    default:
+        start = viewport->iconSquare(viewport->groupRect(m_ids.groupA)).center();
+        break;
+    }
+    if (place != OnChip) {
+        for (int i = 0; i < chipsOfA.size(); ++i)
+            QVERIFY2(!chipAt(i).contains(start), qPrintable(QStringLiteral("the press lies on chip %1").arg(i)));
+    }
+    if (place == AboveTheChip)
+        QVERIFY(pressed.contains(start + QPoint(0, 25))); // a quick 25-px move lands on the chip
+    const QPoint end = endChip < 0 ? QPoint(start.x(), viewport->height() + 40) : chipAt(endChip).center();
+
+    if (afterADrag) {
+        const QPoint other = chipAt(4).center();
+        sendMouse(viewport.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(viewport.get(), QEvent::MouseMove, other + QPoint(0, 25), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(viewport->findChildren<QDrag *>().size(), 1);
+    }
+    const int before = viewport->findChildren<QDrag *>().size();
+    sendMouse(viewport.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    const QList<QDrag *> drags = viewport->findChildren<QDrag *>();
+    if (expected < 0) {
+        QVERIFY2(drags.size() == before, "a press on no chip started a drag");
+        return;
+    }
+    QCOMPARE(drags.size(), before + 1);
+    const Chip &carried = chipsOfA.at(expected);
+    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+             Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, carried.color, carried.name1, carried.name2));
 }
 
 QTEST_MAIN(TestColorTrendsetWidget)

@@ -6,6 +6,7 @@
 #include "widgets/MyPaletteFullWidget.h"
 
 #include <QAbstractButton>
+#include <QDrag>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QSlider>
@@ -68,6 +69,8 @@ private slots:
     void paintsTheStoredPalette();
     void zoom_data();
     void zoom();
+    void pressAndMoveStartNoDrag_data();
+    void pressAndMoveStartNoDrag();
     void backButton();
 
 private:
@@ -292,6 +295,37 @@ void TestMyPaletteFullWidget::zoom()
     QCOMPARE(view->zoomedColor(), QColor(Qt::transparent));
     image = view->grab().toImage();
     QCOMPARE(image.pixelColor(view->cellRect(QPoint(4, 3)).center()).rgb(), QColor(Qt::white).rgb());
+}
+
+void TestMyPaletteFullWidget::pressAndMoveStartNoDrag_data()
+{
+    QTest::addColumn<QPoint>("pressCell");
+    QTest::addColumn<QColor>("zoomed");
+    QTest::newRow("filled cell onto another") << QPoint(2, 1) << teal;
+    QTest::newRow("empty cell onto a filled one") << QPoint(0, 0) << QColor(Qt::transparent);
+}
+
+// The full-size view shows My palette; it is no drag source. A quick move
+// after the press, ending over another chip, changes nothing: the press
+// alone decides.
+void TestMyPaletteFullWidget::pressAndMoveStartNoDrag()
+{
+    QFETCH(QPoint, pressCell);
+    QFETCH(QColor, zoomed);
+
+    store(QPoint(2, 1), 12);
+    store(QPoint(3, 2), 11);
+    auto view = newView();
+    const QPoint start = view->cellRect(pressCell).center();
+    const QPoint end = view->cellRect(QPoint(3, 2)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(start), QPointF(view->mapToGlobal(start)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(view->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &move);
+    QVERIFY2(view->findChildren<QDrag *>().isEmpty(), "the full-size view started a drag");
+    QCOMPARE(view->zoomedColor(), zoomed);
 }
 
 void TestMyPaletteFullWidget::backButton()

@@ -149,6 +149,8 @@ private slots:
     void paintsChipsSelectionAndGrid();
     void dragOut_data();
     void dragOut();
+    void dragCarriesThePressedChip_data();
+    void dragCarriesThePressedChip();
     void tooltips();
     void descriptionEdit();
     void editShowsTheMainBackground();
@@ -786,18 +788,22 @@ void TestMyPaletteWidget::dragOut_data()
 {
     QTest::addColumn<QPoint>("pressCell");
     QTest::addColumn<QPoint>("moveCell");
+    QTest::addColumn<QUuid>("expectedCollection");
     QTest::addColumn<qint64>("expectedRow");
 
-    QTest::newRow("filled chip") << QPoint(0, 0) << QPoint(0, 0) << qint64(11);
-    QTest::newRow("the chip under the pointer") << QPoint(1, 0) << QPoint(0, 0) << qint64(11);
-    QTest::newRow("empty chip") << QPoint(0, 0) << QPoint(2, 0) << qint64(0);
-    QTest::newRow("unreadable chip") << QPoint(3, 0) << QPoint(3, 0) << qint64(0);
+    QTest::newRow("filled chip") << QPoint(0, 0) << QPoint(0, 0) << collectionB << qint64(11);
+    QTest::newRow("the chip pressed, not the one under the pointer")
+        << QPoint(1, 0) << QPoint(0, 0) << collectionA << qint64(12);
+    QTest::newRow("onto an empty chip") << QPoint(0, 0) << QPoint(2, 0) << collectionB << qint64(11);
+    QTest::newRow("empty chip") << QPoint(2, 0) << QPoint(0, 0) << QUuid() << qint64(0);
+    QTest::newRow("unreadable chip") << QPoint(3, 0) << QPoint(3, 0) << QUuid() << qint64(0);
 }
 
 void TestMyPaletteWidget::dragOut()
 {
     QFETCH(QPoint, pressCell);
     QFETCH(QPoint, moveCell);
+    QFETCH(QUuid, expectedCollection);
     QFETCH(qint64, expectedRow);
 
     store(QPoint(0, 0), collectionB, 11);
@@ -829,8 +835,129 @@ void TestMyPaletteWidget::dragOut()
     DB::ColorEntry entry;
     entry.id = expectedRow;
     QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())),
-             Dnd::encodeColorEntry(Dnd::DragSourceMyPalette, collectionB, entry));
+             Dnd::encodeColorEntry(Dnd::DragSourceMyPalette, expectedCollection, entry));
     QCOMPARE(drags.first()->supportedActions(), Qt::DropActions(Qt::CopyAction));
+}
+
+namespace {
+
+// Where a press lands on My palette.
+enum PressPlace {
+    OnTopLeftChip,     // chip (0, 0)
+    OnChipRightOfIt,   // chip (1, 0)
+    AboveTheGrid,      // 15 px above chip (0, 0), on the bar
+    OnTheGridsEdge,    // the extra pixel column right of the last column
+    OnAnEmptyChip,     // chip (2, 0)
+};
+
+// Where the first move after the press lands.
+enum MoveEnd {
+    Down25,         // 25 px straight down
+    OnTopLeft,      // the middle of chip (0, 0)
+    OnChipBelowIt,  // the middle of chip (0, 1)
+    OutOfTheWidget, // below the widget
+};
+
+} // namespace
+
+void TestMyPaletteWidget::dragCarriesThePressedChip_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("moveEnd");
+    QTest::addColumn<bool>("afterADrag"); // a drag from chip (1, 1) came first, its release never delivered
+    QTest::addColumn<qint64>("expectedRow"); // of A; 0: no drag
+
+    QTest::newRow("quick 25 px down") << int(OnTopLeftChip) << int(Down25) << false << qint64(11);
+    QTest::newRow("onto the chip left of it") << int(OnChipRightOfIt) << int(OnTopLeft) << false << qint64(12);
+    QTest::newRow("out of the widget") << int(OnTopLeftChip) << int(OutOfTheWidget) << false << qint64(11);
+    QTest::newRow("after a drag, onto the chip below")
+        << int(OnTopLeftChip) << int(OnChipBelowIt) << true << qint64(11);
+    QTest::newRow("15 px above the grid") << int(AboveTheGrid) << int(Down25) << false << qint64(0);
+    QTest::newRow("on the grid's edge") << int(OnTheGridsEdge) << int(OnTopLeft) << false << qint64(0);
+    QTest::newRow("an empty chip onto a filled one") << int(OnAnEmptyChip) << int(OnTopLeft) << false << qint64(0);
+    QTest::newRow("after a drag, above the grid") << int(AboveTheGrid) << int(Down25) << true << qint64(0);
+    QTest::newRow("after a drag, an empty chip") << int(OnAnEmptyChip) << int(OnTopLeft) << true << qint64(0);
+}
+
+// However far the first move takes the pointer, the drag carries the chip
+// under the press; a press on no filled chip starts none, also after a drag
+// whose release never came.
+void TestMyPaletteWidget::dragCarriesThePressedChip()
+{
+    QFETCH(int, place);
+    QFETCH(int, moveEnd);
+    QFETCH(bool, afterADrag);
+    QFETCH(qint64, expectedRow);
+
+    store(QPoint(0, 0), collectionA, 11);
+    store(QPoint(1, 0), collectionA, 12);
+    store(QPoint(0, 1), collectionA, 13);
+    store(QPoint(1, 1), collectionA, 13);
+    auto palette = newPalette();
+    palette->selectedCollectionChanged(collectionA);
+    const QRect topLeft = palette->chipRect(QPoint(0, 0));
+    QPoint start;
+    switch (place) {
+    case OnTopLeftChip:
+        start = topLeft.center();
+        break;
+    case OnChipRightOfIt:
+        start = palette->chipRect(QPoint(1, 0)).center();
+        break;
+    case AboveTheGrid:
+        start = QPoint(topLeft.center().x(), topLeft.top() - 15);
+        break;
+    case OnTheGridsEdge:
+        start = QPoint(palette->gridRect().right(), topLeft.center().y());
+        break;
+    default:
+        start = palette->chipRect(QPoint(2, 0)).center();
+        break;
+    }
+    if (place == AboveTheGrid || place == OnTheGridsEdge)
+        QCOMPARE(palette->cellAt(start), QPoint(-1, -1));
+    QPoint end;
+    switch (moveEnd) {
+    case Down25:
+        end = start + QPoint(0, 25);
+        // From the top-left chip onto the one below it; from above the grid
+        // onto the top-left chip.
+        QCOMPARE(palette->cellAt(end), place == AboveTheGrid ? QPoint(0, 0) : QPoint(0, 1));
+        break;
+    case OnTopLeft:
+        end = topLeft.center();
+        break;
+    case OnChipBelowIt:
+        end = palette->chipRect(QPoint(0, 1)).center();
+        break;
+    default:
+        end = QPoint(start.x(), palette->height() + 40);
+        break;
+    }
+    auto send = [&](QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), QPointF(palette->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(palette.get(), &event);
+    };
+
+    if (afterADrag) {
+        const QPoint other = palette->chipRect(QPoint(1, 1)).center();
+        send(QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, other + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(palette->findChildren<QDrag *>().size(), 1);
+    }
+    const int before = palette->findChildren<QDrag *>().size();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
+    const QList<QDrag *> drags = palette->findChildren<QDrag *>();
+    if (expectedRow == 0) {
+        QVERIFY2(drags.size() == before, "a press on no filled chip started a drag");
+        return;
+    }
+    QCOMPARE(drags.size(), before + 1);
+    DB::ColorEntry entry;
+    entry.id = expectedRow;
+    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+             Dnd::encodeColorEntry(Dnd::DragSourceMyPalette, collectionA, entry));
 }
 
 void TestMyPaletteWidget::tooltips()

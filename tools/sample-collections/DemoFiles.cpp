@@ -232,6 +232,62 @@ QString helpPageFileName(const QString &slug)
     return slug + QStringLiteral(".html");
 }
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString wordList(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+        + words.last();
+}
+
+QString marked(const char *tag, const char *markClass, const QString &text)
+{
+    return QStringLiteral("<%1 class=\"%2\">%3</%1>")
+        .arg(QLatin1String(tag), QLatin1String(markClass), text.toHtmlEscaped());
+}
+
+// What the wheel, the filter box and rolling show.
+QString filterItem(const HelpPage &page)
+{
+    QString text = QStringLiteral("Click a segment of the colour wheel to jump to its hue family.");
+    if (page.moodButtons)
+        text += QStringLiteral(" A mood button shows only the cards of its mood. With <em>All moods</em> ticked");
+    if (page.moodButtons && page.exteriorFilter)
+        text += QStringLiteral(" and <em>Exterior colours</em> unticked");
+    text += page.moodButtons ? QStringLiteral(", rolling") : QStringLiteral(" Rolling");
+    text += QStringLiteral(" goes through the %1 cards of %2 colours")
+                .arg(marked("span", "all-moods-cards", QString::number(page.allMoodsCards)),
+                     wordList(page.allMoodsMoods).toHtmlEscaped());
+    QStringList left;
+    if (page.offWhiteCards > 0)
+        left << QStringLiteral("%1 off-white").arg(marked("span", "off-white-cards", QString::number(page.offWhiteCards)));
+    if (page.neutralCards > 0)
+        left << QStringLiteral("%1 neutral").arg(marked("span", "neutral-cards", QString::number(page.neutralCards)));
+    if (!left.isEmpty()) {
+        text += QStringLiteral("; it leaves out the %1 cards").arg(wordList(left));
+        if (page.moodButtons)
+            text += QStringLiteral(", which show under their own mood buttons");
+    }
+    return text + QLatin1Char('.');
+}
+
+// What the search field finds: whole codes and names, in any letter case.
+QString searchItem(const HelpPage &page)
+{
+    return QStringLiteral("Type a colour's code, such as %1, or its full name, such as %2, into the search field"
+                          " and press <kbd>Enter</kbd> to go to that colour; a card's name, such as %3, goes to"
+                          " that card. Letter case does not matter, but the search compares whole codes and"
+                          " names: part of a code or name finds nothing. While you type, the field fills in the"
+                          " rest of a code or name that begins with the letters typed.")
+        .arg(marked("code", "example-code", page.exampleCode), marked("code", "example-name", page.exampleName),
+             marked("code", "example-card", page.exampleCard));
+}
+
+} // namespace
+
 bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error)
 {
     if (!QDir().mkpath(folder)) {
@@ -240,7 +296,6 @@ bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error)
         return false;
     }
     const QString name = page.name.toHtmlEscaped();
-    const QString code = page.exampleCode.toHtmlEscaped();
     const QString accent = page.accent.name();
     QString html;
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -255,17 +310,13 @@ bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error)
     html += QStringLiteral("<h1>%1</h1>\n<p><em>%2</em></p>\n<p>%3</p>\n")
                 .arg(name, page.motto.toHtmlEscaped(), page.description.toHtmlEscaped());
     html += QStringLiteral("<h2>Finding a colour</h2>\n<ul>\n"
-                           "<li>Roll through the %1 cards with the mouse wheel over the cards, or click a side card."
-                           " Each card holds %2 colours, lightest at the top.</li>\n"
-                           "<li>Click a segment of the colour wheel to jump to its hue family; the mood buttons"
-                           " show only fresh, warm, calm, rich, off-white or neutral cards.</li>\n"
-                           "<li>Type a colour code such as <code>%3</code> or part of a colour name into the search"
-                           " field and press <kbd>Enter</kbd>.</li>\n"
+                           "<li>Roll through the cards with the mouse wheel over the cards, or click a side card."
+                           " Each card holds %1 colours, lightest at the top.</li>\n"
+                           "<li>%2</li>\n<li>%3</li>\n"
                            "<li>The tabs below the cards show the colour schemes, trend colours, textures and"
                            " products of the selected colour.</li>\n</ul>\n")
-                .arg(page.cards)
-                .arg(page.rowsPerCard)
-                .arg(code);
+                .arg(marked("span", "card-rows", QString::number(page.rowsPerCard)), filterItem(page),
+                     searchItem(page));
     html += QStringLiteral("<h2>Handing a colour over</h2>\n<ol>\n"
                            "<li>Drag colours from the cards or the schemes into My palette.</li>\n"
                            "<li>Click one chip of My palette to select it.</li>\n"

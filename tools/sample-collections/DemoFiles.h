@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace Velmar {
 namespace Samples {
@@ -25,7 +26,9 @@ bool writeDemoFiles(const QString &folder, const DemoContent &content, QString *
 // collections (one in other letter case) and one name that matches nothing.
 bool writeCapsureScan(const QString &folder, const DemoContent &content, QString *error);
 
-// What the help page of one collection says.
+// What the help page of one collection says. The numbers and examples are
+// marked up with a class each (see writeHelpPage), so that a test can hold
+// them against the collection.
 struct HelpPage
 {
     QString slug; // the page is "<slug>.html"
@@ -33,9 +36,23 @@ struct HelpPage
     QString motto;
     QString description;
     QColor accent;
-    int cards = 0;
     int rowsPerCard = 0;
-    QString exampleCode; // a colour code to search for
+    // The cards that rolling shows under "All moods" (every mood but
+    // off-white and neutral), their moods ("fresh", ...), and the cards of
+    // the two moods that "All moods" leaves out.
+    int allMoodsCards = 0;
+    QStringList allMoodsMoods;
+    int offWhiteCards = 0;
+    int neutralCards = 0;
+    // The filter box beside the wheel: mood buttons (card type "normal"; a
+    // Sintara collection has none) and the exterior box.
+    bool moodButtons = true;
+    bool exteriorFilter = false;
+    // One colour's code and full name, and its card's name: what the search
+    // finds.
+    QString exampleCode;
+    QString exampleName;
+    QString exampleCard;
 };
 
 // The folder of the help pages inside the demo folder.

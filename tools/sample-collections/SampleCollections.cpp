@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 #include <QVector>
@@ -184,6 +185,7 @@ private:
                              .arg(lightReflectance(colors.first()))
                              .arg(lightReflectance(colors.last()))};
         page.id = m_file.addPage(m_spec.info->dbId, record);
+        page.name = record.names.first();
 
         int &sequence = m_sequence[plan.segment * 10 + plan.mood];
         for (int i = 0; i < n; ++i) {
@@ -1166,7 +1168,10 @@ bool writeSecondFile(const QString &path, const Options &options, Range &meadowR
     return true;
 }
 
-HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &range)
+// moodButtons: the collection's filter box shows the mood buttons (card
+// type "normal"); exteriorFilter: it shows the exterior box.
+HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &range, bool moodButtons,
+                  bool exteriorFilter)
 {
     HelpPage page;
     page.slug = slug;
@@ -1174,10 +1179,30 @@ HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &
     page.motto = spec.texts.motto;
     page.description = spec.texts.description;
     page.accent = spec.accent;
-    page.cards = range.pages.size();
     page.rowsPerCard = spec.rowsPerPage;
-    if (!range.pages.isEmpty() && !range.pages.first().rows.isEmpty())
-        page.exampleCode = range.pages.first().rows.first().code;
+    page.moodButtons = moodButtons;
+    page.exteriorFilter = exteriorFilter;
+    // "All moods" leaves the off-white and neutral cards out.
+    QSet<int> moods;
+    for (const PageInfo &info : range.pages) {
+        if (info.mood == Mood::OffWhite)
+            ++page.offWhiteCards;
+        else if (info.mood == Mood::Neutral)
+            ++page.neutralCards;
+        else
+            ++page.allMoodsCards;
+        moods << info.mood;
+    }
+    for (int mood : {Mood::Fresh, Mood::Warm, Mood::Calm, Mood::Rich}) {
+        if (moods.contains(mood))
+            page.allMoodsMoods << QLatin1String(moodName(mood));
+    }
+    if (!range.pages.isEmpty() && !range.pages.first().rows.isEmpty()) {
+        const RowInfo &row = range.pages.first().rows.first();
+        page.exampleCode = row.code;
+        page.exampleName = row.name;
+        page.exampleCard = range.pages.first().name;
+    }
     return page;
 }
 
@@ -1216,12 +1241,13 @@ bool writeSampleCollections(const QString &databaseFolder, const Options &option
     if (!options.demoFolder.isEmpty() && !writeDemoFiles(options.demoFolder, demo, error))
         return false;
     if (!options.demoFolder.isEmpty()) {
-        QVector<HelpPage> pages {helpPage(QStringLiteral("interiors"), interiorsSpec(), content.interiors),
-                                 helpPage(QStringLiteral("facades"), facadesSpec(), content.facades),
-                                 helpPage(QStringLiteral("lantern"), lanternSpec(), content.lantern),
-                                 helpPage(QStringLiteral("meadow"), meadowSpec(), meadowRange)};
+        QVector<HelpPage> pages {
+            helpPage(QStringLiteral("interiors"), interiorsSpec(), content.interiors, true, true),
+            helpPage(QStringLiteral("facades"), facadesSpec(), content.facades, true, true),
+            helpPage(QStringLiteral("lantern"), lanternSpec(), content.lantern, false, false),
+            helpPage(QStringLiteral("meadow"), meadowSpec(), meadowRange, true, false)};
         if (options.largeRows > 0)
-            pages << helpPage(QStringLiteral("spectrum"), spectrumSpec(), content.spectrum);
+            pages << helpPage(QStringLiteral("spectrum"), spectrumSpec(), content.spectrum, true, true);
         for (const HelpPage &page : qAsConst(pages)) {
             if (!writeHelpPage(helpFolder(options.demoFolder), page, error))
                 return false;

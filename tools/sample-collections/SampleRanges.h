@@ -59,6 +59,7 @@ struct RowInfo
 struct PageInfo
 {
     qint64 id = 0;
+    QString name; // NAME0
     int pageIndex = 0;
     int segment = 0;
     int mood = 0;
