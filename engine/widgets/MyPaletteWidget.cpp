@@ -97,7 +97,10 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     descriptionEdit->setFrame(false);
     descriptionEdit->setTextMargins(0, 0, 0, 0);
     descriptionEdit->installEventFilter(this);
-    // Starts in the italic font of an empty, unfocused edit.
+    // The note comes back with the chips: without it the next save would
+    // write an empty description over the one the user gave.
+    descriptionEdit->setText(Settings::myPaletteDescription());
+    // Starts in the italic font when empty and unfocused.
     QCoreApplication::postEvent(descriptionEdit, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
 
     selectedCollectionChanged(Settings::lastUsedCollection());

@@ -27,7 +27,9 @@ class ImageButton;
 // fills by dropping colours from the card roller or a colour schemer,
 // selects by clicking, erases, clears, saves and loads. Chips may hold
 // colours of any collection. Content, selection and the grid switch live
-// in the per-user settings and are read back on every collection change.
+// in the per-user settings and are read back on every collection change;
+// the note (the description edit) is kept there too and read back when the
+// widget is built.
 //
 // A cell is a QPoint (x column 0..5, y row 0..3); (-1, -1) is no cell.
 class MyPaletteWidget : public QWidget

@@ -390,7 +390,8 @@ std::unique_ptr<MyPaletteWidget> TestPaletteFile::newPalette(const QVector<Fille
     }
     auto palette = std::make_unique<MyPaletteWidget>();
     palette->resize(565, 220);
-    if (QLineEdit *e = edit(*palette))
+    // Without a description of its own the palette keeps the stored one.
+    if (QLineEdit *e = edit(*palette); e && !description.isNull())
         e->setText(description);
     return palette;
 }
@@ -511,10 +512,9 @@ void TestPaletteFile::roundTrip()
     QCOMPARE(Settings::myPaletteEntry(QPoint(3, 3)).collection, collectionB);
     QCOMPARE(Settings::myPaletteEntry(QPoint(3, 3)).rowId, qint64(11));
 
-    // A second palette reads the loaded chips from the settings.
+    // A second palette reads the loaded chips and note from the settings.
     auto second = newPalette();
-    const QString chipsOnly = before.left(before.lastIndexOf(QLatin1String("; ")));
-    QVERIFY(describe(*second).startsWith(chipsOnly));
+    QCOMPARE(describe(*second), before);
 }
 
 // Each line names the chip's own collection, although both collections are
