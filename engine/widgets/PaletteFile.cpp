@@ -1,5 +1,6 @@
 #include "PaletteFile.h"
 
+#include "Platform.h"
 #include "XmlPointer.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -187,6 +188,20 @@ bool writeBytes(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
+// The buffered bytes, flushed; the same holds for them: what the system
+// took only in part is flushed once more while that gets further.
+bool flushAll(QFileDevice &file)
+{
+    qint64 left = file.bytesToWrite();
+    while (!file.flush()) {
+        const qint64 now = file.bytesToWrite();
+        if (now == 0 || now >= left)
+            return false;
+        left = now;
+    }
+    return true;
+}
+
 QString reasonOf(const QFileDevice &file)
 {
     if (file.error() == QFileDevice::NoError)
@@ -201,10 +216,32 @@ bool failed(QString *error, const QString &reason)
     return false;
 }
 
+// Writes bytes over the file from its start, cuts it to their length and
+// closes it. The bytes count as written only once they are flushed, synced
+// and the file closed without complaint: a network share, where in-place
+// writes happen, may take them into its cache and refuse them only then.
+bool overwriteAndClose(QFile &file, const QByteArray &bytes, QString &reason)
+{
+    bool ok = file.seek(0) && writeBytes(file, bytes) && flushAll(file) && file.resize(bytes.size())
+        && file.size() == bytes.size();
+    if (!ok)
+        reason = reasonOf(file);
+    else if (!Platform::syncToDisk(file.handle(), &reason))
+        ok = false;
+    // The close flushes once more and reports what the system said last.
+    file.close();
+    if (ok && file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        ok = false;
+    }
+    return ok;
+}
+
 // The one replace that cannot be atomic: the folder refuses the temporary
 // file. The new bytes go over the old ones, which are kept in memory and
-// written back when the new ones do not fit; the old bytes fit where they
-// were. A file that cannot be read or is too large to keep is not touched.
+// written back when the new ones do not reach the disk; the old bytes fit
+// where they were. A file that cannot be read or is too large to keep is
+// not touched.
 enum class InPlace { NotTried, Written, Failed };
 
 InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reason)
@@ -212,13 +249,18 @@ InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reas
     QByteArray old;
     if (!readFile(path, old))
         return InPlace::NotTried;
+    {
+        // Buffered: the bytes reach the system at the flush, which is checked.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return InPlace::NotTried;
+        if (overwriteAndClose(file, bytes, reason))
+            return InPlace::Written;
+    }
+    // A fresh handle: the failed one may still hold bytes it could not write.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return InPlace::NotTried;
-    if (writeBytes(file, bytes) && file.resize(bytes.size()) && file.size() == bytes.size())
-        return InPlace::Written;
-    reason = reasonOf(file);
-    if (!file.seek(0) || !writeBytes(file, old) || !file.resize(old.size()))
+    QString restoreReason;
+    if (!file.open(QIODevice::ReadWrite) || !overwriteAndClose(file, old, restoreReason))
         reason = QCoreApplication::translate("Velmar::PaletteFile", "%1; the file could not be restored either.")
                      .arg(reason);
     return InPlace::Failed;

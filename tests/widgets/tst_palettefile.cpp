@@ -592,7 +592,9 @@ void TestPaletteFile::failedSavesKeepTheOldFile_data()
         QTest::addRow("disk refuses the bytes, %s", name) << format << 0755 << 0644 << true << false << tooLarge;
         QTest::addRow("read-only folder, file written in place, %s", name)
             << format << 0555 << 0644 << false << true << QString();
-        QTest::addRow("read-only folder, in place refused by the disk, %s", name)
+        // The in-place write hands the bytes to the system at its flush: a
+        // network share may refuse them only there, or at the sync or close.
+        QTest::addRow("read-only folder, in place refused at the flush, %s", name)
             << format << 0555 << 0644 << true << false << tooLarge;
     }
 }
