@@ -102,8 +102,10 @@ public Q_SLOTS:
     // that cannot be written is reported in a message box.
     void savePaletteTo(PaletteFileFormat fileFormat, QString path);
     // Reads an XML palette file; expectedFileFormat is not used. A file that
-    // lists chips none of which is found leaves the palette as it is and
-    // says so in a message box.
+    // cannot be read or is refused (not well-formed, another root, a version
+    // or system not read here), and one that lists chips none of which is
+    // found, leaves the palette, its note and the settings as they are and
+    // says why in a message box.
     void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
 
 protected:

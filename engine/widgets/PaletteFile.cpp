@@ -117,6 +117,15 @@ QByteArray xmlText(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).toUtf8();
 }
 
+// A text of the file as a message shows it: on one line and cut short, as
+// the file may hold anything there.
+QString shown(const QString &text)
+{
+    const int shownLength = 40;
+    const QString line = text.simplified();
+    return line.size() <= shownLength ? line : line.left(shownLength) + QChar(0x2026);
+}
+
 // "major.0" with exactly two parts; 0 when refused.
 int majorVersion(const QString &version)
 {
@@ -376,13 +385,17 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-bool readFile(const QString &path, QByteArray &content)
+bool readFile(const QString &path, QByteArray &content, QString *error)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(error, file.errorString());
+    const QString tooLarge = QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is larger than %1 MiB; a palette file is far "
+                                                         "smaller.")
+                                 .arg(maxFileSize / (1024 * 1024));
     if (file.size() > maxFileSize)
-        return false;
+        return failed(error, tooLarge);
     // In pieces, and one byte past the limit at most: a device or a pipe
     // reports no size, and one large buffer would be cleared for nothing.
     QByteArray bytes;
@@ -393,18 +406,24 @@ bool readFile(const QString &path, QByteArray &content)
             break;
         bytes += piece;
     }
-    if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
-        return false;
+    if (file.error() != QFileDevice::NoError)
+        return failed(error, file.errorString());
+    if (bytes.size() > maxFileSize)
+        return failed(error, tooLarge);
     content = bytes;
     return true;
 }
 
-bool parse(const QByteArray &content, Content &out)
+bool parse(const QByteArray &content, Content &out, QString *error)
 {
+    const auto refused = [error](const char *reason) {
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile", reason));
+    };
+    const char *outOfMemory = QT_TRANSLATE_NOOP("Velmar::PaletteFile", "There was not enough memory to read the file.");
     initialiseParser();
     XmlPointer<xmlParserCtxt> parser(xmlNewParserCtxt());
     if (!parser || !parser->sax)
-        return false;
+        return refused(outOfMemory);
     parser->sax->serror = discardError;
     parser->sax->error = nullptr;
     parser->sax->warning = nullptr;
@@ -412,27 +431,58 @@ bool parse(const QByteArray &content, Content &out)
     const int options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_COMPACT;
     XmlPointer<xmlDoc> document(
         xmlCtxtReadMemory(parser, content.constData(), int(content.size()), "", "UTF-8", options));
-    if (!document)
-        return false;
+    if (!document) {
+        const xmlError *parseError = xmlCtxtGetLastError(parser);
+        if (parseError && parseError->line > 0)
+            return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                             "The file is not well-formed XML: reading stopped "
+                                                             "at line %1.")
+                                     .arg(parseError->line));
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file is not well-formed XML."));
+    }
+    // The queries below name the root without a namespace.
+    const xmlNode *root = xmlDocGetRootElement(document);
+    if (!root || !root->name || fromXml(root->name) != QLatin1String("delvo-palette") || root->ns) {
+        QString name = root && root->name ? fromXml(root->name) : QString();
+        if (root && root->ns && root->ns->href)
+            name = QStringLiteral("{%1}%2").arg(fromXml(root->ns->href), name);
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is not a palette file: its root element is "
+                                                         "\"%1\", not \"delvo-palette\".")
+                                 .arg(shown(name)));
+    }
     XmlPointer<xmlXPathContext> xpath(xmlXPathNewContext(document));
     if (!xpath)
-        return false;
+        return refused(outOfMemory);
     xpath->error = discardError;
 
     XmlPointer<xmlXPathObject> result;
     QString version;
     QString system;
-    if (!rootAttribute(xpath, result, "/delvo-palette/@version", version)
-        || !rootAttribute(xpath, result, "/delvo-palette/@system", system))
-        return false;
-
+    if (!rootAttribute(xpath, result, "/delvo-palette/@version", version) || version.trimmed().isEmpty())
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file does not say which version of the "
+                                                                "palette format it is."));
     const int major = majorVersion(version);
+    if (major != 2 && major != 3)
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is a palette of version \"%1\"; only versions "
+                                                         "3.0 and 2.0 can be read.")
+                                 .arg(shown(version)));
+    if (!rootAttribute(xpath, result, "/delvo-palette/@system", system) || system.trimmed().isEmpty())
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file does not name the system of its colours."));
+
     QUuid fileCollection;
     if (major == 2) {
         if (DB::collectionUuidBySystemId(system, fileCollection) != 0)
-            return false;
-    } else if (major != 3 || system.compare(QLatin1String("multi-collection"), Qt::CaseInsensitive) != 0) {
-        return false;
+            return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                             "The file is a version 2.0 palette of the colour "
+                                                             "system \"%1\", which is not installed here.")
+                                     .arg(shown(system)));
+    } else if (system.compare(QLatin1String("multi-collection"), Qt::CaseInsensitive) != 0) {
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is a version 3.0 palette of the system "
+                                                         "\"%1\"; only \"multi-collection\" can be read.")
+                                 .arg(shown(system)));
     }
 
     Content read;

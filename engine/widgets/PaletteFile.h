@@ -50,16 +50,16 @@ QByteArray textBytes(const QVector<Chip> &chips);
 // failure, with the reason in error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // The whole file; false when it is missing, unreadable or larger than
-// maxFileSize.
-bool readFile(const QString &path, QByteArray &content);
+// maxFileSize, with the reason, in words for the user, in error.
+bool readFile(const QString &path, QByteArray &content, QString *error = nullptr);
 
 // Parses a palette file and looks its chips up in the store. False when the
-// document does not parse or its version or system is refused; then out is
-// untouched and My palette must not change. Chips that cannot be found,
-// whose code differs or whose cell lies outside the grid are left out.
-// libxml2 reports nothing to the process-wide error handlers, which belong
-// to the host.
-bool parse(const QByteArray &content, Content &out);
+// document does not parse, has another root, or its version or system is
+// refused; then out is untouched, My palette must not change, and error
+// says why in words for the user. Chips that cannot be found, whose code
+// differs or whose cell lies outside the grid are left out. libxml2 reports
+// nothing to the process-wide error handlers, which belong to the host.
+bool parse(const QByteArray &content, Content &out, QString *error = nullptr);
 
 } // namespace PaletteFile
 } // namespace Velmar
