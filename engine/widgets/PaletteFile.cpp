@@ -197,8 +197,9 @@ bool writeBytes(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
-// The buffered bytes, flushed; the same holds for them: what the system
-// took only in part is flushed once more while that gets further.
+// Flushes what the file buffers. As with writeBytes, the system says why it
+// took only part of the bytes when the rest is tried, so the flush is
+// repeated while each try gets further.
 bool flushAll(QFileDevice &file)
 {
     qint64 left = file.bytesToWrite();
@@ -266,7 +267,7 @@ InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reas
         if (overwriteAndClose(file, bytes, reason))
             return InPlace::Written;
     }
-    // A fresh handle: the failed one may still hold bytes it could not write.
+    // The failed handle is closed; the old bytes go back through a new one.
     QFile file(path);
     QString restoreReason;
     if (!file.open(QIODevice::ReadWrite) || !overwriteAndClose(file, old, restoreReason))

@@ -46,8 +46,9 @@ QByteArray textBytes(const QVector<Chip> &chips);
 // Replaces the file at path with bytes only once all of them are on disk;
 // on any failure the old file stays as it was. A folder that refuses new
 // files while the file itself is writable gets the bytes written into the
-// file in place; when that fails the old bytes are written back. False on
-// failure, with the reason in error.
+// file in place, where they count as written once flushed, synced and
+// closed without complaint; when any of that fails the old bytes are
+// written back. False on failure, with the reason in error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // The whole file; false when it is missing, unreadable or larger than
 // maxFileSize, with the reason, in words for the user, in error.
