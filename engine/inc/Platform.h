@@ -21,6 +21,11 @@ QString moduleFilePath(const void *addressInModule);
 // True when both paths name one existing file (same device and inode).
 bool isSameFile(const QString &path1, const QString &path2);
 
+// Waits until what was written to the open file handle is on its device.
+// False with the system's reason in error when the device refuses it; a
+// network share may report a failed write only here.
+bool syncToDisk(int fileHandle, QString *error = nullptr);
+
 // What tells cheaply whether a file has changed: its device, inode, size
 // and modification time. All zero when the file cannot be reached.
 struct FileStamp

@@ -430,6 +430,16 @@ void setMyPaletteDescription(const QString &description)
     setValue(myPaletteKey(QStringLiteral("MyPaletteDescription")), description, Write::AtOnce);
 }
 
+QString myPaletteDescription()
+{
+    const QVariant stored = value(myPaletteKey(QStringLiteral("MyPaletteDescription")), QString());
+    // A note edited by hand without quotes reads as a list at its commas;
+    // as a plain text it would read as nothing and the next save lose it.
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(QStringLiteral(", "));
+    return stored.toString();
+}
+
 // The full-size view's grey level follows a slider: batched like navigation.
 void setMyPaletteFullBackgroundColor(int grey)
 {

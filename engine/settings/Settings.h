@@ -78,6 +78,7 @@ int myPaletteSaveFileFormat();                             // 0 or 1
 void setMyPaletteLastSavePath(const QString &path);
 QString myPaletteLastSavePath();
 void setMyPaletteDescription(const QString &description);
+QString myPaletteDescription();                            // default ""
 void setMyPaletteFullBackgroundColor(int grey);
 int myPaletteFullBackgroundColor();                        // default 176
 

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Velmar {
 namespace Platform {
@@ -32,6 +35,19 @@ bool isSameFile(const QString &path1, const QString &path2)
         || ::stat(QFile::encodeName(path2).constData(), &s2) != 0)
         return false;
     return s1.st_dev == s2.st_dev && s1.st_ino == s2.st_ino;
+}
+
+bool syncToDisk(int fileHandle, QString *error)
+{
+    int result;
+    do {
+        result = ::fsync(fileHandle);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 FileStamp fileStamp(const QString &path)

@@ -944,7 +944,12 @@ QString MainWidget::startPath(const QUuid &collection) const
     const QFileInfo info(last);
     if (!last.isEmpty() && info.exists() && info.dir().exists())
         return last;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator()
+    // A dialog given a folder that does not exist opens in the host's
+    // working directory: without a documents folder, start at home.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder + QDir::separator()
         + localized(collection, QStringLiteral("common.filedialog.palettefile.defaultfilename"));
 }
 

@@ -98,7 +98,10 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     descriptionEdit->setFrame(false);
     descriptionEdit->setTextMargins(0, 0, 0, 0);
     descriptionEdit->installEventFilter(this);
-    // Starts in the italic font of an empty, unfocused edit.
+    // The note comes back with the chips: without it the next save would
+    // write an empty description over the one the user gave.
+    descriptionEdit->setText(Settings::myPaletteDescription());
+    // Starts in the italic font when empty and unfocused.
     QCoreApplication::postEvent(descriptionEdit, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
 
     selectedCollectionChanged(Settings::lastUsedCollection());
@@ -588,18 +591,30 @@ void MyPaletteWidget::savePaletteTo(PaletteFileFormat fileFormat, QString path)
 
 void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
 {
+    // The user chose the file: one that is refused says so and why, and
+    // leaves the palette, its note and their settings as they were.
+    const QString openCaption = QStringLiteral("common.filedialog.palettefile.opendialogcaption");
+    const auto refused = [&](const QString &reason) {
+        showFileProblem(openCaption, tr("Nothing was loaded from \"%1\"; My palette was left as it was.\n\n%2")
+                                         .arg(QDir::toNativeSeparators(path), reason));
+    };
     QByteArray content;
-    if (!PaletteFile::readFile(path, content))
+    QString reason;
+    if (!PaletteFile::readFile(path, content, &reason)) {
+        refused(reason);
         return;
+    }
     PaletteFile::Content loaded;
-    const bool parsed = PaletteFile::parse(content, loaded);
-    // Another user's palette may name only collections not installed here;
-    // emptying My palette for it would lose the user's own colours.
-    if (parsed && loaded.listedChips > 0 && loaded.chips.isEmpty()) {
-        showFileProblem(QStringLiteral("common.filedialog.palettefile.opendialogcaption"),
-                        tr("None of the colours in \"%1\" is installed here. My palette was left as it was.")
-                            .arg(QDir::toNativeSeparators(path)));
-    } else if (parsed) {
+    const bool parsed = PaletteFile::parse(content, loaded, &reason);
+    if (!parsed) {
+        refused(reason);
+    } else if (loaded.listedChips > 0 && loaded.chips.isEmpty()) {
+        // Another user's palette may name only collections not installed
+        // here; emptying My palette for it would lose the user's own colours.
+        showFileProblem(openCaption, tr("None of the colours in \"%1\" is installed here. My palette was left as "
+                                        "it was.")
+                                         .arg(QDir::toNativeSeparators(path)));
+    } else {
         const Settings::WritesTogether together;
         clearPalette(true, true);
         descriptionEdit->setText(loaded.description);

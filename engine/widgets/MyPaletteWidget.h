@@ -27,7 +27,9 @@ class ImageButton;
 // fills by dropping colours from the card roller or a colour schemer,
 // selects by clicking, erases, clears, saves and loads. Chips may hold
 // colours of any collection. Content, selection and the grid switch live
-// in the per-user settings and are read back on every collection change.
+// in the per-user settings and are read back on every collection change;
+// the note (the description edit) is kept there too and read back when the
+// widget is built.
 //
 // A cell is a QPoint (x column 0..5, y row 0..3); (-1, -1) is no cell.
 class MyPaletteWidget : public QWidget
@@ -100,8 +102,10 @@ public Q_SLOTS:
     // that cannot be written is reported in a message box.
     void savePaletteTo(PaletteFileFormat fileFormat, QString path);
     // Reads an XML palette file; expectedFileFormat is not used. A file that
-    // lists chips none of which is found leaves the palette as it is and
-    // says so in a message box.
+    // cannot be read or is refused (not well-formed, another root, a version
+    // or system not read here), and one that lists chips none of which is
+    // found, leaves the palette, its note and the settings as they are and
+    // says why in a message box.
     void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
 
 protected:

@@ -1,5 +1,6 @@
 #include "PaletteFile.h"
 
+#include "Platform.h"
 #include "XmlPointer.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -116,6 +117,15 @@ QByteArray xmlText(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()).toUtf8();
 }
 
+// A text of the file as a message shows it: on one line and cut short, as
+// the file may hold anything there.
+QString shown(const QString &text)
+{
+    const int shownLength = 40;
+    const QString line = text.simplified();
+    return line.size() <= shownLength ? line : line.left(shownLength) + QChar(0x2026);
+}
+
 // "major.0" with exactly two parts; 0 when refused.
 int majorVersion(const QString &version)
 {
@@ -187,6 +197,21 @@ bool writeBytes(QFileDevice &file, const QByteArray &bytes)
     return true;
 }
 
+// Flushes what the file buffers. As with writeBytes, the system says why it
+// took only part of the bytes when the rest is tried, so the flush is
+// repeated while each try gets further.
+bool flushAll(QFileDevice &file)
+{
+    qint64 left = file.bytesToWrite();
+    while (!file.flush()) {
+        const qint64 now = file.bytesToWrite();
+        if (now == 0 || now >= left)
+            return false;
+        left = now;
+    }
+    return true;
+}
+
 QString reasonOf(const QFileDevice &file)
 {
     if (file.error() == QFileDevice::NoError)
@@ -201,10 +226,32 @@ bool failed(QString *error, const QString &reason)
     return false;
 }
 
+// Writes bytes over the file from its start, cuts it to their length and
+// closes it. The bytes count as written only once they are flushed, synced
+// and the file closed without complaint: a network share, where in-place
+// writes happen, may take them into its cache and refuse them only then.
+bool overwriteAndClose(QFile &file, const QByteArray &bytes, QString &reason)
+{
+    bool ok = file.seek(0) && writeBytes(file, bytes) && flushAll(file) && file.resize(bytes.size())
+        && file.size() == bytes.size();
+    if (!ok)
+        reason = reasonOf(file);
+    else if (!Platform::syncToDisk(file.handle(), &reason))
+        ok = false;
+    // The close flushes once more and reports what the system said last.
+    file.close();
+    if (ok && file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        ok = false;
+    }
+    return ok;
+}
+
 // The one replace that cannot be atomic: the folder refuses the temporary
 // file. The new bytes go over the old ones, which are kept in memory and
-// written back when the new ones do not fit; the old bytes fit where they
-// were. A file that cannot be read or is too large to keep is not touched.
+// written back when the new ones do not reach the disk; the old bytes fit
+// where they were. A file that cannot be read or is too large to keep is
+// not touched.
 enum class InPlace { NotTried, Written, Failed };
 
 InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reason)
@@ -212,13 +259,18 @@ InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reas
     QByteArray old;
     if (!readFile(path, old))
         return InPlace::NotTried;
+    {
+        // Buffered: the bytes reach the system at the flush, which is checked.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return InPlace::NotTried;
+        if (overwriteAndClose(file, bytes, reason))
+            return InPlace::Written;
+    }
+    // The failed handle is closed; the old bytes go back through a new one.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return InPlace::NotTried;
-    if (writeBytes(file, bytes) && file.resize(bytes.size()) && file.size() == bytes.size())
-        return InPlace::Written;
-    reason = reasonOf(file);
-    if (!file.seek(0) || !writeBytes(file, old) || !file.resize(old.size()))
+    QString restoreReason;
+    if (!file.open(QIODevice::ReadWrite) || !overwriteAndClose(file, old, restoreReason))
         reason = QCoreApplication::translate("Velmar::PaletteFile", "%1; the file could not be restored either.")
                      .arg(reason);
     return InPlace::Failed;
@@ -334,13 +386,17 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-bool readFile(const QString &path, QByteArray &content)
+bool readFile(const QString &path, QByteArray &content, QString *error)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(error, file.errorString());
+    const QString tooLarge = QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is larger than %1 MiB; a palette file is far "
+                                                         "smaller.")
+                                 .arg(maxFileSize / (1024 * 1024));
     if (file.size() > maxFileSize)
-        return false;
+        return failed(error, tooLarge);
     // In pieces, and one byte past the limit at most: a device or a pipe
     // reports no size, and one large buffer would be cleared for nothing.
     QByteArray bytes;
@@ -351,18 +407,24 @@ bool readFile(const QString &path, QByteArray &content)
             break;
         bytes += piece;
     }
-    if (bytes.size() > maxFileSize || file.error() != QFileDevice::NoError)
-        return false;
+    if (file.error() != QFileDevice::NoError)
+        return failed(error, file.errorString());
+    if (bytes.size() > maxFileSize)
+        return failed(error, tooLarge);
     content = bytes;
     return true;
 }
 
-bool parse(const QByteArray &content, Content &out)
+bool parse(const QByteArray &content, Content &out, QString *error)
 {
+    const auto refused = [error](const char *reason) {
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile", reason));
+    };
+    const char *outOfMemory = QT_TRANSLATE_NOOP("Velmar::PaletteFile", "There was not enough memory to read the file.");
     initialiseParser();
     XmlPointer<xmlParserCtxt> parser(xmlNewParserCtxt());
     if (!parser || !parser->sax)
-        return false;
+        return refused(outOfMemory);
     parser->sax->serror = discardError;
     parser->sax->error = nullptr;
     parser->sax->warning = nullptr;
@@ -370,27 +432,58 @@ bool parse(const QByteArray &content, Content &out)
     const int options = XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_COMPACT;
     XmlPointer<xmlDoc> document(
         xmlCtxtReadMemory(parser, content.constData(), int(content.size()), "", "UTF-8", options));
-    if (!document)
-        return false;
+    if (!document) {
+        const xmlError *parseError = xmlCtxtGetLastError(parser);
+        if (parseError && parseError->line > 0)
+            return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                             "The file is not well-formed XML: reading stopped "
+                                                             "at line %1.")
+                                     .arg(parseError->line));
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file is not well-formed XML."));
+    }
+    // The queries below name the root without a namespace.
+    const xmlNode *root = xmlDocGetRootElement(document);
+    if (!root || !root->name || fromXml(root->name) != QLatin1String("delvo-palette") || root->ns) {
+        QString name = root && root->name ? fromXml(root->name) : QString();
+        if (root && root->ns && root->ns->href)
+            name = QStringLiteral("{%1}%2").arg(fromXml(root->ns->href), name);
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is not a palette file: its root element is "
+                                                         "\"%1\", not \"delvo-palette\".")
+                                 .arg(shown(name)));
+    }
     XmlPointer<xmlXPathContext> xpath(xmlXPathNewContext(document));
     if (!xpath)
-        return false;
+        return refused(outOfMemory);
     xpath->error = discardError;
 
     XmlPointer<xmlXPathObject> result;
     QString version;
     QString system;
-    if (!rootAttribute(xpath, result, "/delvo-palette/@version", version)
-        || !rootAttribute(xpath, result, "/delvo-palette/@system", system))
-        return false;
-
+    if (!rootAttribute(xpath, result, "/delvo-palette/@version", version) || version.trimmed().isEmpty())
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file does not say which version of the "
+                                                                "palette format it is."));
     const int major = majorVersion(version);
+    if (major != 2 && major != 3)
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is a palette of version \"%1\"; only versions "
+                                                         "3.0 and 2.0 can be read.")
+                                 .arg(shown(version)));
+    if (!rootAttribute(xpath, result, "/delvo-palette/@system", system) || system.trimmed().isEmpty())
+        return refused(QT_TRANSLATE_NOOP("Velmar::PaletteFile", "The file does not name the system of its colours."));
+
     QUuid fileCollection;
     if (major == 2) {
         if (DB::collectionUuidBySystemId(system, fileCollection) != 0)
-            return false;
-    } else if (major != 3 || system.compare(QLatin1String("multi-collection"), Qt::CaseInsensitive) != 0) {
-        return false;
+            return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                             "The file is a version 2.0 palette of the colour "
+                                                             "system \"%1\", which is not installed here.")
+                                     .arg(shown(system)));
+    } else if (system.compare(QLatin1String("multi-collection"), Qt::CaseInsensitive) != 0) {
+        return failed(error, QCoreApplication::translate("Velmar::PaletteFile",
+                                                         "The file is a version 3.0 palette of the system "
+                                                         "\"%1\"; only \"multi-collection\" can be read.")
+                                 .arg(shown(system)));
     }
 
     Content read;

@@ -46,20 +46,21 @@ QByteArray textBytes(const QVector<Chip> &chips);
 // Replaces the file at path with bytes only once all of them are on disk;
 // on any failure the old file stays as it was. A folder that refuses new
 // files while the file itself is writable gets the bytes written into the
-// file in place; when that fails the old bytes are written back. False on
-// failure, with the reason in error.
+// file in place, where they count as written once flushed, synced and
+// closed without complaint; when any of that fails the old bytes are
+// written back. False on failure, with the reason in error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // The whole file; false when it is missing, unreadable or larger than
-// maxFileSize.
-bool readFile(const QString &path, QByteArray &content);
+// maxFileSize, with the reason, in words for the user, in error.
+bool readFile(const QString &path, QByteArray &content, QString *error = nullptr);
 
 // Parses a palette file and looks its chips up in the store. False when the
-// document does not parse or its version or system is refused; then out is
-// untouched and My palette must not change. Chips that cannot be found,
-// whose code differs or whose cell lies outside the grid are left out.
-// libxml2 reports nothing to the process-wide error handlers, which belong
-// to the host.
-bool parse(const QByteArray &content, Content &out);
+// document does not parse, has another root, or its version or system is
+// refused; then out is untouched, My palette must not change, and error
+// says why in words for the user. Chips that cannot be found, whose code
+// differs or whose cell lies outside the grid are left out. libxml2 reports
+// nothing to the process-wide error handlers, which belong to the host.
+bool parse(const QByteArray &content, Content &out, QString *error = nullptr);
 
 } // namespace PaletteFile
 } // namespace Velmar

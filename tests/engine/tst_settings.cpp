@@ -71,7 +71,9 @@ QVariant readKey(const QString &key, const QUuid &collection = collectionA)
         return myPaletteLastSavePath();
     if (key == QLatin1String("MyPaletteFullBackgroundColor"))
         return myPaletteFullBackgroundColor();
-    return QVariant(); // "MyPaletteDescription" has no getter
+    if (key == QLatin1String("MyPaletteDescription"))
+        return myPaletteDescription();
+    return QVariant();
 }
 
 void writeKey(const QString &key, const QVariant &value, const QUuid &collection = collectionA)
@@ -135,6 +137,7 @@ QList<KeyDefault> keyDefaults()
         {"MyPaletteSaveFileFormat", 0},
         {"MyPaletteLastSavePath", QString()},
         {"MyPaletteFullBackgroundColor", 176},
+        {"MyPaletteDescription", QString()},
     };
 }
 
@@ -391,9 +394,9 @@ void TestSettings::roundTrip_data()
         << QVariant(QStringLiteral("/home/ann/Palettes, old/p.xml")) << "/home/ann/Palettes, old/p.xml";
     QTest::newRow("MyPaletteFullBackgroundColor without range check")
         << "MyPaletteFullBackgroundColor" << QVariant(999) << QVariant(999) << "999";
-    QTest::newRow("MyPaletteDescription is only written")
-        << "MyPaletteDescription" << QVariant(QStringLiteral("Kitchen, north wall")) << QVariant()
-        << "Kitchen, north wall";
+    QTest::newRow("MyPaletteDescription with a comma")
+        << "MyPaletteDescription" << QVariant(QStringLiteral("Kitchen, north wall"))
+        << QVariant(QStringLiteral("Kitchen, north wall")) << "Kitchen, north wall";
 }
 
 void TestSettings::roundTrip()
@@ -530,6 +533,11 @@ void TestSettings::directReading_data()
         {"MyPaletteGridVisible", "a, b", false},
         {"MyPaletteLastSavePath", "/home/ann/p.xml", QStringLiteral("/home/ann/p.xml")},
         {"MyPaletteLastSavePath", "\"/home/ann/a, b.xml\"", QStringLiteral("/home/ann/a, b.xml")},
+        {"MyPaletteDescription", "Kitchen", QStringLiteral("Kitchen")},
+        {"MyPaletteDescription", "\"Kitchen, north wall\"", QStringLiteral("Kitchen, north wall")},
+        // Edited by hand without quotes: a list at the commas, kept as a note.
+        {"MyPaletteDescription", "Kitchen, north wall", QStringLiteral("Kitchen, north wall")},
+        {"MyPaletteDescription", "", QString()},
         {"HostApplicationPID", "5000000000", qint64(5000000000)},
         {"HostApplicationPID", "abc", qint64(0)},
         {"HostApplicationPID", "a, b", qint64(0)},

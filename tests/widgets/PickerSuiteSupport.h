@@ -76,6 +76,7 @@ struct Desktop
         QString dir;
         QString filter;
         QString selectedFilter;
+        QString directory; // the folder the dialog shows first
     };
     QList<DialogCall> saveCalls;
     QList<DialogCall> openCalls;
@@ -93,7 +94,8 @@ struct Desktop
             auto *palette = qobject_cast<Velmar::PaletteFileDialog *>(&dialog);
             QList<DialogCall> &calls = dialog.acceptMode() == QFileDialog::AcceptSave ? saveCalls : openCalls;
             calls.append({dialog.windowTitle(), palette ? palette->startPath() : QString(),
-                          dialog.nameFilters().join(QStringLiteral(";;")), dialog.selectedNameFilter()});
+                          dialog.nameFilters().join(QStringLiteral(";;")), dialog.selectedNameFilter(),
+                          dialog.directory().absolutePath()});
             if (answerPath.isEmpty())
                 return int(QDialog::Rejected);
             dialog.setOption(QFileDialog::DontUseNativeDialog);

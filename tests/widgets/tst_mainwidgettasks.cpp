@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -258,17 +259,36 @@ void TestMainWidgetTasks::saveDialog()
 void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas_data()
 {
     QTest::addColumn<bool>("lastFileExists");
+    QTest::addColumn<bool>("documentsExists");
+    QTest::addColumn<QString>("startFolder"); // below the home folder
 
-    QTest::newRow("last file still there") << true;
-    QTest::newRow("last file deleted") << false;
+    QTest::newRow("last file still there") << true << false << "last";
+    QTest::newRow("last file deleted") << false << true << "Documents";
+    QTest::newRow("last file deleted, no documents folder") << false << false << "";
 }
 
+// Without the last file the dialogs start in the documents folder, or at
+// home when there is none: a folder that does not exist would open them in
+// the host's working directory.
 void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas()
 {
     QFETCH(bool, lastFileExists);
+    QFETCH(bool, documentsExists);
+    QFETCH(QString, startFolder);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+    if (documentsExists)
+        QVERIFY(QDir().mkpath(documents));
+
     QVERIFY(env.startCase(interiors()));
-    QTemporaryDir folder;
-    const QString last = folder.filePath(QStringLiteral("last.palette"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("last"))));
+    const QString last = home.filePath(QStringLiteral("last/last.palette"));
     Settings::setMyPaletteLastSavePath(last);
     if (lastFileExists)
         QVERIFY(writeFile(last, "<palette/>"));
@@ -276,12 +296,15 @@ void TestMainWidgetTasks::dialogsStartWhereTheLastFileWas()
     QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
     QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
 
+    const QString folder = QDir(home.path()).filePath(startFolder);
     const QString expected = lastFileExists
         ? last
-        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+        : QDir::cleanPath(folder) + QLatin1Char('/')
             + Velmar::localized(interiors(), QStringLiteral("common.filedialog.palettefile.defaultfilename"));
-    QCOMPARE(env.desktop().saveCalls.first().dir, expected);
-    QCOMPARE(env.desktop().openCalls.first().dir, expected);
+    for (const Desktop::DialogCall &call : {env.desktop().saveCalls.first(), env.desktop().openCalls.first()}) {
+        QCOMPARE(call.dir, expected);
+        QCOMPARE(call.directory, QDir::cleanPath(folder));
+    }
     QCOMPARE(env.desktop().openCalls.first().caption,
              Velmar::localized(interiors(), QStringLiteral("common.filedialog.palettefile.opendialogcaption")));
     QVERIFY(!env.desktop().openCalls.first().filter.contains(QStringLiteral("*.txt")));

@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 
@@ -153,6 +155,7 @@ private slots:
     void dragCarriesThePressedChip();
     void tooltips();
     void descriptionEdit();
+    void noteSurvivesANewPalette();
     void editShowsTheMainBackground();
     void placeholderReadableOnTheMainBackground();
 
@@ -1000,6 +1003,42 @@ void TestMyPaletteWidget::descriptionEdit()
     palette->setFocus();
     QTRY_VERIFY(!edit->hasFocus());
     QVERIFY(!edit->font().italic());
+}
+
+// The note comes back with the chips in a palette built later, in the
+// upright font of a filled edit, and the next save writes it, not an empty
+// description.
+void TestMyPaletteWidget::noteSurvivesANewPalette()
+{
+    store(QPoint(0, 0), collectionA, 11);
+    {
+        auto palette = newPalette();
+        palette->activateWindow();
+        palette->lineEdit()->setFocus();
+        QTRY_VERIFY(palette->lineEdit()->hasFocus());
+        QTest::keyClicks(palette->lineEdit(), QStringLiteral("Hall & stairs"));
+        QTest::keyClick(palette->lineEdit(), Qt::Key_Return);
+    }
+
+    auto palette = newPalette();
+    QLineEdit *edit = palette->lineEdit();
+    QCOMPARE(edit->text(), QStringLiteral("Hall & stairs"));
+    QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
+    QCoreApplication::processEvents();
+    QVERIFY2(!edit->font().italic(), "a filled note shows in the italic font of an empty one");
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("note.palette"));
+    palette->savePaletteTo(Velmar::PaletteXmlFormat, file);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY2(bytes.contains("<description>Hall &amp; stairs</description>"), bytes.constData());
+
+    // An emptied note stays empty.
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(newPalette()->lineEdit()->text(), QString());
 }
 
 // Inside the main widget the edit's base is the piece of the main

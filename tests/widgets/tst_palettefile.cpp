@@ -390,7 +390,8 @@ std::unique_ptr<MyPaletteWidget> TestPaletteFile::newPalette(const QVector<Fille
     }
     auto palette = std::make_unique<MyPaletteWidget>();
     palette->resize(565, 220);
-    if (QLineEdit *e = edit(*palette))
+    // Without a description of its own the palette keeps the stored one.
+    if (QLineEdit *e = edit(*palette); e && !description.isNull())
         e->setText(description);
     return palette;
 }
@@ -511,10 +512,9 @@ void TestPaletteFile::roundTrip()
     QCOMPARE(Settings::myPaletteEntry(QPoint(3, 3)).collection, collectionB);
     QCOMPARE(Settings::myPaletteEntry(QPoint(3, 3)).rowId, qint64(11));
 
-    // A second palette reads the loaded chips from the settings.
+    // A second palette reads the loaded chips and note from the settings.
     auto second = newPalette();
-    const QString chipsOnly = before.left(before.lastIndexOf(QLatin1String("; ")));
-    QVERIFY(describe(*second).startsWith(chipsOnly));
+    QCOMPARE(describe(*second), before);
 }
 
 // Each line names the chip's own collection, although both collections are
@@ -592,7 +592,9 @@ void TestPaletteFile::failedSavesKeepTheOldFile_data()
         QTest::addRow("disk refuses the bytes, %s", name) << format << 0755 << 0644 << true << false << tooLarge;
         QTest::addRow("read-only folder, file written in place, %s", name)
             << format << 0555 << 0644 << false << true << QString();
-        QTest::addRow("read-only folder, in place refused by the disk, %s", name)
+        // The in-place write hands the bytes to the system at its flush: a
+        // network share may refuse them only there, or at the sync or close.
+        QTest::addRow("read-only folder, in place refused at the flush, %s", name)
             << format << 0555 << 0644 << true << false << tooLarge;
     }
 }
@@ -710,6 +712,10 @@ void TestPaletteFile::versionAndSystem()
     QCOMPARE(describe(*palette), accepted ? QStringLiteral("(2,1) A 12; \"Loaded\"") : before);
     QCOMPARE(Settings::myPaletteEntry(QPoint(0, 0)).isFilled(), !accepted);
     QCOMPARE(m_settings->readIni().contains("MyPaletteDescription=Loaded"), accepted);
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QVERIFY2((box != nullptr) == !accepted, accepted ? "an accepted file was reported" : "a refusal said nothing");
+    if (box)
+        QVERIFY2(box->text().contains(QString::fromUtf8(version)), qPrintable(box->text()));
 }
 
 void TestPaletteFile::chips_data()
@@ -850,26 +856,54 @@ void TestPaletteFile::filesThatChangeNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("signalled");
+    QTest::addColumn<QString>("reason"); // what the warning says besides the file
 
-    QTest::newRow("not xml") << "not xml" << true;
-    QTest::newRow("binary") << "binary" << true;
-    QTest::newRow("empty file") << "empty" << true;
-    QTest::newRow("truncated") << "truncated" << true;
-    QTest::newRow("other root") << "other root" << true;
-    QTest::newRow("version missing") << "version missing" << true;
-    QTest::newRow("missing file") << "missing" << false;
-    QTest::newRow("a folder") << "folder" << false;
-    QTest::newRow("above 16 MiB") << "huge" << false;
+    const QString notWellFormed = QStringLiteral("The file is not well-formed XML");
+    const QString noVersion = QStringLiteral("The file does not say which version of the palette format it is.");
+    QTest::newRow("not xml") << "not xml" << true << notWellFormed + QStringLiteral(": reading stopped at line 1.");
+    QTest::newRow("binary") << "binary" << true << notWellFormed;
+    QTest::newRow("empty file") << "empty" << true << notWellFormed;
+    QTest::newRow("truncated") << "truncated" << true << notWellFormed + QStringLiteral(": reading stopped at line 2.");
+    QTest::newRow("other root") << "other root" << true
+                                << "its root element is \"palette\", not \"delvo-palette\".";
+    QTest::newRow("root in a namespace") << "namespace" << true
+                                         << "its root element is \"{urn:other}delvo-palette\"";
+    QTest::newRow("version missing") << "version missing" << true << noVersion;
+    QTest::newRow("version empty") << "version empty" << true << noVersion;
+    QTest::newRow("version 4.0") << "4.0" << true
+                                 << "a palette of version \"4.0\"; only versions 3.0 and 2.0 can be read.";
+    QTest::newRow("version 3.1") << "3.1" << true << "a palette of version \"3.1\"";
+    QTest::newRow("system missing") << "system missing" << true
+                                    << "The file does not name the system of its colours.";
+    QTest::newRow("2.0, unknown system") << "2.0 unknown" << true
+                                         << "version 2.0 palette of the colour system \"SYS-X\", which is not "
+                                            "installed here.";
+    QTest::newRow("3.0, other system") << "3.0 other" << true
+                                       << "version 3.0 palette of the system \"SYS-A\"; only \"multi-collection\" "
+                                          "can be read.";
+    QTest::newRow("3.0, a page of system") << "long system" << true
+                                           << "system \"" + QString(40, QLatin1Char('S')) + QChar(0x2026) + "\";";
+    QTest::newRow("missing file") << "missing" << false << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("unreadable file") << "unreadable" << false << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("a folder") << "folder" << false << "directory";
+    QTest::newRow("above 16 MiB") << "huge" << false << "The file is larger than 16 MiB";
 }
 
+// A refused file changes neither My palette, nor its note, nor anything in
+// the settings, and the user learns which file it was and why, in the same
+// warning as a file whose colours are all unknown.
 void TestPaletteFile::filesThatChangeNothing()
 {
     QFETCH(QString, kind);
     QFETCH(bool, signalled);
+    QFETCH(QString, reason);
 
     auto palette = newPalette({{{1, 1}, collectionA, 12}}, QStringLiteral("kept"));
+    Settings::setMyPaletteDescription(QStringLiteral("kept"));
     const QString before = describe(*palette);
+    const QByteArray settingsBefore = m_settings->readIni();
     const QByteArray valid = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")));
+    const QByteArray codeChip("<chip row=\"0\" col=\"0\">A-1</chip>");
     QString file = path(QStringLiteral("bad.palette"));
     QByteArray bytes;
     if (kind == QLatin1String("not xml"))
@@ -880,8 +914,22 @@ void TestPaletteFile::filesThatChangeNothing()
         bytes = valid.left(valid.size() - 20);
     else if (kind == QLatin1String("other root"))
         bytes = QByteArray(valid).replace("delvo-palette", "palette");
+    else if (kind == QLatin1String("namespace"))
+        bytes = QByteArray(valid).replace("<delvo-palette ", "<delvo-palette xmlns=\"urn:other\" ");
     else if (kind == QLatin1String("version missing"))
         bytes = QByteArray(valid).replace("version=\"3.0\" ", "");
+    else if (kind == QLatin1String("version empty"))
+        bytes = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")), "");
+    else if (kind == QLatin1String("4.0") || kind == QLatin1String("3.1"))
+        bytes = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")), kind.toUtf8());
+    else if (kind == QLatin1String("system missing"))
+        bytes = QByteArray(valid).replace(" system=\"multi-collection\"", "");
+    else if (kind == QLatin1String("2.0 unknown"))
+        bytes = document(codeChip, "2.0", "SYS-X");
+    else if (kind == QLatin1String("long system"))
+        bytes = document(QByteArray(), "3.0", QByteArray(5000, 'S') + "&#10;tail");
+    else if (kind == QLatin1String("3.0 other"))
+        bytes = document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")), "3.0", "SYS-A");
     else if (kind == QLatin1String("huge"))
     {
         // Small comments: libxml2 refuses a single text or comment this long.
@@ -896,21 +944,41 @@ void TestPaletteFile::filesThatChangeNothing()
     } else if (kind != QLatin1String("missing")) {
         QVERIFY(writeAll(file, bytes));
     }
+    if (kind == QLatin1String("unreadable"))
+        QCOMPARE(chmod(QFile::encodeName(file).constData(), 0), 0);
 
     QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
-    StderrCapture stderrOutput;
-    palette->loadPaletteFrom(PaletteXmlFormat, file);
-    // The host's stderr is not ours: the parser's complaints stay unwritten.
-    QCOMPARE(stderrOutput.release(), QByteArray());
+    {
+        PermissionChecksOn checks;
+        QVERIFY2(checks.isOk(), "capabilities not dropped");
+        StderrCapture stderrOutput;
+        palette->loadPaletteFrom(PaletteXmlFormat, file);
+        // The host's stderr is not ours: the parser's complaints stay unwritten.
+        QCOMPARE(stderrOutput.release(), QByteArray());
+    }
     QCOMPARE(changed.count(), signalled ? 1 : 0);
     QCOMPARE(describe(*palette), before);
     QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, qint64(12));
+    QCOMPARE(m_settings->readIni(), settingsBefore);
+
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QVERIFY2(box && box->isVisible(), "the refused file was not reported");
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->windowTitle(), QStringLiteral("common.filedialog.palettefile.opendialogcaption"));
+    QVERIFY2(box->text().contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file))),
+             qPrintable(box->text()));
+    QVERIFY2(box->text().contains(reason), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("My palette was left as it was.")), qPrintable(box->text()));
+    box->close();
+    QTRY_VERIFY(!palette->findChild<QMessageBox *>());
 
     if (kind == QLatin1String("huge")) {
         // One byte less is read.
         QVERIFY(writeAll(file, bytes.left(bytes.size() - 1)));
         palette->loadPaletteFrom(PaletteXmlFormat, file);
         QCOMPARE(describe(*palette), QStringLiteral("(0,0) A 11; \"Loaded\""));
+        QVERIFY(!palette->findChild<QMessageBox *>());
     }
 }
 
