@@ -46,6 +46,7 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
     const quintptr hostWindow = Velmar::Platform::findHostWindow();
     auto *dialog = new RevitAddOnMainWindow(QColor(Qt::transparent), nullptr);
     Velmar::Platform::placeOverHostWindow(dialog, hostWindow);
+    Velmar::Platform::disableHostWindowWhileShown(dialog, hostWindow);
     if (dialog->exec() == QDialog::Accepted && dialog->chosenColor() != QColor(Qt::transparent)) {
         const QColor color = dialog->chosenColor();
         HostRecords::writeColor(record, color.red(), color.green(), color.blue());
