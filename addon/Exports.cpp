@@ -77,6 +77,7 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
     // Qt host's event loop, even when no other window of the host is shown.
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
     Velmar::Platform::placeOverHostWindow(dialog, hostWindow);
+    Velmar::Platform::disableHostWindowWhileShown(dialog, hostWindow);
     if (dialog->exec() == QDialog::Accepted && dialog->chosenColor() != QColor(Qt::transparent)) {
         const QColor color = dialog->chosenColor();
         HostRecords::writeColor(record, color.red(), color.green(), color.blue());

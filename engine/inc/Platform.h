@@ -69,5 +69,12 @@ QRect nativeWindowGeometry(quintptr window);
 // over that window, or over the primary screen when the window is 0.
 void placeOverHostWindow(QWidget *widget, quintptr window);
 
+// For as long as the top-level widget lives: while it is shown the native
+// window takes no pointer input, and when it hides the keyboard focus goes
+// back to the window that had it before it showed (unless the user has
+// moved it on to another client meanwhile). A native window that vanishes
+// in between is no error. Nothing happens for window 0 or off X11.
+void disableHostWindowWhileShown(QWidget *widget, quintptr window);
+
 } // namespace Platform
 } // namespace Velmar

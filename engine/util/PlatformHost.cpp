@@ -2,6 +2,7 @@
 
 #include "PlatformX11.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -11,6 +12,65 @@
 
 namespace Velmar {
 namespace Platform {
+
+namespace {
+
+// Covers the host window while the widget it watches is shown, the way the
+// host's own modal dialogs leave it disabled, and gives the keyboard focus
+// back when the widget hides, however it was closed. Owned by the widget.
+class HostWindowCover : public QObject
+{
+public:
+    HostWindowCover(QWidget *widget, quintptr window)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_window(window)
+    {
+        widget->installEventFilter(this);
+        if (widget->isVisible())
+            cover();
+    }
+    ~HostWindowCover() override { uncover(); }
+    HostWindowCover(const HostWindowCover &) = delete;
+    HostWindowCover &operator=(const HostWindowCover &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window manager's minimise hides the widget spontaneously; the
+        // host stays disabled under a minimised modal dialog.
+        if (watched == m_widget && !event->spontaneous()) {
+            if (event->type() == QEvent::Show)
+                cover();
+            else if (event->type() == QEvent::Hide)
+                uncover();
+        }
+        return false;
+    }
+
+private:
+    void cover()
+    {
+        if (m_cover)
+            return;
+        m_cover = X11::coverWindowInput(m_window);
+        // Noted now: by the time the widget is destroyed its window is gone.
+        m_ownWindow = m_widget->internalWinId();
+    }
+    void uncover()
+    {
+        if (!m_cover)
+            return;
+        X11::uncoverWindowInput(m_cover, m_ownWindow);
+        m_cover = nullptr;
+    }
+
+    QWidget *m_widget = nullptr;
+    quintptr m_window = 0;
+    quintptr m_ownWindow = 0;
+    X11::InputCover *m_cover = nullptr;
+};
+
+} // namespace
 
 bool keepModuleLoaded(const QString &modulePath)
 {
@@ -62,6 +122,13 @@ void placeOverHostWindow(QWidget *widget, quintptr window)
     }
     const QSize size = widget->frameGeometry().size().expandedTo(widget->size());
     widget->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void disableHostWindowWhileShown(QWidget *widget, quintptr window)
+{
+    if (!widget || !window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    new HostWindowCover(widget, window);
 }
 
 } // namespace Platform

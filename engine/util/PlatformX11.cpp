@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <memory>
+
 namespace Velmar {
 namespace Platform {
 namespace X11 {
@@ -11,11 +13,55 @@ namespace X11 {
 namespace {
 
 // Windows may vanish while we look at them; Xlib's default handler would
-// end the host process on the resulting BadWindow.
+// end the host process on the resulting BadWindow. Only our own requests are
+// answered while it is in place, so the errors seen are ours.
+bool errorSeen = false;
+
 int ignoreErrors(Display *, XErrorEvent *)
 {
+    errorSeen = true;
     return 0;
 }
+
+// Our error handler for the requests made while it lives: they are answered
+// before the previous handler is back.
+class ErrorScope
+{
+public:
+    explicit ErrorScope(Display *display)
+        : m_display(display)
+    {
+        errorSeen = false;
+        if (m_display)
+            m_previous = XSetErrorHandler(ignoreErrors);
+    }
+    ~ErrorScope()
+    {
+        if (!m_display)
+            return;
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorScope(const ErrorScope &) = delete;
+    ErrorScope &operator=(const ErrorScope &) = delete;
+
+    // True when a request made so far in this scope failed.
+    bool failed() const
+    {
+        if (m_display)
+            XSync(m_display, False);
+        return errorSeen;
+    }
+
+private:
+    Display *m_display = nullptr;
+    XErrorHandler m_previous = nullptr;
+};
+
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
 
 // An open display with our error handler for the duration of one look-up.
 class Connection
@@ -23,26 +69,16 @@ class Connection
 public:
     Connection()
         : m_display(XOpenDisplay(nullptr))
+        , m_errors(m_display.get())
     {
-        if (m_display)
-            m_previous = XSetErrorHandler(ignoreErrors);
     }
-    ~Connection()
-    {
-        if (!m_display)
-            return;
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-        XCloseDisplay(m_display);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
 
-    Display *display() const { return m_display; }
+    Display *display() const { return m_display.get(); }
 
 private:
-    Display *m_display = nullptr;
-    XErrorHandler m_previous = nullptr;
+    // Declared first, closed last: the error scope syncs before.
+    std::unique_ptr<Display, DisplayCloser> m_display;
+    ErrorScope m_errors;
 };
 
 bool hasPid(Display *display, Window window, Atom pidAtom, long long pid)
@@ -149,6 +185,67 @@ bool canOpenDisplay(const char *name)
         return false;
     XCloseDisplay(display);
     return true;
+}
+
+struct InputCover
+{
+    Display *display = nullptr;
+    Window cover = None;
+    Window focus = None;
+    int focusRevert = RevertToParent;
+};
+
+InputCover *coverWindowInput(unsigned long window)
+{
+    if (window == None)
+        return nullptr;
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display)
+        return nullptr;
+    Window cover = None;
+    Window focus = None;
+    int focusRevert = RevertToParent;
+    {
+        ErrorScope errors(display.get());
+        XGetInputFocus(display.get(), &focus, &focusRevert);
+        // No client selects the pointer events of the cover, and they are
+        // not passed on to the window below: they go nowhere. Larger than
+        // any window, so that the cover stays whole when the host resizes.
+        XSetWindowAttributes attributes {};
+        attributes.do_not_propagate_mask =
+            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+        const unsigned int coverSize = 0x7FFF;
+        cover = XCreateWindow(display.get(), window, 0, 0, coverSize, coverSize, 0, 0, InputOnly,
+                              CopyFromParent, CWDontPropagate, &attributes);
+        XMapRaised(display.get(), cover);
+        if (errors.failed())
+            return nullptr;
+    }
+    return new InputCover {display.release(), cover, focus, focusRevert};
+}
+
+void uncoverWindowInput(InputCover *cover, unsigned long ownWindow)
+{
+    if (!cover)
+        return;
+    Display *display = cover->display;
+    {
+        ErrorScope errors(display);
+        // Gone already when the host destroyed its window.
+        XDestroyWindow(display, cover->cover);
+        Window now = None;
+        int revert = RevertToNone;
+        XGetInputFocus(display, &now, &revert);
+        const bool focusLeftWithUs = now == None || now == PointerRoot || now == DefaultRootWindow(display)
+            || (ownWindow != None && now == ownWindow);
+        // An unviewable or vanished window refuses the focus with an error
+        // that the scope swallows.
+        if (focusLeftWithUs && cover->focus != None)
+            XSetInputFocus(display, cover->focus, cover->focusRevert, CurrentTime);
+    }
+    // Whatever is left of the cover goes with the connection.
+    XCloseDisplay(display);
+    delete cover;
 }
 
 } // namespace X11

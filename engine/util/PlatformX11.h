@@ -19,6 +19,21 @@ bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *heigh
 // closed again at once.
 bool canOpenDisplay(const char *name);
 
+// A cover over a host window, on a display connection of its own that stays
+// open while the cover is there.
+struct InputCover;
+
+// Lays an input-only child over the whole window: pointer input over the
+// window then goes nowhere, as over a disabled window. Notes which window has
+// the keyboard focus. nullptr when there is no display or the window is gone.
+InputCover *coverWindowInput(unsigned long window);
+
+// Removes the cover and closes its connection. Gives the keyboard focus back
+// to the window that had it when the focus has not gone on to another
+// client's window meanwhile: it is on none, the root or ownWindow (the window
+// that has just closed). A window that vanished meanwhile is no error.
+void uncoverWindowInput(InputCover *cover, unsigned long ownWindow);
+
 } // namespace X11
 } // namespace Platform
 } // namespace Velmar

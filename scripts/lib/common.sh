@@ -8,7 +8,7 @@ VELMAR_PACKAGES=(qt6-base-dev libqt6sql6-sqlite libxml2-dev cmake ninja-build g+
                  libglib2.0-dev python3)
 
 # What the stand-in host, the main job and the end-to-end tests need on top.
-VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick libgtk-3-dev)
+VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm libgtk-3-dev)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {

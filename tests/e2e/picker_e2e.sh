@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested|
+#                           host-input-select|host-input-escape|host-input-wm|
+#                           host-window-gone
 # select, escape, placement and nested start from a user who left one chip
 # selected in My palette; drag starts from an empty My palette and fills it
 # from the card roller. nested: a GLib timeout of the host calls both
 # exports again while the picker is open, then the user selects.
+# host-input-*: the user clicks the host window beside the open picker,
+# closes the picker ("Use this colour", Escape, or the window manager's close
+# under evilwm) and clicks the host window again; the host counts the clicks.
+# host-window-gone: a host timer destroys the host window under the open
+# picker, then the user selects.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -49,6 +56,20 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
     [ "$case_name" = nested ] && host_options+=(--nested-call-after 1500)
+    case "$case_name" in
+    host-input-*) host_options+=(--count-clicks-for 4000) ;;
+    host-window-gone) host_options+=(--destroy-window-after 1500) ;;
+    esac
+    if [ "$case_name" = host-input-wm ]; then
+        # A small window manager; its font must be one Xvfb has built in.
+        evilwm --fn fixed >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        trap "kill $wm_pid 2>/dev/null || true" EXIT
+        for _ in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.1
+        done
+    fi
     "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     if ! picker=$(bash "$scripts/picker-window.sh" "$host_pid"); then
@@ -111,6 +132,53 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep 0.3
         xdotool mousemove $((X + button_x)) $((Y + button_y)) click 1
         ;;
+    host-input-*)
+        host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+        click_host() {
+            xdotool mousemove --window "$host_window" 40 40
+            sleep 0.2
+            for _ in 1 2 3; do
+                xdotool click 1
+                sleep 0.1
+            done
+        }
+        # Beside the picker, over the host window.
+        click_host
+        case "$case_name" in
+        host-input-select)
+            xdotool mousemove --window "$picker" "$button_x" "$button_y"
+            sleep 0.3
+            xdotool click 1
+            ;;
+        host-input-escape)
+            xdotool windowfocus --sync "$picker" key Escape
+            ;;
+        host-input-wm)
+            # evilwm closes the window under the pointer, as its close key asks.
+            xdotool mousemove --window "$picker" 400 300
+            sleep 0.3
+            xdotool key ctrl+alt+Escape
+            ;;
+        esac
+        for _ in $(seq 1 300); do
+            grep -q "^host counting clicks" "$work/host.log" && break
+            sleep 0.1
+        done
+        xdotool getwindowfocus >"$work/focus" 2>/dev/null || true
+        click_host
+        ;;
+    host-window-gone)
+        for _ in $(seq 1 300); do
+            grep -q "^host window destroyed" "$work/host.log" && break
+            sleep 0.1
+        done
+        # Where the host window was.
+        xdotool mousemove 40 40 click 1
+        sleep 0.3
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
+        ;;
     placement | no-window)
         xwininfo -id "$picker" >"$work/picker.info"
         host_window=$(sed -n "s/^host window: //p" "$work/host.log")
@@ -125,7 +193,7 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     esac
     # A picker that did not close on the action is closed, and the checks
     # below fail on what the host got.
-    if ! timeout 30 tail --pid="$host_pid" -f /dev/null; then
+    if ! timeout 40 tail --pid="$host_pid" -f /dev/null; then
         echo "the picker stayed open; closing it" >&2
         for _ in 1 2 3; do
             xdotool key Escape
@@ -153,9 +221,31 @@ expect_line() {
 expect_line "ShowPickerDialog call 1: 1"
 expect_line "caller bytes: intact"
 case "$case_name" in
-select | drag)
+select | drag | host-input-select | host-window-gone)
     expect_line "colour bytes: $red $green $blue 0"
     expect_line "name: $expected_name"
+    ;;&
+host-input-*)
+    expect_line "host clicks while picker open: 0"
+    expect_line "host clicks after: 3"
+    host_window=$(sed -n "s/^host window: //p" "$log")
+    # Under the window manager the pointer decides the focus.
+    if [ "$case_name" != host-input-wm ]; then
+        focus=$(cat "$work/focus")
+        [ "$((focus))" = "$((host_window))" ] || fail "the keyboard focus is on ${focus:-nothing}, not the host window $host_window"
+    fi
+    ;;&
+host-input-escape | host-input-wm)
+    expect_line "record: unchanged"
+    ;;&
+host-window-gone)
+    expect_line "host window destroyed"
+    ;;&
+host-*)
+    # A vanished window is no error of the host's, nor a line on its stderr.
+    if grep -iE "x ?error|xcb|bad(window|match|value|drawable)|qt\.qpa" "$work/host.err"; then
+        fail "the host printed X errors"
+    fi
     ;;
 nested)
     expect_line "nested ShowPickerDialog: 0"

@@ -5,6 +5,7 @@
  *
  *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
  *                        [--no-window] [--no-picker] [--nested-call-after MS]
+ *                        [--count-clicks-for MS] [--destroy-window-after MS]
  *
  * Without --key it asks for the host's own text keys. Each picker call gets
  * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
@@ -13,6 +14,14 @@
  * --nested-call-after MS adds a GLib timeout of the host's own, as a host
  * built on GLib has: it fires inside the picker's event loop once MS
  * milliseconds have passed and calls both exports again from there.
+ *
+ * --count-clicks-for MS counts the mouse button presses that reach the host
+ * window: those that arrived while the picker was open, and those of the
+ * next MS milliseconds after the last picker call returned, during which the
+ * window stays up ("host counting clicks for MS ms" tells when that starts).
+ *
+ * --destroy-window-after MS destroys the host window from a GLib timeout of
+ * the host's own, inside the picker's event loop.
  */
 
 #include <X11/Xatom.h>
@@ -22,6 +31,7 @@
 #include <glib.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -132,6 +142,12 @@ static Window openHostWindow(Display *display)
     do {
         XNextEvent(display, &event);
     } while (event.type != MapNotify || event.xmap.window != window);
+    /* The keyboard focus, as a window manager gives it to a new window;
+     * under a window manager the frame may not be shown yet, and the
+     * manager gives the focus itself. */
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
     return window;
 }
@@ -139,7 +155,8 @@ static Window openHostWindow(Display *display)
 static void usage(FILE *out)
 {
     fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]"
-                 " [--nested-call-after MS]\n");
+                 " [--nested-call-after MS]\n"
+                 "       [--count-clicks-for MS] [--destroy-window-after MS]\n");
 }
 
 /* A picker record: the sentinel, then the fill pattern. */
@@ -179,6 +196,48 @@ static gboolean nestedCall(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+/* The button presses on the window among the events queued so far. */
+static int countQueuedClicks(Display *display, Window window)
+{
+    int clicks = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ButtonPress && event.xbutton.window == window)
+            ++clicks;
+    }
+    return clicks;
+}
+
+/* The button presses on the window during the next milliseconds. */
+static int countClicksFor(Display *display, Window window, int milliseconds)
+{
+    const gint64 end = g_get_monotonic_time() + (gint64)milliseconds * 1000;
+    int clicks = countQueuedClicks(display, window);
+    for (gint64 now = g_get_monotonic_time(); now < end; now = g_get_monotonic_time()) {
+        struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, (int)((end - now + 999) / 1000));
+        clicks += countQueuedClicks(display, window);
+    }
+    return clicks;
+}
+
+typedef struct {
+    Display *display;
+    Window window;
+} HostWindow;
+
+/* Runs inside the picker's event loop, as a host timer would. */
+static gboolean destroyWindow(gpointer data)
+{
+    const HostWindow *host = data;
+    XDestroyWindow(host->display, host->window);
+    XSync(host->display, False);
+    printf("host window destroyed\n");
+    fflush(stdout);
+    return G_SOURCE_REMOVE;
+}
+
 int main(int argc, char **argv)
 {
     const char *library = STAND_IN_DEFAULT_LIBRARY;
@@ -188,6 +247,8 @@ int main(int argc, char **argv)
     int calls = 1;
     int withWindow = 1;
     int nestedAfter = -1;
+    int countClicksMs = -1;
+    int destroyAfter = -1;
     if (!keys)
         return 2;
 
@@ -202,6 +263,10 @@ int main(int argc, char **argv)
             withWindow = 0;
         } else if (strcmp(argv[i], "--nested-call-after") == 0 && i + 1 < argc) {
             nestedAfter = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--count-clicks-for") == 0 && i + 1 < argc) {
+            countClicksMs = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--destroy-window-after") == 0 && i + 1 < argc) {
+            destroyAfter = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--no-picker") == 0) {
             calls = 0;
         } else if (strcmp(argv[i], "--help") == 0) {
@@ -218,6 +283,7 @@ int main(int argc, char **argv)
     }
 
     Display *display = NULL;
+    Window window = None;
     if (withWindow) {
         /* A virtual X server that has only just started may refuse the
          * first connection; a real session's display is there already. */
@@ -227,7 +293,9 @@ int main(int argc, char **argv)
             fprintf(stderr, "stand-in host: cannot open the X display\n");
             return 2;
         }
-        const Window window = openHostWindow(display);
+        window = openHostWindow(display);
+        if (countClicksMs >= 0)
+            XSelectInput(display, window, StructureNotifyMask | ButtonPressMask);
         printf("host window: 0x%lx\n", (unsigned long)window);
     } else {
         printf("host window: none\n");
@@ -261,6 +329,13 @@ int main(int argc, char **argv)
     NestedCall nested = {showPicker, getText, keys[0]};
     if (nestedAfter >= 0)
         g_timeout_add((guint)nestedAfter, nestedCall, &nested);
+    HostWindow host = {display, window};
+    if (destroyAfter >= 0 && display)
+        g_timeout_add((guint)destroyAfter, destroyWindow, &host);
+    if (countClicksMs >= 0 && display) {
+        XSync(display, False);
+        countQueuedClicks(display, window);
+    }
 
     for (int call = 1; call <= calls; ++call) {
         unsigned char raw[sizeof(PickerDialogRecord)];
@@ -282,6 +357,16 @@ int main(int argc, char **argv)
             printUtf16(record.name);
             putchar('\n');
         }
+        fflush(stdout);
+    }
+
+    if (countClicksMs >= 0 && display) {
+        /* What the server sent while the picker was open is queued by now. */
+        XSync(display, False);
+        printf("host clicks while picker open: %d\n", countQueuedClicks(display, window));
+        printf("host counting clicks for %d ms\n", countClicksMs);
+        fflush(stdout);
+        printf("host clicks after: %d\n", countClicksFor(display, window, countClicksMs));
         fflush(stdout);
     }
 
