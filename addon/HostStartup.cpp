@@ -12,10 +12,25 @@ namespace {
 
 bool started = false;
 
-// QApplication keeps references to both for its whole life.
-int applicationArgc = 1;
+// QApplication keeps references to all of these for its whole life.
+int applicationArgc = 0;
 char applicationName[] = "chromary";
-char *applicationArgv[] = {applicationName, nullptr};
+char platformOption[] = "-platform";
+QByteArray platformName;
+char *applicationArgv[4] = {};
+
+// The platform goes in as an argument: the host's environment stays as it
+// is, and Qt does not try a silent display before the one that answered.
+void createApplication(const QString &platform)
+{
+    platformName = platform.toLocal8Bit();
+    applicationArgv[0] = applicationName;
+    applicationArgv[1] = platformOption;
+    applicationArgv[2] = platformName.data();
+    applicationArgv[3] = nullptr;
+    applicationArgc = 3;
+    new QApplication(applicationArgc, applicationArgv);
+}
 
 } // namespace
 
@@ -33,9 +48,10 @@ bool ensureInitialized()
     const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&ensureInitialized));
     if (!QCoreApplication::instance()) {
         // Qt aborts when no platform can start; the host must live on.
-        if (!Velmar::Platform::guiPlatformUsable(plugins + QStringLiteral("/platforms")))
+        const QString platform = Velmar::Platform::usableGuiPlatform(plugins + QStringLiteral("/platforms"));
+        if (platform.isEmpty())
             return false;
-        new QApplication(applicationArgc, applicationArgv);
+        createApplication(platform);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
     } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {

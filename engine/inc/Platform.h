@@ -43,14 +43,18 @@ FileStamp fileStamp(const QString &path);
 // host that frees the library cannot pull it from under Qt. True on success.
 bool keepModuleLoaded(const QString &modulePath);
 
-// True when Qt can start a GUI platform with the environment as it stands:
-// one of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland when
-// WAYLAND_DISPLAY or the session type asks for it, then X11) has its plug-in
-// in pluginFolder and what it needs is there (an X server answering on
-// DISPLAY, a compositor on the Wayland socket).
-// Qt ends the process when no platform starts, so this is asked first.
-// Platforms whose needs cannot be checked count as unusable.
-bool guiPlatformUsable(const QString &pluginFolder);
+// The GUI platform Qt should be told to start ("-platform"), chosen with the
+// environment as it stands: the first of the platforms Qt would try
+// (QT_QPA_PLATFORM, else Wayland when WAYLAND_DISPLAY or the session type
+// asks for it, then X11) that has its plug-in in pluginFolder and finds
+// what it needs (an X server answering on DISPLAY, a compositor answering
+// on the Wayland socket). The entry as QT_QPA_PLATFORM gives it, arguments
+// included; empty when none is usable.
+// Qt ends the process when no platform starts, and may hang or end it on a
+// display that accepts and never answers, so this is asked first; every
+// wait in it is bounded. Platforms whose needs cannot be checked count as
+// unusable.
+QString usableGuiPlatform(const QString &pluginFolder);
 
 // The host's main window: the first viewable top-level window of this
 // process that is nobody's transient; 0 when there is none or no X11.

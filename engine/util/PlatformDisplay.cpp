@@ -1,17 +1,13 @@
 #include "Platform.h"
 
+#include "DisplayProbe.h"
 #include "PlatformX11.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 
 namespace Velmar {
 namespace Platform {
@@ -40,69 +36,66 @@ QString waylandSocketPath()
     return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
 }
 
-// A stale socket file of a compositor that is gone refuses the connection.
-bool canConnectWayland()
-{
-    const QByteArray path = QFile::encodeName(waylandSocketPath());
-    sockaddr_un address {};
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
 bool platformUsable(const QString &pluginFolder, const QString &name)
 {
     if (!hasPlugin(pluginFolder, name))
         return false;
     if (name == QLatin1String("offscreen") || name == QLatin1String("minimal"))
         return true;
-    if (name == QLatin1String("xcb"))
-        return X11::canOpenDisplay(qgetenv("DISPLAY").constData());
+    if (name == QLatin1String("xcb")) {
+        // Xlib would wait for ever on a server that never answers.
+        const QByteArray display = qgetenv("DISPLAY");
+        return DisplayProbe::x11ServerAnswers(display) && X11::canOpenDisplay(display.constData());
+    }
+    // A stale socket refuses; a compositor that closes or stays silent
+    // would end or hang the process inside Qt's Wayland plug-in.
     if (name.startsWith(QLatin1String("wayland")))
-        return canConnectWayland();
+        return DisplayProbe::waylandCompositorAnswers(QFile::encodeName(waylandSocketPath()));
     // Others need devices (DRM, EGL, a frame buffer) that Qt aborts without.
     return false;
 }
 
-// The platform names Qt tries in order, each until one starts.
-QStringList candidatePlatforms()
+// One platform Qt may try: its name, and the entry that names it with its
+// arguments ("name:argument=value,...").
+struct Candidate
+{
+    QString name;
+    QString entry;
+};
+
+// The platforms Qt tries in order, each until one starts.
+QList<Candidate> candidatePlatforms()
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QList<Candidate> candidates;
     if (requested.isEmpty()) {
-        QStringList names;
         if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
             || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-            names << QStringLiteral("wayland");
-        names << QStringLiteral("xcb");
-        return names;
+            candidates.append({QStringLiteral("wayland"), QStringLiteral("wayland")});
+        candidates.append({QStringLiteral("xcb"), QStringLiteral("xcb")});
+        return candidates;
     }
-    QStringList names;
     for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        // "name:argument=value,..."; Qt matches names regardless of case.
+        // Qt matches names regardless of case.
         const QString name = entry.section(QLatin1Char(':'), 0, 0).toLower();
         if (!name.isEmpty())
-            names << name;
+            candidates.append({name, entry});
     }
-    return names;
+    return candidates;
 }
 
 } // namespace
 
-bool guiPlatformUsable(const QString &pluginFolder)
+QString usableGuiPlatform(const QString &pluginFolder)
 {
-    const QStringList names = candidatePlatforms();
-    for (const QString &name : names) {
-        if (platformUsable(pluginFolder, name))
-            return true;
+    // Qt starts the first entry that it can, and hangs on a silent display
+    // before it gets to the next: it is told the one that answered.
+    const QList<Candidate> candidates = candidatePlatforms();
+    for (const Candidate &candidate : candidates) {
+        if (platformUsable(pluginFolder, candidate.name))
+            return candidate.entry;
     }
-    return false;
+    return QString();
 }
 
 } // namespace Platform
