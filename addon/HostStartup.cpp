@@ -48,10 +48,12 @@ bool ensureInitialized()
     const QString module = Velmar::Platform::moduleFilePath(reinterpret_cast<const void *>(&ensureInitialized));
     if (!QCoreApplication::instance()) {
         // Qt aborts when no platform can start; the host must live on.
-        const QString platform = Velmar::Platform::usableGuiPlatform(plugins + QStringLiteral("/platforms"));
-        if (platform.isEmpty())
+        // The check's display connection goes only once Qt has its own.
+        const Velmar::Platform::GuiPlatform platform =
+            Velmar::Platform::usableGuiPlatform(plugins + QStringLiteral("/platforms"));
+        if (platform.name.isEmpty())
             return false;
-        createApplication(platform);
+        createApplication(platform.name);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
     } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {

@@ -44,6 +44,7 @@ public:
     }
 
     int fd() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -298,8 +299,10 @@ constexpr int waylandHeaderSize = 8;
 
 } // namespace
 
-bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs)
+bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs, int *connection)
 {
+    if (connection)
+        *connection = -1;
     X11Address address;
     if (!parseDisplayName(displayName, &address))
         return false;
@@ -316,7 +319,11 @@ bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs)
     if (receiveWithin(socket.fd(), &status, 1, answerDeadline) != 1)
         return false;
     // Failed (0), Success (1) or Authenticate (2): an X server.
-    return status >= 0 && status <= 2;
+    if (status < 0 || status > 2)
+        return false;
+    if (connection)
+        *connection = socket.release();
+    return true;
 }
 
 bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs)

@@ -21,8 +21,9 @@ constexpr int defaultTimeoutMs = 2000;
 // "unix", "tcp", "inet" and "inet6"; an empty host or "unix" is the local
 // socket, and a plain ":display" falls back to TCP on localhost.
 // The set-up is sent without authorisation: whether ours is accepted is left
-// to Xlib.
-bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs = defaultTimeoutMs);
+// to Xlib. With connection given, an answered connection is left open in it
+// for the caller to close (else it is -1).
+bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs = defaultTimeoutMs, int *connection = nullptr);
 
 // True when the Wayland compositor on the socket at socketPath completes one
 // round trip: a wl_display.sync answered by its callback's done event.

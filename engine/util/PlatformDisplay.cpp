@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace Velmar {
 namespace Platform {
 
@@ -36,16 +38,31 @@ QString waylandSocketPath()
     return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
 }
 
-bool platformUsable(const QString &pluginFolder, const QString &name)
+// The Xlib connection to DISPLAY once both our own check and Xlib got in;
+// null otherwise.
+std::shared_ptr<void> openX11Display()
+{
+    // Xlib would wait for ever on a server that never answers. Our check's
+    // connection stays open until Xlib has its own, lest the server reset
+    // in between.
+    const QByteArray display = qgetenv("DISPLAY");
+    int checked = -1;
+    if (!DisplayProbe::x11ServerAnswers(display, DisplayProbe::defaultTimeoutMs, &checked))
+        return nullptr;
+    std::shared_ptr<void> connection(X11::openDisplay(display.constData()), X11::closeDisplay);
+    ::close(checked);
+    return connection.get() ? connection : nullptr;
+}
+
+bool platformUsable(const QString &pluginFolder, const QString &name, std::shared_ptr<void> *connection)
 {
     if (!hasPlugin(pluginFolder, name))
         return false;
     if (name == QLatin1String("offscreen") || name == QLatin1String("minimal"))
         return true;
     if (name == QLatin1String("xcb")) {
-        // Xlib would wait for ever on a server that never answers.
-        const QByteArray display = qgetenv("DISPLAY");
-        return DisplayProbe::x11ServerAnswers(display) && X11::canOpenDisplay(display.constData());
+        *connection = openX11Display();
+        return connection->get() != nullptr;
     }
     // A stale socket refuses; a compositor that closes or stays silent
     // would end or hang the process inside Qt's Wayland plug-in.
@@ -86,16 +103,17 @@ QList<Candidate> candidatePlatforms()
 
 } // namespace
 
-QString usableGuiPlatform(const QString &pluginFolder)
+GuiPlatform usableGuiPlatform(const QString &pluginFolder)
 {
-    // Qt starts the first entry that it can, and hangs on a silent display
-    // before it gets to the next: it is told the one that answered.
     const QList<Candidate> candidates = candidatePlatforms();
     for (const Candidate &candidate : candidates) {
-        if (platformUsable(pluginFolder, candidate.name))
-            return candidate.entry;
+        GuiPlatform platform;
+        if (platformUsable(pluginFolder, candidate.name, &platform.connection)) {
+            platform.name = candidate.entry;
+            return platform;
+        }
     }
-    return QString();
+    return GuiPlatform();
 }
 
 } // namespace Platform

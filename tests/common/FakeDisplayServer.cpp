@@ -38,6 +38,28 @@ int bindUnix(const QByteArray &name, bool abstract)
     return -1;
 }
 
+constexpr int firstTestDisplay = 420;
+constexpr int lastTestDisplay = 999;
+
+QByteArray localX11Socket(int display)
+{
+    return QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(display);
+}
+
+quint16 x11Port(int display)
+{
+    return quint16(6000 + display);
+}
+
+bool isUnusedX11Display(int display)
+{
+    if (QFile::exists(QString::fromLatin1(localX11Socket(display))))
+        return false;
+    FakeDisplayServer local(FakeDisplayServer::Manner::Closes);
+    FakeDisplayServer tcp(FakeDisplayServer::Manner::Closes);
+    return local.listenAbstract(localX11Socket(display)) && tcp.listenTcp(x11Port(display));
+}
+
 struct Client
 {
     int fd = -1;
@@ -88,6 +110,26 @@ bool FakeDisplayServer::listenTcp(quint16 port)
     if (fd >= 0)
         ::close(fd);
     return false;
+}
+
+int FakeDisplayServer::listenAsX11Display(X11Socket socket)
+{
+    for (int display = firstTestDisplay; display <= lastTestDisplay; ++display) {
+        if (!isUnusedX11Display(display))
+            continue;
+        if (socket == X11Socket::Local ? listenAbstract(localX11Socket(display)) : listenTcp(x11Port(display)))
+            return display;
+    }
+    return -1;
+}
+
+int FakeDisplayServer::unusedX11Display()
+{
+    for (int display = firstTestDisplay; display <= lastTestDisplay; ++display) {
+        if (isUnusedX11Display(display))
+            return display;
+    }
+    return -1;
 }
 
 bool FakeDisplayServer::start(int listener)

@@ -23,6 +23,7 @@ public:
     using Responder = std::function<QByteArray(const QByteArray &received)>;
 
     enum class Manner { Silent, Closes, Responds };
+    enum class X11Socket { Local, Tcp };
 
     explicit FakeDisplayServer(Manner manner, Responder responder = Responder());
     ~FakeDisplayServer();
@@ -34,6 +35,16 @@ public:
     bool listenOnFile(const QString &path);
     bool listenAbstract(const QByteArray &name);
     bool listenTcp(quint16 port); // on 127.0.0.1 only
+
+    // Listens as an X display whose number nothing on this machine uses
+    // (no local socket, abstract or file, and no TCP port): on the
+    // display's abstract local socket or on its TCP port on 127.0.0.1.
+    // The display number, or -1 when none is found.
+    int listenAsX11Display(X11Socket socket);
+
+    // A display number nothing on this machine listens on; -1 when none is
+    // found.
+    static int unusedX11Display();
 
     // Connections accepted so far.
     int acceptedCount() const { return m_accepted; }

@@ -25,7 +25,7 @@ namespace {
 
 enum class Compositor { None, Gone, Answers, Silent, Closes, ReportsError, AnswersOtherCallback };
 enum class XServer { None, Silent, Closes, Failed, Success, Authenticate, NotX };
-enum class Transport { None, Abstract, Tcp };
+enum class Transport { None, Local, Tcp };
 
 const QString unset = QStringLiteral("<unset>");
 const QString absolute = QStringLiteral("<absolute>");
@@ -109,34 +109,14 @@ FakeDisplayServer::Manner mannerOf(XServer kind)
     return kind == XServer::Closes ? FakeDisplayServer::Manner::Closes : FakeDisplayServer::Manner::Responds;
 }
 
-QByteArray localXSocket(int display)
+// The server listening as a display of its own on the transport, or no
+// server at a display number nobody uses.
+int listenAsDisplay(FakeDisplayServer &server, Transport transport)
 {
-    return QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(display);
-}
-
-// A display number nobody uses on this machine (no local socket, abstract
-// or file, and no TCP port), with the server listening there on the given
-// transport; -1 when none is found.
-int listenOnFreeDisplay(FakeDisplayServer &server, Transport transport)
-{
-    for (int display = 420; display < 1000; ++display) {
-        if (QFile::exists(QString::fromLatin1(localXSocket(display))))
-            continue;
-        bool free = false;
-        {
-            FakeDisplayServer abstractName(FakeDisplayServer::Manner::Closes);
-            FakeDisplayServer port(FakeDisplayServer::Manner::Closes);
-            free = abstractName.listenAbstract(localXSocket(display)) && port.listenTcp(quint16(6000 + display));
-        }
-        if (!free)
-            continue;
-        if (transport == Transport::None)
-            return display;
-        if (transport == Transport::Abstract ? server.listenAbstract(localXSocket(display))
-                                             : server.listenTcp(quint16(6000 + display)))
-            return display;
-    }
-    return -1;
+    if (transport == Transport::None)
+        return FakeDisplayServer::unusedX11Display();
+    return server.listenAsX11Display(transport == Transport::Local ? FakeDisplayServer::X11Socket::Local
+                                                                      : FakeDisplayServer::X11Socket::Tcp);
 }
 
 void setVariable(const char *name, const QString &value)
@@ -268,7 +248,7 @@ void tst_GuiPlatform::wayland()
     setVariable("WAYLAND_DISPLAY", waylandDisplay == absolute ? socketPath : waylandDisplay);
     setVariable("XDG_RUNTIME_DIR", runtimeFolder ? runtime.path() : unset);
 
-    QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()), chosen);
+    QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name, chosen);
 }
 
 void tst_GuiPlatform::x11Server_data()
@@ -281,18 +261,18 @@ void tst_GuiPlatform::x11Server_data()
     const QString local = QStringLiteral(":%1");
     const QString loopback = QStringLiteral("127.0.0.1:%1");
 
-    QTest::newRow("refuses us") << Transport::Abstract << XServer::Failed << local << true;
-    QTest::newRow("accepts us") << Transport::Abstract << XServer::Success << local << true;
-    QTest::newRow("asks us to authenticate") << Transport::Abstract << XServer::Authenticate << local << true;
-    QTest::newRow("accepts and stays silent") << Transport::Abstract << XServer::Silent << local << false;
-    QTest::newRow("accepts and closes") << Transport::Abstract << XServer::Closes << local << false;
+    QTest::newRow("refuses us") << Transport::Local << XServer::Failed << local << true;
+    QTest::newRow("accepts us") << Transport::Local << XServer::Success << local << true;
+    QTest::newRow("asks us to authenticate") << Transport::Local << XServer::Authenticate << local << true;
+    QTest::newRow("accepts and stays silent") << Transport::Local << XServer::Silent << local << false;
+    QTest::newRow("accepts and closes") << Transport::Local << XServer::Closes << local << false;
     QTest::newRow("not an X server") << Transport::Tcp << XServer::NotX << loopback << false;
     QTest::newRow("nothing there") << Transport::None << XServer::None << local << false;
     QTest::newRow("nothing there over TCP") << Transport::None << XServer::None << loopback << false;
 
-    QTest::newRow("screen number") << Transport::Abstract << XServer::Success << QStringLiteral(":%1.0") << true;
-    QTest::newRow("host unix") << Transport::Abstract << XServer::Success << QStringLiteral("unix:%1") << true;
-    QTest::newRow("protocol unix") << Transport::Abstract << XServer::Success << QStringLiteral("unix/:%1") << true;
+    QTest::newRow("screen number") << Transport::Local << XServer::Success << QStringLiteral(":%1.0") << true;
+    QTest::newRow("host unix") << Transport::Local << XServer::Success << QStringLiteral("unix:%1") << true;
+    QTest::newRow("protocol unix") << Transport::Local << XServer::Success << QStringLiteral("unix/:%1") << true;
     QTest::newRow("TCP") << Transport::Tcp << XServer::Success << loopback << true;
     QTest::newRow("TCP silent") << Transport::Tcp << XServer::Silent << loopback << false;
     QTest::newRow("TCP closes") << Transport::Tcp << XServer::Closes << QStringLiteral("127.0.0.1:%1.0") << false;
@@ -306,14 +286,14 @@ void tst_GuiPlatform::x11Server_data()
     QTest::newRow("unknown protocol")
         << Transport::Tcp << XServer::Success << QStringLiteral("decnet/127.0.0.1:%1") << false;
 
-    QTest::newRow("empty") << Transport::Abstract << XServer::Success << QString() << false;
-    QTest::newRow("no display number") << Transport::Abstract << XServer::Success << QStringLiteral(":") << false;
+    QTest::newRow("empty") << Transport::Local << XServer::Success << QString() << false;
+    QTest::newRow("no display number") << Transport::Local << XServer::Success << QStringLiteral(":") << false;
     QTest::newRow("no colon") << Transport::Tcp << XServer::Success << QStringLiteral("127.0.0.1") << false;
-    QTest::newRow("letters for a number") << Transport::Abstract << XServer::Success << QStringLiteral(":%1x")
+    QTest::newRow("letters for a number") << Transport::Local << XServer::Success << QStringLiteral(":%1x")
                                           << false;
-    QTest::newRow("empty screen number") << Transport::Abstract << XServer::Success << QStringLiteral(":%1.")
+    QTest::newRow("empty screen number") << Transport::Local << XServer::Success << QStringLiteral(":%1.")
                                          << false;
-    QTest::newRow("socket path") << Transport::Abstract << XServer::Success
+    QTest::newRow("socket path") << Transport::Local << XServer::Success
                                  << QStringLiteral("/tmp/.X11-unix/X%1") << false;
 }
 
@@ -325,7 +305,7 @@ void tst_GuiPlatform::x11Server()
     QFETCH(bool, answers);
 
     FakeDisplayServer fake(mannerOf(server), xServer(server));
-    const int display = listenOnFreeDisplay(fake, transport);
+    const int display = listenAsDisplay(fake, transport);
     QVERIFY2(display >= 0, "no free display number");
 
     // A short bound keeps the silent rows quick; the bridge suite checks
