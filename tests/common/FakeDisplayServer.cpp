@@ -38,8 +38,16 @@ int bindUnix(const QByteArray &name, bool abstract)
     return -1;
 }
 
+// Display numbers for tests, far above real ones; each process starts its
+// search at a place of its own, so that suites running side by side do not
+// take the same one between looking and listening.
 constexpr int firstTestDisplay = 420;
-constexpr int lastTestDisplay = 999;
+constexpr int testDisplayCount = 580;
+
+int testDisplay(int attempt)
+{
+    return firstTestDisplay + (int(::getpid()) + attempt) % testDisplayCount;
+}
 
 QByteArray localX11Socket(int display)
 {
@@ -114,7 +122,8 @@ bool FakeDisplayServer::listenTcp(quint16 port)
 
 int FakeDisplayServer::listenAsX11Display(X11Socket socket)
 {
-    for (int display = firstTestDisplay; display <= lastTestDisplay; ++display) {
+    for (int attempt = 0; attempt < testDisplayCount; ++attempt) {
+        const int display = testDisplay(attempt);
         if (!isUnusedX11Display(display))
             continue;
         if (socket == X11Socket::Local ? listenAbstract(localX11Socket(display)) : listenTcp(x11Port(display)))
@@ -125,9 +134,9 @@ int FakeDisplayServer::listenAsX11Display(X11Socket socket)
 
 int FakeDisplayServer::unusedX11Display()
 {
-    for (int display = firstTestDisplay; display <= lastTestDisplay; ++display) {
-        if (isUnusedX11Display(display))
-            return display;
+    for (int attempt = 0; attempt < testDisplayCount; ++attempt) {
+        if (isUnusedX11Display(testDisplay(attempt)))
+            return testDisplay(attempt);
     }
     return -1;
 }
