@@ -12,21 +12,20 @@ namespace {
 
 bool started = false;
 
-// QApplication keeps references to all of these for its whole life.
+// QApplication keeps references to all of these for its whole life, which
+// lasts to the process's end.
 int applicationArgc = 0;
 char applicationName[] = "chromary";
 char platformOption[] = "-platform";
-QByteArray platformName;
 char *applicationArgv[4] = {};
 
 // The platform goes in as an argument: the host's environment stays as it
 // is, and Qt does not try a silent display before the one that answered.
 void createApplication(const QString &platform)
 {
-    platformName = platform.toLocal8Bit();
     applicationArgv[0] = applicationName;
     applicationArgv[1] = platformOption;
-    applicationArgv[2] = platformName.data();
+    applicationArgv[2] = qstrdup(platform.toLocal8Bit().constData());
     applicationArgv[3] = nullptr;
     applicationArgc = 3;
     new QApplication(applicationArgc, applicationArgv);

@@ -1,5 +1,5 @@
 // The start-up inside a host process whose environment gives Qt nothing to
-// show windows on. Each case runs a small C host in a child process, since
+// show windows on, or a display that never answers. Each case runs a small C host in a child process, since
 // Qt ends the whole process when it cannot start: the child's exit status
 // is part of every check. Display servers that accept and never answer are
 // sockets of this process; a live X server is a virtual one started here.
@@ -70,10 +70,10 @@ private:
     bool listen(FakeDisplayServer &server, Listener listener, const QString &socketName, QString *displayNumber);
 
     QTemporaryDir m_share;
-    QProcess m_liveXServer;
-    QString m_liveDisplay;
     QTemporaryDir m_config;
     QTemporaryDir m_runtime;
+    QProcess m_liveXServer;
+    QString m_liveDisplay; // empty when no virtual X server could start
 };
 
 void tst_HostStartup::initTestCase()
