@@ -22,10 +22,24 @@ enum ThreadState { Unclaimed, Starting, Claimed };
 std::atomic<int> threadState {Unclaimed};
 std::atomic<pthread_t> libraryThread {};
 
-// QApplication keeps references to both for its whole life.
-int applicationArgc = 1;
+// QApplication keeps references to all of these for its whole life, which
+// lasts to the process's end.
+int applicationArgc = 0;
 char applicationName[] = "chromary";
-char *applicationArgv[] = {applicationName, nullptr};
+char platformOption[] = "-platform";
+char *applicationArgv[4] = {};
+
+// The platform goes in as an argument: the host's environment stays as it
+// is, and Qt does not try a silent display before the one that answered.
+void createApplication(const QString &platform)
+{
+    applicationArgv[0] = applicationName;
+    applicationArgv[1] = platformOption;
+    applicationArgv[2] = qstrdup(platform.toLocal8Bit().constData());
+    applicationArgv[3] = nullptr;
+    applicationArgc = 3;
+    new QApplication(applicationArgc, applicationArgv);
+}
 
 bool isLibraryThread()
 {
@@ -84,12 +98,15 @@ bool ensureInitialized()
         // cannot start. A host's own application keeps its paths.
         const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
         // Qt aborts when no platform can start; the host must live on.
-        if (!Velmar::Platform::guiPlatformUsable(plugins + QStringLiteral("/platforms")))
+        // The check's display connection goes only once Qt has its own.
+        const Velmar::Platform::GuiPlatform platform =
+            Velmar::Platform::usableGuiPlatform(plugins + QStringLiteral("/platforms"));
+        if (platform.name.isEmpty())
             return false;
         // Set only now: paths set before an application object exists
         // would also be those of one the host makes later.
         QCoreApplication::setLibraryPaths({plugins});
-        new QApplication(applicationArgc, applicationArgv);
+        createApplication(platform.name);
         // The host may unload us between calls; Qt's objects must not go.
         Velmar::Platform::keepModuleLoaded(module);
     } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 // The few operating-system services the picker needs, behind one header so
@@ -48,14 +50,28 @@ FileStamp fileStamp(const QString &path);
 // host that frees the library cannot pull it from under Qt. True on success.
 bool keepModuleLoaded(const QString &modulePath);
 
-// True when Qt can start a GUI platform with the environment as it stands:
-// one of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland when
-// WAYLAND_DISPLAY or the session type asks for it, then X11) has its plug-in
-// in pluginFolder and what it needs is there (an X server answering on
-// DISPLAY, a compositor on the Wayland socket).
-// Qt ends the process when no platform starts, so this is asked first.
-// Platforms whose needs cannot be checked count as unusable.
-bool guiPlatformUsable(const QString &pluginFolder);
+// A GUI platform Qt can start, as the check below found it.
+struct GuiPlatform
+{
+    // For Qt's "-platform": the entry as QT_QPA_PLATFORM gives it,
+    // arguments included; empty when no platform is usable.
+    QString name;
+    // The check's own connection to the display. An X server resets when
+    // its last client leaves and drops whoever connects in that moment, so
+    // this is kept until the application object has connected.
+    std::shared_ptr<void> connection;
+};
+
+// The first of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland
+// when WAYLAND_DISPLAY or the session type asks for it, then X11) that has
+// its plug-in in pluginFolder and finds what it needs (an X server
+// answering on DISPLAY, a compositor answering on the Wayland socket).
+// Qt ends the process when no platform starts, and hangs or ends it on a
+// display that accepts and never answers, so this is asked first, and Qt
+// is told the platform found rather than left to try others before it.
+// Every wait here is bounded. Platforms whose needs cannot be checked
+// count as unusable.
+GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
 // The host's main window: the first viewable top-level window of this
 // process that is nobody's transient; 0 when there is none or no X11.

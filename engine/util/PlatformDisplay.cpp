@@ -1,17 +1,15 @@
 #include "Platform.h"
 
+#include "DisplayProbe.h"
 #include "PlatformX11.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringList>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 namespace Velmar {
 namespace Platform {
@@ -40,69 +38,82 @@ QString waylandSocketPath()
     return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
 }
 
-// A stale socket file of a compositor that is gone refuses the connection.
-bool canConnectWayland()
+// The Xlib connection to DISPLAY once both our own check and Xlib got in;
+// null otherwise.
+std::shared_ptr<void> openX11Display()
 {
-    const QByteArray path = QFile::encodeName(waylandSocketPath());
-    sockaddr_un address {};
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
+    // Xlib would wait for ever on a server that never answers. Our check's
+    // connection stays open until Xlib has its own, lest the server reset
+    // in between.
+    const QByteArray display = qgetenv("DISPLAY");
+    int checked = -1;
+    if (!DisplayProbe::x11ServerAnswers(display, DisplayProbe::defaultTimeoutMs, &checked))
+        return nullptr;
+    std::shared_ptr<void> connection(X11::openDisplay(display.constData()), X11::closeDisplay);
+    ::close(checked);
+    return connection.get() ? connection : nullptr;
 }
 
-bool platformUsable(const QString &pluginFolder, const QString &name)
+bool platformUsable(const QString &pluginFolder, const QString &name, std::shared_ptr<void> *connection)
 {
     if (!hasPlugin(pluginFolder, name))
         return false;
     if (name == QLatin1String("offscreen") || name == QLatin1String("minimal"))
         return true;
-    if (name == QLatin1String("xcb"))
-        return X11::canOpenDisplay(qgetenv("DISPLAY").constData());
+    if (name == QLatin1String("xcb")) {
+        *connection = openX11Display();
+        return connection->get() != nullptr;
+    }
+    // A stale socket refuses; a compositor that closes or stays silent
+    // would end or hang the process inside Qt's Wayland plug-in.
     if (name.startsWith(QLatin1String("wayland")))
-        return canConnectWayland();
+        return DisplayProbe::waylandCompositorAnswers(QFile::encodeName(waylandSocketPath()));
     // Others need devices (DRM, EGL, a frame buffer) that Qt aborts without.
     return false;
 }
 
-// The platform names Qt tries in order, each until one starts.
-QStringList candidatePlatforms()
+// One platform Qt may try: its name, and the entry that names it with its
+// arguments ("name:argument=value,...").
+struct Candidate
+{
+    QString name;
+    QString entry;
+};
+
+// The platforms Qt tries in order, each until one starts.
+QList<Candidate> candidatePlatforms()
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QList<Candidate> candidates;
     if (requested.isEmpty()) {
-        QStringList names;
         if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
             || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-            names << QStringLiteral("wayland");
-        names << QStringLiteral("xcb");
-        return names;
+            candidates.append({QStringLiteral("wayland"), QStringLiteral("wayland")});
+        candidates.append({QStringLiteral("xcb"), QStringLiteral("xcb")});
+        return candidates;
     }
-    QStringList names;
     for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        // "name:argument=value,..."; Qt matches names regardless of case.
+        // Qt matches names regardless of case.
         const QString name = entry.section(QLatin1Char(':'), 0, 0).toLower();
         if (!name.isEmpty())
-            names << name;
+            candidates.append({name, entry});
     }
-    return names;
+    return candidates;
 }
 
 } // namespace
 
-bool guiPlatformUsable(const QString &pluginFolder)
+GuiPlatform usableGuiPlatform(const QString &pluginFolder)
 {
-    const QStringList names = candidatePlatforms();
-    for (const QString &name : names) {
-        if (platformUsable(pluginFolder, name))
-            return true;
+    const QList<Candidate> candidates = candidatePlatforms();
+    for (const Candidate &candidate : candidates) {
+        GuiPlatform platform;
+        if (platformUsable(pluginFolder, candidate.name, &platform.connection)) {
+            platform.name = candidate.entry;
+            return platform;
+        }
     }
-    return false;
+    return GuiPlatform();
 }
 
 } // namespace Platform

@@ -176,15 +176,17 @@ bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *heigh
     return true;
 }
 
-bool canOpenDisplay(const char *name)
+void *openDisplay(const char *name)
 {
     if (!name || !*name)
-        return false;
-    Display *display = XOpenDisplay(name);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
+        return nullptr;
+    return XOpenDisplay(name);
+}
+
+void closeDisplay(void *display)
+{
+    if (display)
+        XCloseDisplay(static_cast<Display *>(display));
 }
 
 struct InputCover

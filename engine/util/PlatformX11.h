@@ -15,9 +15,10 @@ unsigned long findProcessTopLevelWindow(long long pid);
 // queried.
 bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *height);
 
-// True when an X server answers on the named display; the connection is
-// closed again at once.
-bool canOpenDisplay(const char *name);
+// A connection to the named display (an Xlib Display), or null when no X
+// server lets us in; closed with closeDisplay.
+void *openDisplay(const char *name);
+void closeDisplay(void *display);
 
 // A cover over a host window, on a display connection of its own that stays
 // open while the cover is there.

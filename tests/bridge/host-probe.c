@@ -2,12 +2,14 @@
  * A minimal host for the start-up cases: loads the library by path, calls
  * the exports on records filled with a pattern and prints what came back.
  *
- *   host-probe LIBRARY KEY [--picker] [--retry-with-platform NAME]
+ *   host-probe LIBRARY KEY [--picker] [--retry-with-platform NAME] [--within MS]
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
  * to fail: a started picker would wait for a user). --retry-with-platform
- * sets QT_QPA_PLATFORM afterwards and asks for the text once more. The exit
- * status is 0 whenever the host got through its calls.
+ * sets QT_QPA_PLATFORM afterwards and asks for the text once more. --within
+ * prints "LABEL took N ms" after each call that took longer than MS
+ * milliseconds. The exit status is 0 whenever the host got through its
+ * calls.
  */
 
 #include <dlfcn.h>
@@ -15,12 +17,33 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 typedef int (*Export)(void *);
 
 enum { pickerRecordSize = 524, textRecordSize = 1024, textFieldOffset = 512 };
 
 static const unsigned char fill = 0xCD;
+
+static long withinMs = -1;
+
+static long nowMs(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* Calls the export and tells when it took longer than it may. */
+static int timedCall(Export function, void *record, const char *label)
+{
+    const long start = nowMs();
+    const int result = function(record);
+    const long took = nowMs() - start;
+    if (withinMs >= 0 && took > withinMs)
+        printf("%s took %ld ms\n", label, took);
+    return result;
+}
 
 static void fillRecord(unsigned char *record, size_t size)
 {
@@ -58,7 +81,7 @@ static void askText(Export getText, const char *label, const char *key)
     unsigned char before[textRecordSize];
     textRecord(record, key);
     memcpy(before, record, sizeof record);
-    const int result = getText(record);
+    const int result = timedCall(getText, record, label);
     printf("%s: %d\n", label, result);
     if (memcmp(record, before, sizeof record) == 0) {
         printf("%s record: unchanged\n", label);
@@ -82,6 +105,8 @@ int main(int argc, char **argv)
             picker = 1;
         else if (strcmp(argv[i], "--retry-with-platform") == 0 && i + 1 < argc)
             retryPlatform = argv[++i];
+        else if (strcmp(argv[i], "--within") == 0 && i + 1 < argc)
+            withinMs = atol(argv[++i]);
         else
             return 2;
     }
@@ -99,7 +124,8 @@ int main(int argc, char **argv)
         unsigned char before[pickerRecordSize];
         fillRecord(record, sizeof record);
         memcpy(before, record, sizeof record);
-        printf("ShowPickerDialog: %d\n", showPicker(record));
+        const int result = timedCall(showPicker, record, "ShowPickerDialog");
+        printf("ShowPickerDialog: %d\n", result);
         printf("picker record: %s\n", memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
         fflush(stdout);
     }

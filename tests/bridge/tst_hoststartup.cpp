@@ -1,17 +1,22 @@
 // The start-up inside a host process whose environment gives Qt nothing to
-// show windows on. Each case runs a small C host in a child process, since
+// show windows on, or a display that never answers. Each case runs a small C host in a child process, since
 // Qt ends the whole process when it cannot start: the child's exit status
-// is part of every check.
+// is part of every check. Display servers that accept and never answer are
+// sockets of this process; a live X server is a virtual one started here.
 
 #include "CollectionFileBuilder.h"
+#include "FakeDisplayServer.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 #include <dlfcn.h>
+
+using Velmar::Testing::FakeDisplayServer;
 
 namespace {
 
@@ -21,6 +26,18 @@ const QString text = QStringLiteral("Use this colour");
 
 // A display number no X server of this machine listens on.
 const QString deadDisplay = QStringLiteral(":187");
+
+// What each export may take at most, in milliseconds, for the probe's
+// --within.
+const QString callBound = QStringLiteral("5000");
+
+// Where a stand-in display server listens.
+enum class Listener { None, X11Tcp, X11Local, Wayland };
+
+// In a case's variables: the stand-in X server's display number, and the
+// live X server's display name.
+const QString fakeDisplayNumber = QStringLiteral("{display}");
+const QString liveDisplay = QStringLiteral("{live}");
 
 } // namespace
 
@@ -35,6 +52,11 @@ private slots:
     void usablePlatformStarts_data();
     void usablePlatformStarts();
     void hostWithoutWidgetsGetsNoPicker();
+    void unansweringDisplayFailsWithinBound_data();
+    void unansweringDisplayFailsWithinBound();
+    void answeringPlatformChosen_data();
+    void answeringPlatformChosen();
+    void cleanupTestCase();
 
 private:
     struct Run
@@ -45,10 +67,13 @@ private:
         QByteArray errors;
     };
     Run runHost(const QStringList &variables, const QStringList &options);
+    bool listen(FakeDisplayServer &server, Listener listener, const QString &socketName, QString *displayNumber);
 
     QTemporaryDir m_share;
     QTemporaryDir m_config;
     QTemporaryDir m_runtime;
+    QProcess m_liveXServer;
+    QString m_liveDisplay; // empty when no virtual X server could start
 };
 
 void tst_HostStartup::initTestCase()
@@ -63,6 +88,51 @@ void tst_HostStartup::initTestCase()
     builder.enableCollection(1);
     builder.addLocale(1, key, text);
     QVERIFY(builder.finish());
+
+    // A virtual X server of our own; -displayfd has it pick a free number
+    // and write it out once it listens.
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return;
+    m_liveXServer.setStandardErrorFile(QProcess::nullDevice());
+    m_liveXServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("640x480x24")});
+    QByteArray number;
+    while (!number.endsWith('\n') && m_liveXServer.waitForReadyRead(10000))
+        number += m_liveXServer.readAll();
+    if (number.endsWith('\n'))
+        m_liveDisplay = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+void tst_HostStartup::cleanupTestCase()
+{
+    if (m_liveXServer.state() == QProcess::NotRunning)
+        return;
+    m_liveXServer.terminate();
+    if (!m_liveXServer.waitForFinished(5000)) {
+        m_liveXServer.kill();
+        m_liveXServer.waitForFinished();
+    }
+}
+
+// Starts the server as the listener says: an X display (its number into
+// displayNumber) or a compositor's socket in the runtime folder.
+bool tst_HostStartup::listen(FakeDisplayServer &server, Listener listener, const QString &socketName,
+                             QString *displayNumber)
+{
+    switch (listener) {
+    case Listener::None:
+        return true;
+    case Listener::Wayland:
+        QFile::remove(m_runtime.filePath(socketName));
+        return server.listenOnFile(m_runtime.filePath(socketName));
+    default:
+        const int display = server.listenAsX11Display(
+            listener == Listener::X11Tcp ? FakeDisplayServer::X11Socket::Tcp : FakeDisplayServer::X11Socket::Local);
+        *displayNumber = QString::number(display);
+        return display >= 0;
+    }
 }
 
 tst_HostStartup::Run tst_HostStartup::runHost(const QStringList &variables, const QStringList &options)
@@ -189,6 +259,128 @@ void tst_HostStartup::hostWithoutWidgetsGetsNoPicker()
     // on a widget without a QApplication
     QCOMPARE(showPicker(record), 0);
     QCOMPARE(std::memcmp(record, before, sizeof record), 0);
+}
+
+void tst_HostStartup::unansweringDisplayFailsWithinBound_data()
+{
+    QTest::addColumn<Listener>("listener");
+    QTest::addColumn<FakeDisplayServer::Manner>("manner");
+    QTest::addColumn<QString>("socketName");
+    QTest::addColumn<QStringList>("variables");
+
+    const auto silent = FakeDisplayServer::Manner::Silent;
+    const auto closes = FakeDisplayServer::Manner::Closes;
+    const QString tcpDisplay = QStringLiteral("DISPLAY=127.0.0.1:") + fakeDisplayNumber;
+
+    QTest::newRow("X server over TCP that stays silent") << Listener::X11Tcp << silent << QString()
+                                                         << QStringList {tcpDisplay};
+    QTest::newRow("X server over TCP that closes") << Listener::X11Tcp << closes << QString()
+                                                   << QStringList {tcpDisplay};
+    QTest::newRow("local X server that stays silent")
+        << Listener::X11Local << silent << QString() << QStringList {QStringLiteral("DISPLAY=:") + fakeDisplayNumber};
+    QTest::newRow("xcb named, X server stays silent")
+        << Listener::X11Tcp << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), tcpDisplay};
+    QTest::newRow("Wayland compositor that closes")
+        << Listener::Wayland << closes << QStringLiteral("wl-closes")
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes")};
+    QTest::newRow("Wayland compositor that stays silent")
+        << Listener::Wayland << silent << QStringLiteral("wl-silent")
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent")};
+    QTest::newRow("wayland named, compositor closes")
+        << Listener::Wayland << closes << QStringLiteral("wl-closes")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=wl-closes")};
+    QTest::newRow("Wayland session, compositor at the default socket stays silent")
+        << Listener::Wayland << silent << QStringLiteral("wayland-0")
+        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland")};
+}
+
+void tst_HostStartup::unansweringDisplayFailsWithinBound()
+{
+    QFETCH(Listener, listener);
+    QFETCH(FakeDisplayServer::Manner, manner);
+    QFETCH(QString, socketName);
+    QFETCH(QStringList, variables);
+
+    // GIVEN a display server that accepts connections and never answers
+    FakeDisplayServer server(manner);
+    QString displayNumber;
+    QVERIFY(listen(server, listener, socketName, &displayNumber));
+    variables.replaceInStrings(fakeDisplayNumber, displayNumber);
+
+    // WHEN the host calls both exports, then again once a usable platform
+    // is named
+    const Run run = runHost(variables, {QStringLiteral("--picker"), QStringLiteral("--retry-with-platform"),
+                                        QStringLiteral("offscreen"), QStringLiteral("--within"), callBound});
+    if (listener == Listener::Wayland)
+        QFile::remove(m_runtime.filePath(socketName));
+
+    // THEN each call gave up in time without a word, the host lives on, and
+    // the later call started the library
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected {QStringLiteral("ShowPickerDialog: 0"),
+                                QStringLiteral("picker record: unchanged"),
+                                QStringLiteral("GetLocalizedString: 0"),
+                                QStringLiteral("GetLocalizedString record: unchanged"),
+                                QStringLiteral("retry: 1"),
+                                QStringLiteral("retry text: ") + text};
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
+    // Both failed calls asked the server anew.
+    QCOMPARE(server.acceptedCount(), 2);
+}
+
+void tst_HostStartup::answeringPlatformChosen_data()
+{
+    QTest::addColumn<FakeDisplayServer::Manner>("compositor");
+    QTest::addColumn<QString>("socketName"); // empty: no compositor
+    QTest::addColumn<QStringList>("variables");
+
+    const auto silent = FakeDisplayServer::Manner::Silent;
+    const auto closes = FakeDisplayServer::Manner::Closes;
+    const QString display = QStringLiteral("DISPLAY=") + liveDisplay;
+
+    QTest::newRow("X server that answers") << silent << QString() << QStringList {display};
+    QTest::newRow("xcb named, X server that answers")
+        << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), display};
+    QTest::newRow("X11 after a Wayland compositor that closes")
+        << closes << QStringLiteral("wl-closes") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes"), display};
+    QTest::newRow("X11 after a Wayland compositor that stays silent")
+        << silent << QStringLiteral("wl-silent") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent"), display};
+    QTest::newRow("wayland;xcb named, compositor closes")
+        << closes << QStringLiteral("wl-closes")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-closes"),
+                        display};
+    QTest::newRow("Wayland session, compositor at the default socket stays silent")
+        << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+}
+
+void tst_HostStartup::answeringPlatformChosen()
+{
+    QFETCH(FakeDisplayServer::Manner, compositor);
+    QFETCH(QString, socketName);
+    QFETCH(QStringList, variables);
+    if (m_liveDisplay.isEmpty())
+        QSKIP("Xvfb did not start");
+
+    // GIVEN a live X server, and maybe a Wayland compositor before it that
+    // never answers
+    FakeDisplayServer server(compositor);
+    QString unused;
+    QVERIFY(listen(server, socketName.isEmpty() ? Listener::None : Listener::Wayland, socketName, &unused));
+    variables.replaceInStrings(liveDisplay, m_liveDisplay);
+
+    // WHEN the host asks for a text
+    const Run run = runHost(variables, {QStringLiteral("--within"), callBound});
+    if (!socketName.isEmpty())
+        QFile::remove(m_runtime.filePath(socketName));
+
+    // THEN the library started on X11 in time, and the host lives on
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_HostStartup)

@@ -1,9 +1,12 @@
-// Whether Qt could start a GUI platform: the Wayland rules, with a plug-in
+// Which GUI platform Qt is told to start: the Wayland rules, with a plug-in
 // folder of empty files and a socket of our own standing in for a
-// compositor. X11 and the real plug-in folder are covered by the start-up
-// cases of the bridge suites.
+// compositor, and the X11 server check on the wire, with sockets of our own
+// standing in for X servers. Xlib itself and the real plug-in folder are
+// covered by the start-up cases of the bridge suites.
 
+#include "FakeDisplayServer.h"
 #include "Platform.h"
+#include "util/DisplayProbe.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,29 +19,104 @@
 
 #include <cstring>
 
+using Velmar::Testing::FakeDisplayServer;
+
 namespace {
 
-enum class Compositor { None, Listening, Gone };
+enum class Compositor { None, Gone, Answers, Silent, Closes, ReportsError, AnswersOtherCallback };
+enum class XServer { None, Silent, Closes, Failed, Success, Authenticate, NotX };
+enum class Transport { None, Local, Tcp };
 
 const QString unset = QStringLiteral("<unset>");
 const QString absolute = QStringLiteral("<absolute>");
 
-// A Unix socket at path: listening, or bound and closed again so that only
-// its file stays behind.
-int bindSocket(const QString &path, Compositor state)
+// A socket file left behind by a compositor that is gone: bound, then
+// closed.
+bool leaveStaleSocket(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
-        return -1;
-    if (state == Compositor::Gone) {
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
         ::close(fd);
-        return -2;
-    }
-    return fd;
+    return bound;
+}
+
+// One Wayland message: object, size << 16 | opcode, then the arguments.
+QByteArray waylandMessage(quint32 object, quint32 opcode, const QList<quint32> &arguments)
+{
+    QList<quint32> words {object, quint32(8 + 4 * arguments.size()) << 16 | opcode};
+    words += arguments;
+    return QByteArray(reinterpret_cast<const char *>(words.constData()), int(words.size() * 4));
+}
+
+// A compositor that reads the client's first request: it must be
+// wl_display.sync (object 1, opcode 0) with the new callback's id.
+FakeDisplayServer::Responder compositorAnswer(Compositor kind)
+{
+    return [kind](const QByteArray &received) {
+        if (received.size() < 12)
+            return QByteArray();
+        quint32 request[3];
+        std::memcpy(request, received.constData(), sizeof request);
+        // wl_display.error: object, code, message ("bad" and its zero).
+        const QByteArray error = waylandMessage(1, 0, {request[0], 1, 4, 0x00646162});
+        if (request[0] != 1 || request[1] != (12u << 16 | 0))
+            return error;
+        const quint32 callback = request[2];
+        switch (kind) {
+        case Compositor::Answers:
+            // done with a serial, then delete_id of the spent callback
+            return waylandMessage(callback, 0, {41}) + waylandMessage(1, 1, {callback});
+        case Compositor::AnswersOtherCallback:
+            return waylandMessage(callback + 1, 0, {41});
+        default:
+            return error;
+        }
+    };
+}
+
+// An X server that reads the connection set-up request and answers with the
+// first eight bytes of its reply.
+FakeDisplayServer::Responder xServer(XServer kind)
+{
+    return [kind](const QByteArray &received) {
+        if (received.size() < 12)
+            return QByteArray();
+        // Byte order, unused, protocol version 11.0, no authorisation.
+        if (received.left(12) != QByteArray("l\0\x0b\0\0\0\0\0\0\0\0\0", 12))
+            return QByteArray("\xff", 1);
+        switch (kind) {
+        case XServer::Failed:
+            return QByteArray("\0\0\x0b\0\0\0\0\0", 8);
+        case XServer::Success:
+            return QByteArray("\x01\0\x0b\0\0\0\0\0", 8);
+        case XServer::Authenticate:
+            return QByteArray("\x02\0\0\0\0\0\0\0", 8);
+        default:
+            return QByteArrayLiteral("HTTP/1.0 400 Bad Request\r\n\r\n");
+        }
+    };
+}
+
+FakeDisplayServer::Manner mannerOf(XServer kind)
+{
+    if (kind == XServer::Silent)
+        return FakeDisplayServer::Manner::Silent;
+    return kind == XServer::Closes ? FakeDisplayServer::Manner::Closes : FakeDisplayServer::Manner::Responds;
+}
+
+// The server listening as a display of its own on the transport, or no
+// server at a display number nobody uses.
+int listenAsDisplay(FakeDisplayServer &server, Transport transport)
+{
+    if (transport == Transport::None)
+        return FakeDisplayServer::unusedX11Display();
+    return server.listenAsX11Display(transport == Transport::Local ? FakeDisplayServer::X11Socket::Local
+                                                                      : FakeDisplayServer::X11Socket::Tcp);
 }
 
 void setVariable(const char *name, const QString &value)
@@ -58,6 +136,8 @@ class tst_GuiPlatform : public QObject
 private slots:
     void wayland_data();
     void wayland();
+    void x11Server_data();
+    void x11Server();
 };
 
 void tst_GuiPlatform::wayland_data()
@@ -69,50 +149,69 @@ void tst_GuiPlatform::wayland_data()
     QTest::addColumn<Compositor>("compositor");
     QTest::addColumn<bool>("runtimeFolder");
     QTest::addColumn<QStringList>("plugins");
-    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("chosen");
 
     const QStringList egl {QStringLiteral("libqwayland-egl.so")};
     const QStringList both {QStringLiteral("libqwayland-egl.so"), QStringLiteral("libqxcb.so")};
+    const QStringList eglAndOffscreen {QStringLiteral("libqwayland-egl.so"), QStringLiteral("libqoffscreen.so")};
     const QString wayland = QStringLiteral("wayland");
     const QString socket = QStringLiteral("wl-test");
     const QString defaultSocket = QStringLiteral("wayland-0");
+    const QString none;
 
-    QTest::newRow("compositor listening") << wayland << unset << socket << socket << Compositor::Listening << true
-                                          << egl << true;
+    QTest::newRow("compositor answering") << wayland << unset << socket << socket << Compositor::Answers << true << egl
+                                          << wayland;
     QTest::newRow("generic plug-in answers to the plain name")
-        << wayland << unset << socket << socket << Compositor::Listening << true
-        << QStringList {QStringLiteral("libqwayland-generic.so")} << true;
+        << wayland << unset << socket << socket << Compositor::Answers << true
+        << QStringList {QStringLiteral("libqwayland-generic.so")} << wayland;
     QTest::newRow("socket of a compositor that is gone")
-        << wayland << unset << socket << socket << Compositor::Gone << true << egl << false;
-    QTest::newRow("no socket") << wayland << unset << socket << socket << Compositor::None << true << egl << false;
-    QTest::newRow("no Wayland plug-in") << wayland << unset << socket << socket << Compositor::Listening << true
-                                        << QStringList {QStringLiteral("libqxcb.so")} << false;
-    QTest::newRow("default socket name") << wayland << unset << unset << defaultSocket << Compositor::Listening
-                                         << true << egl << true;
-    QTest::newRow("absolute socket path") << wayland << unset << absolute << socket << Compositor::Listening << true
-                                          << egl << true;
-    QTest::newRow("empty WAYLAND_DISPLAY") << wayland << unset << QString() << socket << Compositor::Listening << true
-                                           << egl << false;
-    QTest::newRow("no runtime folder") << wayland << unset << socket << socket << Compositor::Listening << false
-                                       << egl << false;
+        << wayland << unset << socket << socket << Compositor::Gone << true << egl << none;
+    QTest::newRow("no socket") << wayland << unset << socket << socket << Compositor::None << true << egl << none;
+    QTest::newRow("compositor that accepts and stays silent")
+        << wayland << unset << socket << socket << Compositor::Silent << true << egl << none;
+    QTest::newRow("compositor that accepts and closes")
+        << wayland << unset << socket << socket << Compositor::Closes << true << egl << none;
+    QTest::newRow("compositor that reports an error")
+        << wayland << unset << socket << socket << Compositor::ReportsError << true << egl << none;
+    QTest::newRow("done for another object")
+        << wayland << unset << socket << socket << Compositor::AnswersOtherCallback << true << egl << none;
+    QTest::newRow("no Wayland plug-in") << wayland << unset << socket << socket << Compositor::Answers << true
+                                        << QStringList {QStringLiteral("libqxcb.so")} << none;
+    QTest::newRow("default socket name") << wayland << unset << unset << defaultSocket << Compositor::Answers
+                                         << true << egl << wayland;
+    QTest::newRow("absolute socket path") << wayland << unset << absolute << socket << Compositor::Answers << true
+                                          << egl << wayland;
+    QTest::newRow("empty WAYLAND_DISPLAY") << wayland << unset << QString() << socket << Compositor::Answers << true
+                                           << egl << none;
+    QTest::newRow("no runtime folder") << wayland << unset << socket << socket << Compositor::Answers << false
+                                       << egl << none;
     QTest::newRow("variant with its plug-in") << QStringLiteral("wayland-egl") << unset << socket << socket
-                                              << Compositor::Listening << true << egl << true;
+                                              << Compositor::Answers << true << egl << QStringLiteral("wayland-egl");
     QTest::newRow("variant without its plug-in")
-        << QStringLiteral("wayland-generic") << unset << socket << socket << Compositor::Listening << true << egl
-        << false;
+        << QStringLiteral("wayland-generic") << unset << socket << socket << Compositor::Answers << true << egl
+        << none;
     QTest::newRow("tried first when WAYLAND_DISPLAY is set")
-        << unset << unset << socket << socket << Compositor::Listening << true << both << true;
+        << unset << unset << socket << socket << Compositor::Answers << true << both << wayland;
     QTest::newRow("tried first in a Wayland session")
-        << unset << wayland << unset << defaultSocket << Compositor::Listening << true << both << true;
+        << unset << wayland << unset << defaultSocket << Compositor::Answers << true << both << wayland;
     QTest::newRow("not tried without a Wayland hint")
-        << unset << QStringLiteral("x11") << unset << defaultSocket << Compositor::Listening << true << both << false;
+        << unset << QStringLiteral("x11") << unset << defaultSocket << Compositor::Answers << true << both << none;
+    QTest::newRow("entry chosen with its arguments")
+        << QStringLiteral("Wayland:a=1;offscreen") << unset << socket << socket << Compositor::Answers << true
+        << eglAndOffscreen << QStringLiteral("Wayland:a=1");
+    QTest::newRow("next entry after a silent compositor")
+        << QStringLiteral("wayland;offscreen") << unset << socket << socket << Compositor::Silent << true
+        << eglAndOffscreen << QStringLiteral("offscreen");
+    QTest::newRow("next entry after a compositor that closes")
+        << QStringLiteral("wayland:a=1;offscreen:b=2") << unset << socket << socket << Compositor::Closes << true
+        << eglAndOffscreen << QStringLiteral("offscreen:b=2");
     QTest::newRow("offscreen without its plug-in")
-        << QStringLiteral("offscreen") << unset << unset << socket << Compositor::None << true << egl << false;
+        << QStringLiteral("offscreen") << unset << unset << socket << Compositor::None << true << egl << none;
     QTest::newRow("offscreen") << QStringLiteral("offscreen") << unset << unset << socket << Compositor::None << true
-                               << QStringList {QStringLiteral("libqoffscreen.so")} << true;
+                               << QStringList {QStringLiteral("libqoffscreen.so")} << QStringLiteral("offscreen");
     QTest::newRow("platform that needs a graphics device")
         << QStringLiteral("eglfs") << unset << unset << socket << Compositor::None << true
-        << QStringList {QStringLiteral("libqeglfs.so")} << false;
+        << QStringList {QStringLiteral("libqeglfs.so")} << none;
 }
 
 void tst_GuiPlatform::wayland()
@@ -124,7 +223,7 @@ void tst_GuiPlatform::wayland()
     QFETCH(Compositor, compositor);
     QFETCH(bool, runtimeFolder);
     QFETCH(QStringList, plugins);
-    QFETCH(bool, usable);
+    QFETCH(QString, chosen);
 
     QTemporaryDir runtime;
     QTemporaryDir pluginFolder;
@@ -134,11 +233,14 @@ void tst_GuiPlatform::wayland()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QString socketPath = runtime.filePath(socketName);
-    int fd = -1;
-    if (compositor != Compositor::None) {
-        fd = bindSocket(socketPath, compositor);
-        QVERIFY(fd != -1);
-    }
+    FakeDisplayServer server(compositor == Compositor::Silent   ? FakeDisplayServer::Manner::Silent
+                             : compositor == Compositor::Closes ? FakeDisplayServer::Manner::Closes
+                                                                : FakeDisplayServer::Manner::Responds,
+                             compositorAnswer(compositor));
+    if (compositor == Compositor::Gone)
+        QVERIFY(leaveStaleSocket(socketPath));
+    else if (compositor != Compositor::None)
+        QVERIFY(server.listenOnFile(socketPath));
 
     qunsetenv("DISPLAY");
     setVariable("QT_QPA_PLATFORM", platform);
@@ -146,10 +248,70 @@ void tst_GuiPlatform::wayland()
     setVariable("WAYLAND_DISPLAY", waylandDisplay == absolute ? socketPath : waylandDisplay);
     setVariable("XDG_RUNTIME_DIR", runtimeFolder ? runtime.path() : unset);
 
-    const bool result = Velmar::Platform::guiPlatformUsable(pluginFolder.path());
-    if (fd >= 0)
-        ::close(fd);
-    QCOMPARE(result, usable);
+    QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name, chosen);
+}
+
+void tst_GuiPlatform::x11Server_data()
+{
+    QTest::addColumn<Transport>("transport");
+    QTest::addColumn<XServer>("server");
+    QTest::addColumn<QString>("displayName"); // %1 is the display number
+    QTest::addColumn<bool>("answers");
+
+    const QString local = QStringLiteral(":%1");
+    const QString loopback = QStringLiteral("127.0.0.1:%1");
+
+    QTest::newRow("refuses us") << Transport::Local << XServer::Failed << local << true;
+    QTest::newRow("accepts us") << Transport::Local << XServer::Success << local << true;
+    QTest::newRow("asks us to authenticate") << Transport::Local << XServer::Authenticate << local << true;
+    QTest::newRow("accepts and stays silent") << Transport::Local << XServer::Silent << local << false;
+    QTest::newRow("accepts and closes") << Transport::Local << XServer::Closes << local << false;
+    QTest::newRow("not an X server") << Transport::Tcp << XServer::NotX << loopback << false;
+    QTest::newRow("nothing there") << Transport::None << XServer::None << local << false;
+    QTest::newRow("nothing there over TCP") << Transport::None << XServer::None << loopback << false;
+
+    QTest::newRow("screen number") << Transport::Local << XServer::Success << QStringLiteral(":%1.0") << true;
+    QTest::newRow("host unix") << Transport::Local << XServer::Success << QStringLiteral("unix:%1") << true;
+    QTest::newRow("protocol unix") << Transport::Local << XServer::Success << QStringLiteral("unix/:%1") << true;
+    QTest::newRow("TCP") << Transport::Tcp << XServer::Success << loopback << true;
+    QTest::newRow("TCP silent") << Transport::Tcp << XServer::Silent << loopback << false;
+    QTest::newRow("TCP closes") << Transport::Tcp << XServer::Closes << QStringLiteral("127.0.0.1:%1.0") << false;
+    QTest::newRow("protocol tcp") << Transport::Tcp << XServer::Success << QStringLiteral("tcp/127.0.0.1:%1") << true;
+    QTest::newRow("host name")
+        << Transport::Tcp << XServer::Success << QStringLiteral("localhost:%1") << true;
+    QTest::newRow("plain display over TCP without a local socket")
+        << Transport::Tcp << XServer::Success << local << true;
+    QTest::newRow("unix host never over TCP")
+        << Transport::Tcp << XServer::Success << QStringLiteral("unix:%1") << false;
+    QTest::newRow("unknown protocol")
+        << Transport::Tcp << XServer::Success << QStringLiteral("decnet/127.0.0.1:%1") << false;
+
+    QTest::newRow("empty") << Transport::Local << XServer::Success << QString() << false;
+    QTest::newRow("no display number") << Transport::Local << XServer::Success << QStringLiteral(":") << false;
+    QTest::newRow("no colon") << Transport::Tcp << XServer::Success << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("letters for a number") << Transport::Local << XServer::Success << QStringLiteral(":%1x")
+                                          << false;
+    QTest::newRow("empty screen number") << Transport::Local << XServer::Success << QStringLiteral(":%1.")
+                                         << false;
+    QTest::newRow("socket path") << Transport::Local << XServer::Success
+                                 << QStringLiteral("/tmp/.X11-unix/X%1") << false;
+}
+
+void tst_GuiPlatform::x11Server()
+{
+    QFETCH(Transport, transport);
+    QFETCH(XServer, server);
+    QFETCH(QString, displayName);
+    QFETCH(bool, answers);
+
+    FakeDisplayServer fake(mannerOf(server), xServer(server));
+    const int display = listenAsDisplay(fake, transport);
+    QVERIFY2(display >= 0, "no free display number");
+
+    // A short bound keeps the silent rows quick; the bridge suite checks
+    // the export's own.
+    const QByteArray name = displayName.arg(display).toLatin1();
+    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, 500), answers);
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)

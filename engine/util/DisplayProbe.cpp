@@ -1,0 +1,371 @@
+#include "DisplayProbe.h"
+
+#include <QDeadlineTimer>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace Velmar {
+namespace Platform {
+namespace DisplayProbe {
+
+namespace {
+
+// A socket descriptor, closed when it goes.
+class Socket
+{
+public:
+    Socket() = default;
+    explicit Socket(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+    Socket &operator=(Socket &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    int fd() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd = -1;
+};
+
+// Frees what getaddrinfo gave.
+struct AddressList
+{
+    explicit AddressList(addrinfo *list)
+        : first(list)
+    {
+    }
+    ~AddressList()
+    {
+        if (first)
+            ::freeaddrinfo(first);
+    }
+    AddressList(const AddressList &) = delete;
+    AddressList &operator=(const AddressList &) = delete;
+
+    addrinfo *first = nullptr;
+};
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(std::min<qint64>(deadline.remainingTime(), 60000));
+}
+
+// False when the deadline passes before the socket is ready.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd entry {fd, events, 0};
+    for (;;) {
+        const int result = ::poll(&entry, 1, remainingMs(deadline));
+        if (result >= 0)
+            return result > 0;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// 0 once connected, else the error; ETIMEDOUT where a blocking connect, as
+// the client libraries make it, would still be waiting.
+int connectWithin(Socket &socket, const sockaddr *address, socklen_t length, const QDeadlineTimer &deadline)
+{
+    const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    socket = Socket(fd);
+    if (::connect(socket.fd(), address, length) == 0)
+        return 0;
+    // A Unix socket whose queue of connections is full.
+    if (errno == EAGAIN)
+        return ETIMEDOUT;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return errno;
+    if (!waitFor(socket.fd(), POLLOUT, deadline))
+        return ETIMEDOUT;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return errno;
+    return error;
+}
+
+// A socket file, or with abstract a name in Linux's abstract namespace.
+int connectUnix(Socket &socket, const QByteArray &path, bool abstract, const QDeadlineTimer &deadline)
+{
+    sockaddr_un address {};
+    const size_t offset = abstract ? 1 : 0;
+    if (path.isEmpty() || offset + size_t(path.size()) >= sizeof address.sun_path)
+        return ENAMETOOLONG;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
+    // An abstract name is as long as given, without a closing zero.
+    const socklen_t length = abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()))
+                                      : socklen_t(sizeof address);
+    return connectWithin(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+}
+
+// getaddrinfo, giving up at the deadline on a name server that is slow to
+// answer; the caller frees the list.
+addrinfo *lookUp(const QByteArray &host, const QByteArray &service, const addrinfo &hints,
+                 const QDeadlineTimer &deadline)
+{
+    addrinfo numeric = hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    addrinfo *result = nullptr;
+    const int status = ::getaddrinfo(host.constData(), service.constData(), &numeric, &result);
+    if (status == 0)
+        return result;
+    if (status != EAI_NONAME || (hints.ai_flags & AI_NUMERICHOST))
+        return nullptr;
+
+    // A name: asked in the background so that the wait can end.
+    struct Lookup
+    {
+        QByteArray host;
+        QByteArray service;
+        addrinfo hints;
+        gaicb request;
+    };
+    auto *lookup = new Lookup {host, service, hints, {}};
+    lookup->request.ar_name = lookup->host.constData();
+    lookup->request.ar_service = lookup->service.constData();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb *requests[] = {&lookup->request};
+    if (::getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr) != 0) {
+        delete lookup;
+        return nullptr;
+    }
+    while (::gai_error(&lookup->request) == EAI_INPROGRESS && !deadline.hasExpired()) {
+        const int ms = remainingMs(deadline);
+        const timespec wait {ms / 1000, long(ms % 1000) * 1000000L};
+        ::gai_suspend(requests, 1, &wait);
+    }
+    // One the resolver is still working on stays its own for good.
+    if (::gai_error(&lookup->request) == EAI_INPROGRESS && ::gai_cancel(&lookup->request) == EAI_NOTCANCELED)
+        return nullptr;
+    if (::gai_error(&lookup->request) == 0)
+        result = lookup->request.ar_result;
+    delete lookup;
+    return result;
+}
+
+int connectTcp(Socket &socket, QByteArray host, const QByteArray &protocol, quint16 port,
+               const QDeadlineTimer &deadline)
+{
+    if (!protocol.isEmpty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
+        return EPROTONOSUPPORT;
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
+    if (host.isEmpty()) {
+        host = QByteArrayLiteral("localhost");
+    } else if (host.size() > 2 && host.startsWith('[') && host.endsWith(']')) {
+        host = host.mid(1, host.size() - 2);
+        hints.ai_flags |= AI_NUMERICHOST;
+        hints.ai_family = AF_INET6;
+    }
+    const AddressList addresses(lookUp(host, QByteArray::number(port), hints, deadline));
+    int error = EHOSTUNREACH;
+    // Xlib takes the first address that connects, waiting on each in turn.
+    for (const addrinfo *entry = addresses.first; entry; entry = entry->ai_next) {
+        error = connectWithin(socket, entry->ai_addr, entry->ai_addrlen, deadline);
+        if (error == 0 || error == ETIMEDOUT)
+            break;
+    }
+    return error;
+}
+
+bool sendWithin(int fd, const void *data, size_t size, const QDeadlineTimer &deadline)
+{
+    const char *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        // No SIGPIPE for the host when the server has gone.
+        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes += sent;
+            size -= size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What arrives first, up to size bytes; 0 when the server closed the
+// connection, -1 on an error or when nothing came before the deadline.
+ssize_t receiveWithin(int fd, void *buffer, size_t size, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        if (!waitFor(fd, POLLIN, deadline))
+            return -1;
+        const ssize_t count = ::recv(fd, buffer, size, 0);
+        if (count >= 0)
+            return count;
+        if (errno != EINTR && errno != EAGAIN)
+            return -1;
+    }
+}
+
+// Where an X display name leads.
+struct X11Address
+{
+    QByteArray protocol;
+    QByteArray host;
+    int display = 0;
+};
+
+bool isDigits(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "[protocol/][host]:display[.screen]".
+bool parseDisplayName(const QByteArray &name, X11Address *address)
+{
+    QByteArray rest = name;
+    const int slash = rest.lastIndexOf('/');
+    if (slash >= 0) {
+        address->protocol = rest.left(slash);
+        rest = rest.mid(slash + 1);
+    }
+    const int colon = rest.lastIndexOf(':');
+    if (colon < 0)
+        return false;
+    address->host = rest.left(colon);
+    const QByteArray tail = rest.mid(colon + 1);
+    const int dot = tail.indexOf('.');
+    const QByteArray display = dot < 0 ? tail : tail.left(dot);
+    if (!isDigits(display) || (dot >= 0 && !isDigits(tail.mid(dot + 1))))
+        return false;
+    bool ok = false;
+    address->display = display.toInt(&ok);
+    return ok;
+}
+
+int connectX11(Socket &socket, const X11Address &address, const QDeadlineTimer &deadline)
+{
+    const quint16 port = quint16(6000 + address.display);
+    if (address.protocol != "unix" && !address.host.isEmpty() && address.host != "unix")
+        return connectTcp(socket, address.host, address.protocol, port, deadline);
+    if (!address.protocol.isEmpty() && address.protocol != "unix")
+        return EPROTONOSUPPORT;
+    // The local server: its abstract socket, its socket file, and for a
+    // plain ":N" at last TCP on localhost.
+    const QByteArray file = QByteArrayLiteral("/tmp/.X11-unix/X") + QByteArray::number(address.display);
+    int error = connectUnix(socket, file, true, deadline);
+    if (error == 0 || (error != ENOENT && error != ECONNREFUSED))
+        return error;
+    error = connectUnix(socket, file, false, deadline);
+    if (error != 0 && error != ETIMEDOUT && address.protocol.isEmpty() && address.host.isEmpty())
+        error = connectTcp(socket, QByteArray(), QByteArray(), port, deadline);
+    return error;
+}
+
+// Wayland's wire: the display is object 1; its sync request (opcode 0)
+// creates the callback given as its argument, which sends done (opcode 0).
+// The display's error event is its opcode 0 too.
+constexpr quint32 waylandDisplayObject = 1;
+constexpr quint32 waylandCallbackObject = 2;
+constexpr quint32 waylandSyncRequest = 0;
+constexpr quint32 waylandDoneEvent = 0;
+constexpr quint32 waylandErrorEvent = 0;
+constexpr int waylandHeaderSize = 8;
+
+} // namespace
+
+bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs, int *connection)
+{
+    if (connection)
+        *connection = -1;
+    X11Address address;
+    if (!parseDisplayName(displayName, &address))
+        return false;
+    Socket socket;
+    if (connectX11(socket, address, QDeadlineTimer(timeoutMs)) != 0)
+        return false;
+    // The connection set-up: byte order 'l' (least significant byte first),
+    // protocol 11.0, no authorisation name or data.
+    static const char setUp[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const QDeadlineTimer answerDeadline(timeoutMs);
+    if (!sendWithin(socket.fd(), setUp, sizeof setUp, answerDeadline))
+        return false;
+    char status = -1;
+    if (receiveWithin(socket.fd(), &status, 1, answerDeadline) != 1)
+        return false;
+    // Failed (0), Success (1) or Authenticate (2): an X server.
+    if (status < 0 || status > 2)
+        return false;
+    if (connection)
+        *connection = socket.release();
+    return true;
+}
+
+bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs)
+{
+    Socket socket;
+    if (connectUnix(socket, socketPath, false, QDeadlineTimer(timeoutMs)) != 0)
+        return false;
+    // The wire is in the machine's own byte order: sender or receiver,
+    // size << 16 | opcode, then the arguments.
+    const quint32 sync[3] = {waylandDisplayObject, quint32(sizeof sync) << 16 | waylandSyncRequest,
+                             waylandCallbackObject};
+    const QDeadlineTimer answerDeadline(timeoutMs);
+    if (!sendWithin(socket.fd(), sync, sizeof sync, answerDeadline))
+        return false;
+
+    QByteArray received;
+    char buffer[512];
+    for (;;) {
+        const ssize_t count = receiveWithin(socket.fd(), buffer, sizeof buffer, answerDeadline);
+        if (count <= 0)
+            return false;
+        received.append(buffer, int(count));
+        int offset = 0;
+        while (received.size() - offset >= waylandHeaderSize) {
+            quint32 header[2];
+            std::memcpy(header, received.constData() + offset, sizeof header);
+            const quint32 size = header[1] >> 16;
+            const quint32 opcode = header[1] & 0xffff;
+            if (size < quint32(waylandHeaderSize) || size % 4 != 0)
+                return false;
+            if (quint32(received.size() - offset) < size)
+                break;
+            if (header[0] == waylandCallbackObject && opcode == waylandDoneEvent)
+                return true;
+            if (header[0] == waylandDisplayObject && opcode == waylandErrorEvent)
+                return false;
+            offset += int(size);
+        }
+        received.remove(0, offset);
+    }
+}
+
+} // namespace DisplayProbe
+} // namespace Platform
+} // namespace Velmar

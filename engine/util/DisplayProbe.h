@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+// Whether a display server is there and talks, asked on a socket of our own
+// with every wait bounded. Xlib, xcb and Qt's Wayland plug-in wait without a
+// limit for a server that accepts the connection and never answers, and the
+// Wayland plug-in ends the process when the connection breaks, so they are
+// only let near a server that has answered here.
+namespace Velmar {
+namespace Platform {
+namespace DisplayProbe {
+
+// How long connecting (name look-up included) may take, and then how long
+// the server may take to answer, in milliseconds.
+constexpr int defaultTimeoutMs = 2000;
+
+// True when the X server that Xlib would reach for the display name answers
+// the connection set-up at all (failed, success or authenticate). The name
+// takes Xlib's form "[protocol/][host]:display[.screen]" with the protocols
+// "unix", "tcp", "inet" and "inet6"; an empty host or "unix" is the local
+// socket, and a plain ":display" falls back to TCP on localhost.
+// The set-up is sent without authorisation: whether ours is accepted is left
+// to Xlib. With connection given, an answered connection is left open in it
+// for the caller to close (else it is -1).
+bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs = defaultTimeoutMs, int *connection = nullptr);
+
+// True when the Wayland compositor on the socket at socketPath completes one
+// round trip: a wl_display.sync answered by its callback's done event.
+bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs = defaultTimeoutMs);
+
+} // namespace DisplayProbe
+} // namespace Platform
+} // namespace Velmar
