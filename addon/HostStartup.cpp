@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <clocale>
 #include <pthread.h>
 
 namespace HostStartup {
@@ -38,7 +39,11 @@ void createApplication(const QString &platform)
     applicationArgv[2] = qstrdup(platform.toLocal8Bit().constData());
     applicationArgv[3] = nullptr;
     applicationArgc = 3;
+    // Qt adopts the environment's locale for the whole process; the host's
+    // C library (its number formats, say) keeps the one the host chose.
+    const QByteArray hostLocale = std::setlocale(LC_ALL, nullptr);
     new QApplication(applicationArgc, applicationArgv);
+    std::setlocale(LC_ALL, hostLocale.constData());
 }
 
 bool isLibraryThread()

@@ -66,19 +66,24 @@ void tst_HostKinds::hosts_data()
     // texts go on working.
     for (const QString &platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
         QTest::addRow("python, picker on %s", qPrintable(platform))
-            << python << QStringLiteral("picker") << platform << noPicker;
+            << python << QStringLiteral("picker") << platform
+            << noPicker + QStringList {QStringLiteral("host locale: kept")};
         QTest::addRow("qt, picker on %s", qPrintable(platform)) << qt << QStringLiteral("picker") << platform << noPicker;
     }
 
     // The thread that starts the library keeps it; every other one gets 0.
+    // The Python host also tells whether its C locale is still its own.
+    const QString localeKept = QStringLiteral("host locale: kept");
     QTest::newRow("python, worker thread first")
         << python << QStringLiteral("worker-first") << QString()
         << QStringList {QStringLiteral("worker text: ") + shown, QStringLiteral("main text: 0 unchanged"),
-                        QStringLiteral("main picker: 0 record unchanged"), QStringLiteral("worker text: ") + shown};
+                        QStringLiteral("main picker: 0 record unchanged"), QStringLiteral("worker text: ") + shown,
+                        localeKept};
     QTest::newRow("python, main thread first")
         << python << QStringLiteral("main-first") << QString()
         << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("worker text: 0 unchanged"),
-                        QStringLiteral("worker picker: 0 record unchanged"), QStringLiteral("main text: ") + shown};
+                        QStringLiteral("worker picker: 0 record unchanged"), QStringLiteral("main text: ") + shown,
+                        localeKept};
     // A Qt host's library thread is its application's, whoever calls first.
     QTest::newRow("qt, worker thread first")
         << qt << QStringLiteral("worker-first") << QString()
@@ -101,6 +106,9 @@ void tst_HostKinds::hosts()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     // Qt warns on its own about a missing one; that is not the library's.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // A locale in the environment that the host did not take for all of
+    // its C library: Qt would take it for the whole process.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     if (platform.isEmpty())
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     else

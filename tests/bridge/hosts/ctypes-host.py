@@ -1,6 +1,6 @@
 """A host written in Python: loads the add-on library with ctypes, as a
 scripting host does, and calls its exports in one scenario. Prints one line
-per call; exits 0 once it got through its calls, whatever they returned.
+per call, then whether the process's C locale is still the host's; exits 0 once it got through its calls, whatever they returned.
 
     ctypes-host.py LIBRARY KEY SCENARIO
 
@@ -12,6 +12,7 @@ Scenarios:
 """
 
 import ctypes
+import locale
 import queue
 import sys
 import threading
@@ -91,6 +92,7 @@ class Worker(threading.Thread):
 
 def main():
     library, key, scenario = sys.argv[1:4]
+    host_locale = locale.setlocale(locale.LC_ALL, None)
     host = Host(library, key)
     if scenario == "picker":
         host.picker("main")
@@ -112,6 +114,8 @@ def main():
     else:
         print(f"unknown scenario {scenario}", file=sys.stderr)
         return 2
+    kept = locale.setlocale(locale.LC_ALL, None) == host_locale
+    print(f"host locale: {'kept' if kept else 'changed'}", flush=True)
     return 0
 
 
