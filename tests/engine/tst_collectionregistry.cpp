@@ -25,6 +25,7 @@ using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::execOnFile;
 using Velmar::Testing::MessageLog;
+using Velmar::Testing::replaceByRename;
 using Velmar::Testing::writeEnabledCollection;
 
 // Ways a "*.db" file can be unusable.
@@ -281,6 +282,8 @@ private slots:
     void getCollection_failures();
     void getCollection_followsItsFile_data();
     void getCollection_followsItsFile();
+    void fileVersion_followsWhatTheConnectionReads_data();
+    void fileVersion_followsWhatTheConnectionReads();
     void ensureCollectionsEnumerated_data();
     void ensureCollectionsEnumerated();
     void ensureCollectionsEnumerated_scansOnlyWhileEmpty();
@@ -1182,20 +1185,28 @@ void tst_CollectionRegistry::getCollection_failures()
 void tst_CollectionRegistry::getCollection_followsItsFile_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("byRename"); // a new file renamed over the old one
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("name"); // after the change
 
-    QTest::newRow("renamed") << QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7")
-                             << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
-    QTest::newRow("row deleted") << QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7")
-                                 << int(Velmar::DB::ResultQueryFailed) << QString();
+    const QString rename = QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7");
+    const QString remove = QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7");
+    QTest::newRow("renamed") << rename << false << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted") << remove << false << int(Velmar::DB::ResultQueryFailed) << QString();
+    QTest::newRow("renamed, file replaced") << rename << true << int(Velmar::DB::ResultOk)
+                                            << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted, file replaced") << remove << true << int(Velmar::DB::ResultQueryFailed)
+                                                << QString();
 }
 
 // A row read once is not handed out again after its file changed, and what
-// one caller does to its object stays with it.
+// one caller does to its object stays with it. A file replaced by a rename
+// is read through the old connection until the files are opened anew; what
+// was read meanwhile is not handed out after that.
 void tst_CollectionRegistry::getCollection_followsItsFile()
 {
     QFETCH(QString, change);
+    QFETCH(bool, byRename);
     QFETCH(int, result);
     QFETCH(QString, name);
 
@@ -1212,10 +1223,72 @@ void tst_CollectionRegistry::getCollection_followsItsFile()
     QCOMPARE(again->name(), QStringLiteral("Alpha"));
     QVERIFY(again->systemId != first->systemId);
 
-    QCOMPARE(execOnFile(path, {change}), QString());
     QSharedPointer<Velmar::DB::Collection> after;
+    if (byRename) {
+        QCOMPARE(replaceByRename(path, {change}), QString());
+        QCOMPARE(Velmar::DB::getCollection(alphaUuid, after), Velmar::DB::ResultOk);
+        QCOMPARE(after->name(), QStringLiteral("Alpha"));
+        QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
+    } else {
+        QCOMPARE(execOnFile(path, {change}), QString());
+    }
     QCOMPARE(int(Velmar::DB::getCollection(alphaUuid, after)), result);
     QCOMPARE(after ? after->name() : QString(), name);
+}
+
+void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changedAtOnce");  // before the files are opened anew
+    QTest::addColumn<int>("reopened");        // files opened anew
+    QTest::addColumn<bool>("changedAtReopen"); // against the version before the change
+
+    QTest::newRow("nothing") << QString() << false << 0 << false;
+    QTest::newRow("written in place") << QStringLiteral("in place") << true << 1 << true;
+    QTest::newRow("replaced by a rename") << QStringLiteral("rename") << false << 1 << true;
+    QTest::newRow("removed") << QStringLiteral("remove") << false << 0 << false;
+}
+
+// The version that the caches key on is that of the file the connection
+// reads: a change written into that file shows at once, a file renamed over
+// it only once the connection has been opened anew.
+void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changedAtOnce);
+    QFETCH(int, reopened);
+    QFETCH(bool, changedAtReopen);
+
+    DatabaseFolder folder;
+    const QString path = absolutePath(folder.filePath(QStringLiteral("c.db")));
+    QCOMPARE(writeEnabledCollection(path, 7, alphaUuid, QStringLiteral("Alpha")), QString());
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const Velmar::DB::FileVersion before = Velmar::DB::fileVersionOf(alphaUuid);
+    QCOMPARE(before.path, path);
+    const quint64 generation = Velmar::DB::storeGeneration();
+
+    // Later than a fast machine's clock would make it on its own.
+    const QString update = QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha 2'");
+    if (change == QLatin1String("in place")) {
+        QCOMPARE(execOnFile(path, {update}), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("rename")) {
+        QCOMPARE(replaceByRename(path, {update}), QString());
+    } else if (change == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(path));
+    }
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    QCOMPARE(Velmar::DB::fileVersionOf(alphaUuid) != before, changedAtOnce);
+
+    QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), reopened);
+    QCOMPARE(Velmar::DB::storeGeneration(), generation + (reopened > 0 ? 1 : 0));
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const Velmar::DB::FileVersion after = Velmar::DB::fileVersionOf(alphaUuid);
+    QCOMPARE(after != before, changedAtReopen);
+    // Stable while nothing changes.
+    QVERIFY(Velmar::DB::fileVersionOf(alphaUuid) == after);
 }
 
 void tst_CollectionRegistry::ensureCollectionsEnumerated_data()
