@@ -10,9 +10,14 @@
 #include "db/PageQueries.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -91,6 +96,36 @@ qint64 addPageWithRows(CollectionFileBuilder &file, qint64 collectionId, const P
 }
 
 
+// The fixtures' "ROW" view asks rows_readable(PAGE_ID) of every row: from
+// the given call on, the rows of the failing page fail to read, as a busy
+// file's do.
+qint64 failingPage = -1;
+int failingCall = 1;
+int callsOnFailingPage = 0;
+
+void rowsReadable(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_int64(arguments[0]) == failingPage && ++callsOnFailingPage >= failingCall) {
+        sqlite3_result_error(context, "database is locked", -1);
+        return;
+    }
+    sqlite3_result_int(context, 1);
+}
+
+// Puts rows_readable() on the collection's own connection.
+bool addRowsReadable(const QUuid &collection)
+{
+    const QSqlDatabase db = DB::collectionDatabase(collection);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection
+        && sqlite3_create_function(connection, "rows_readable", 1, SQLITE_UTF8, nullptr, rowsReadable, nullptr,
+                                   nullptr)
+        == SQLITE_OK;
+}
+
 } // namespace
 
 class TestPageDirectory : public QObject
@@ -106,6 +141,8 @@ private slots:
     void changedFileReadAgain_data();
     void changedFileReadAgain();
     void closedConnection();
+    void pagesKeptOnlyWithTheirRows_data();
+    void pagesKeptOnlyWithTheirRows();
 
 private:
     // Writes the named fixture into the folder; the collection it is about.
@@ -442,6 +479,70 @@ void TestPageDirectory::closedConnection()
     QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 7, false, page), DB::ResultOk);
     QCOMPARE(describe(page), expected);
     QCOMPARE(Directory::buildCount(), builds + 1);
+}
+
+void TestPageDirectory::pagesKeptOnlyWithTheirRows_data()
+{
+    QTest::addColumn<QString>("firstRead");
+
+    QTest::newRow("rows skipped") << QStringLiteral("skipped");
+    QTest::newRow("rows failed at once") << QStringLiteral("failed 1");
+    QTest::newRow("rows failed after one") << QStringLiteral("failed 2");
+}
+
+// A page read without its rows (a roll needs only its index) or whose rows
+// failed to read (a busy file) is never handed out later as the page with
+// its rows: they are read again.
+void TestPageDirectory::pagesKeptOnlyWithTheirRows()
+{
+    QFETCH(QString, firstRead);
+
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("kept.db")));
+    file.addCollection(ownId, ownUuid, QStringLiteral("Own"), 1);
+    file.enableCollection(ownId);
+    qint64 middle = 0;
+    for (int index : {3, 7, 12}) {
+        const qint64 id = addPageWithRows(file, ownId, makePage(index, 1, 1), 3);
+        if (index == 7)
+            middle = id;
+    }
+    QVERIFY(file.exec(QStringLiteral("ALTER TABLE \"ROW\" RENAME TO STORED_ROW")));
+    QVERIFY(file.exec(QStringLiteral("CREATE VIEW \"ROW\" AS SELECT * FROM STORED_ROW WHERE rows_readable(PAGE_ID)")));
+    QVERIFY(finishFixture(file));
+    QCOMPARE(DB::openCollection(ownUuid), DB::ResultOk);
+    QVERIFY2(addRowsReadable(ownUuid), "rows_readable() not added to the collection's connection");
+    failingPage = -1;
+    callsOnFailingPage = 0;
+
+    DB::ColorPage page;
+    QCOMPARE(DB::getPageByIndex(ownUuid, 3, page), DB::ResultOk);
+    QCOMPARE(page.rows.size(), 3);
+    QVERIFY2(Directory::of(ownUuid), "the directory does not serve the fixture");
+    const int builds = Directory::buildCount();
+
+    // Page 7, first read.
+    if (firstRead == QLatin1String("skipped")) {
+        QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 1, false, true, page), DB::ResultOk);
+        QCOMPARE(page.id, middle);
+        QVERIFY(page.rows.isEmpty());
+    } else {
+        failingPage = middle;
+        failingCall = firstRead.mid(7).toInt();
+        // Still a page, with what could be read.
+        QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
+        QCOMPARE(page.id, middle);
+        QVERIFY2(page.rows.size() == failingCall - 1,
+                 qPrintable(QStringLiteral("%1 rows read before the failure").arg(page.rows.size())));
+        failingPage = -1;
+    }
+
+    QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
+    QVERIFY2(page.rows.size() == 3, qPrintable(describe(page)));
+    QCOMPARE(page.rows.at(2).code(), QStringLiteral("P7-3"));
+    QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 1, false, page), DB::ResultOk);
+    QCOMPARE(page.rows.size(), 3);
+    // The same directory all along: nothing was read again for a change.
+    QCOMPARE(Directory::buildCount(), builds);
 }
 
 QTEST_MAIN(TestPageDirectory)
