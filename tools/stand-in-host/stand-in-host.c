@@ -5,6 +5,7 @@
  *
  *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
  *                        [--no-window] [--no-picker] [--nested-call-after MS]
+ *                        [--texts-after-each-call]
  *
  * Without --key it asks for the host's own text keys. Each picker call gets
  * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
@@ -13,6 +14,10 @@
  * --nested-call-after MS adds a GLib timeout of the host's own, as a host
  * built on GLib has: it fires inside the picker's event loop once MS
  * milliseconds have passed and calls both exports again from there.
+ *
+ * --texts-after-each-call asks for the texts again after every picker call
+ * and prints them as "after call N: GetLocalizedString ...", as a host that
+ * relabels its own buttons does.
  */
 
 #include <X11/Xatom.h>
@@ -139,7 +144,7 @@ static Window openHostWindow(Display *display)
 static void usage(FILE *out)
 {
     fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]"
-                 " [--nested-call-after MS]\n");
+                 " [--nested-call-after MS] [--texts-after-each-call]\n");
 }
 
 /* A picker record: the sentinel, then the fill pattern. */
@@ -147,6 +152,22 @@ static void preparePickerRecord(unsigned char *raw)
 {
     memcpy(raw, sentinel, sizeof sentinel);
     memset(raw + sizeof sentinel, fill, sizeof(PickerDialogRecord) - sizeof sentinel);
+}
+
+/* Asks for the text of every key and prints it after the label. */
+static void printTexts(GetLocalizedStringFunction getText, const char **keys, int keyCount, const char *label)
+{
+    for (int i = 0; i < keyCount; ++i) {
+        LocalizedStringRecord record;
+        memset(&record, 0, sizeof record);
+        toUtf16(keys[i], record.key);
+        const int result = getText(&record);
+        printf("%sGetLocalizedString %s: %d: ", label, keys[i], result);
+        if (result)
+            printUtf16(record.text);
+        putchar('\n');
+        fflush(stdout);
+    }
 }
 
 typedef struct {
@@ -188,6 +209,7 @@ int main(int argc, char **argv)
     int calls = 1;
     int withWindow = 1;
     int nestedAfter = -1;
+    int textsAfterEachCall = 0;
     if (!keys)
         return 2;
 
@@ -202,6 +224,8 @@ int main(int argc, char **argv)
             withWindow = 0;
         } else if (strcmp(argv[i], "--nested-call-after") == 0 && i + 1 < argc) {
             nestedAfter = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--texts-after-each-call") == 0) {
+            textsAfterEachCall = 1;
         } else if (strcmp(argv[i], "--no-picker") == 0) {
             calls = 0;
         } else if (strcmp(argv[i], "--help") == 0) {
@@ -246,17 +270,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    for (int i = 0; i < keyCount; ++i) {
-        LocalizedStringRecord record;
-        memset(&record, 0, sizeof record);
-        toUtf16(keys[i], record.key);
-        const int result = getText(&record);
-        printf("GetLocalizedString %s: %d: ", keys[i], result);
-        if (result)
-            printUtf16(record.text);
-        putchar('\n');
-        fflush(stdout);
-    }
+    printTexts(getText, keys, keyCount, "");
 
     NestedCall nested = {showPicker, getText, keys[0]};
     if (nestedAfter >= 0)
@@ -283,6 +297,11 @@ int main(int argc, char **argv)
             putchar('\n');
         }
         fflush(stdout);
+        if (textsAfterEachCall) {
+            char label[32];
+            snprintf(label, sizeof label, "after call %d: ", call);
+            printTexts(getText, keys, keyCount, label);
+        }
     }
 
     /* The library stays loaded for the rest of the process, like in the
