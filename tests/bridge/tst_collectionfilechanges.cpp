@@ -374,8 +374,8 @@ void TestCollectionFileChanges::replacedFileShowsItsNewPages()
 
 // An update renamed over the shown collection's file while a picker is
 // open, after the host has read its texts, and texts read again before the
-// next picker: that picker's title, its texts and its settings, and every
-// text after it, are the new file's.
+// next picker: that picker's title, its texts, its settings and name
+// orders, and every text after it, are the new file's.
 void TestCollectionFileChanges::updateShowsInTheNextPicker()
 {
     const QUuid interiors = Samples::uuidOf(Samples::interiors);
@@ -394,7 +394,8 @@ void TestCollectionFileChanges::updateShowsInTheNextPicker()
         const QString error = Velmar::Testing::replaceByRename(
             shownFile(), {QStringLiteral("UPDATE LOCALE SET STRING = 'New: ' || STRING"),
                           QStringLiteral("UPDATE SETTING SET VALUE = 0"
-                                         " WHERE NAME = 'export.color.name.append.product.code'")});
+                                         " WHERE NAME = 'export.color.name.append.product.code'"),
+                          QStringLiteral("UPDATE SETTING SET VALUE = 9 WHERE NAME = 'page.name.display.order'")});
         QVERIFY2(error.isEmpty(), qPrintable(error));
         firstName = selectFirstCell(*dialog);
     }
@@ -403,8 +404,14 @@ void TestCollectionFileChanges::updateShowsInTheNextPicker()
     for (const QString &key : keys)
         Velmar::localized(interiors, key);
 
+    QVERIFY(!DB::pageNameDisplayOrderList.isEmpty() && DB::pageNameDisplayOrderList.first() != 9);
+
     auto dialog = openPicker();
     QCOMPARE(dialog->windowTitle(), updated.first());
+    // The name orders too.
+    QVERIFY2(!DB::pageNameDisplayOrderList.isEmpty()
+                 && DB::pageNameDisplayOrderList.count(9) == DB::pageNameDisplayOrderList.size(),
+             "the page names are shown in the old file's order");
     QCOMPARE(mainWidgetOf(*dialog)->taskButton(1000)->text(), updated.at(1));
     for (int i = 0; i < keys.size(); ++i)
         QCOMPARE(Velmar::localized(interiors, keys.at(i)), updated.at(i));
