@@ -1,6 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
 #include "FixtureFiles.h"
+#include "RowReadFailures.h"
 #include "SampleCollections.h"
 
 #include "db/CollectionRegistry.h"
@@ -10,14 +11,9 @@
 #include "db/PageQueries.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include <sqlite3.h>
-
-#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -27,6 +23,7 @@ using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::finishFixture;
 using Velmar::Testing::makePage;
+namespace RowReadFailures = Velmar::Testing::RowReadFailures;
 namespace DB = Velmar::DB;
 using Page = CollectionFileBuilder::Page;
 using Row = CollectionFileBuilder::Row;
@@ -95,36 +92,6 @@ qint64 addPageWithRows(CollectionFileBuilder &file, qint64 collectionId, const P
     return pageId;
 }
 
-
-// The fixtures' "ROW" view asks rows_readable(PAGE_ID) of every row: from
-// the given call on, the rows of the failing page fail to read, as a busy
-// file's do.
-qint64 failingPage = -1;
-int failingCall = 1;
-int callsOnFailingPage = 0;
-
-void rowsReadable(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    if (sqlite3_value_int64(arguments[0]) == failingPage && ++callsOnFailingPage >= failingCall) {
-        sqlite3_result_error(context, "database is locked", -1);
-        return;
-    }
-    sqlite3_result_int(context, 1);
-}
-
-// Puts rows_readable() on the collection's own connection.
-bool addRowsReadable(const QUuid &collection)
-{
-    const QSqlDatabase db = DB::collectionDatabase(collection);
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    return connection
-        && sqlite3_create_function(connection, "rows_readable", 1, SQLITE_UTF8, nullptr, rowsReadable, nullptr,
-                                   nullptr)
-        == SQLITE_OK;
-}
 
 } // namespace
 
@@ -506,13 +473,12 @@ void TestPageDirectory::pagesKeptOnlyWithTheirRows()
         if (index == 7)
             middle = id;
     }
-    QVERIFY(file.exec(QStringLiteral("ALTER TABLE \"ROW\" RENAME TO STORED_ROW")));
-    QVERIFY(file.exec(QStringLiteral("CREATE VIEW \"ROW\" AS SELECT * FROM STORED_ROW WHERE rows_readable(PAGE_ID)")));
+    for (const QString &sql : RowReadFailures::viewStatements())
+        QVERIFY(file.exec(sql));
     QVERIFY(finishFixture(file));
     QCOMPARE(DB::openCollection(ownUuid), DB::ResultOk);
-    QVERIFY2(addRowsReadable(ownUuid), "rows_readable() not added to the collection's connection");
-    failingPage = -1;
-    callsOnFailingPage = 0;
+    QVERIFY2(RowReadFailures::install(ownUuid), "rows_readable() not added to the collection's connection");
+    RowReadFailures::clear();
 
     DB::ColorPage page;
     QCOMPARE(DB::getPageByIndex(ownUuid, 3, page), DB::ResultOk);
@@ -526,14 +492,14 @@ void TestPageDirectory::pagesKeptOnlyWithTheirRows()
         QCOMPARE(page.id, middle);
         QVERIFY(page.rows.isEmpty());
     } else {
-        failingPage = middle;
-        failingCall = firstRead.mid(7).toInt();
+        const int failingCall = firstRead.mid(7).toInt();
+        RowReadFailures::failPage(middle, failingCall);
         // Still a page, with what could be read.
         QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
         QCOMPARE(page.id, middle);
         QVERIFY2(page.rows.size() == failingCall - 1,
                  qPrintable(QStringLiteral("%1 rows read before the failure").arg(page.rows.size())));
-        failingPage = -1;
+        RowReadFailures::clear();
     }
 
     QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
