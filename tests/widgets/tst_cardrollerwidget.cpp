@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "FixtureFiles.h"
+#include "RowReadFailures.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
@@ -31,6 +32,7 @@ using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
+namespace RowReadFailures = Velmar::Testing::RowReadFailures;
 
 Q_DECLARE_METATYPE(Qt::MouseButtons)
 
@@ -74,6 +76,7 @@ struct FixtureOptions
     // Further pages 4, 5, ... of A, segment 1: {row count, mood}; every
     // third row flagged MTO.
     QVector<QPair<int, int>> extraPagesA;
+    bool rowsThroughView = false; // rows can be made to fail to read
 };
 
 QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &expected, const QString &what)
@@ -270,6 +273,8 @@ private slots:
     void paintsAsTheStrokesDid_data();
     void paintsAsTheStrokesDid();
     void rollsOfTheMainWidgetKeepTheChips();
+    void rowsThatFailedAreReadAgain_data();
+    void rowsThatFailedAreReadAgain();
     void fileChangedInPlaceShowsAtNextPaint();
 
     void clickSelectsAndRolls_data();
@@ -383,6 +388,10 @@ bool TestCardRollerWidget::writeFixture(const FixtureOptions &options)
             row.isMto = r % 3 == 0;
             file.addRow(row);
         }
+    }
+    if (options.rowsThroughView) {
+        for (const QString &sql : RowReadFailures::viewStatements())
+            file.exec(sql);
     }
     if (!finishFixture(file))
         return false;
@@ -1102,6 +1111,50 @@ void TestCardRollerWidget::rollsOfTheMainWidgetKeepTheChips()
         const QColor expected((4 * 70 + r * 13) % 256, (r * 29) % 256, (4 * 31 + r * 7) % 256);
         const QString mismatch = pixelMismatch(image, chips.at(r - 1).center(), expected,
                                                QStringLiteral("middle card chip %1").arg(r - 1));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+}
+
+void TestCardRollerWidget::rowsThatFailedAreReadAgain_data()
+{
+    QTest::addColumn<bool>("rollThereAndBack");
+
+    QTest::newRow("next paint") << false;
+    QTest::newRow("rolled there and back") << true;
+}
+
+// The rows of the current page fail to read once (a busy file): the card
+// shows no chips then, but the next paint, or a roll there and back, shows
+// them again.
+void TestCardRollerWidget::rowsThatFailedAreReadAgain()
+{
+    QFETCH(bool, rollThereAndBack);
+
+    FixtureOptions options;
+    options.rowsThroughView = true;
+    QVERIFY(writeFixture(options));
+    QCOMPARE(DB::openCollection(collectionA), DB::ResultOk);
+    QVERIFY2(RowReadFailures::install(collectionA), "rows_readable() not added to the collection's connection");
+    DB::ColorEntry row;
+    QCOMPARE(DB::getRowById(collectionA, rowIdA(2, 1), row), DB::ResultOk);
+
+    RowReadFailures::failPage(row.pageId);
+    auto roller = newRoller();
+    QVERIFY2(roller->paintedChipRects(1).isEmpty(), "the rows did not fail to read");
+    QCOMPARE(roller->paintedChipRects(0).size(), colorsA.at(0).size());
+    RowReadFailures::clear();
+
+    if (rollThereAndBack) {
+        Settings::setPageIndex(collectionA, 3);
+        paint(*roller);
+        Settings::setPageIndex(collectionA, 2);
+    }
+    const QImage image = paint(*roller);
+    const QVector<QRect> chips = roller->paintedChipRects(1);
+    QCOMPARE(chips.size(), colorsA.at(1).size());
+    for (int j = 0; j < chips.size(); ++j) {
+        const QString mismatch = pixelMismatch(image, chips.at(j).center(), colorsA.at(1).at(j),
+                                               QStringLiteral("middle card chip %1").arg(j));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 }
