@@ -38,14 +38,22 @@ QHash<QString, QString> &connectionNames()
     return names;
 }
 
-// Each connected file as it was when its connection was opened.
-QHash<QString, Platform::FileStamp> &openedIdentities()
+// Each connected file as it was when its connection was opened, and which
+// opening that was: every connection opened gets a number of its own.
+struct Opened
 {
-    static QHash<QString, Platform::FileStamp> identities;
+    Platform::FileStamp stamp;
+    quint64 opening = 0;
+};
+
+QHash<QString, Opened> &openedIdentities()
+{
+    static QHash<QString, Opened> identities;
     return identities;
 }
 
 quint64 generation = 0;
+quint64 openings = 0;
 
 QSqlDatabase addConnection(const QString &name, const QString &path)
 {
@@ -175,7 +183,7 @@ StoreResult openCollection(const QUuid &collection)
     }
 
     // Taken before the open, so a file replaced during it reads as changed.
-    openedIdentities().insert(path, Platform::fileStamp(path));
+    openedIdentities().insert(path, Opened {Platform::fileStamp(path), ++openings});
     QSqlDatabase db = addConnection(name, path);
     db.open();
     ConnectionLimits::apply(db);
@@ -185,12 +193,12 @@ StoreResult openCollection(const QUuid &collection)
 
 int reopenChangedDatabaseFiles()
 {
-    QHash<QString, Platform::FileStamp> &identities = openedIdentities();
+    QHash<QString, Opened> &identities = openedIdentities();
     const QStringList paths = identities.keys();
     int reopened = 0;
     for (const QString &path : paths) {
         const Platform::FileStamp now = Platform::fileStamp(path);
-        if (now == Platform::FileStamp() || now == identities.value(path))
+        if (now == Platform::FileStamp() || now == identities.value(path).stamp)
             continue;
         const QString name = connectionName(path);
         {
@@ -217,7 +225,18 @@ FileVersion fileVersionOf(const QUuid &collection)
 {
     FileVersion version;
     version.path = collectionRegistry.value(collection).databasePath;
-    version.stamp = Platform::fileStamp(version.path);
+    const Platform::FileStamp now = Platform::fileStamp(version.path);
+    const auto opened = openedIdentities().constFind(version.path);
+    if (opened == openedIdentities().constEnd()) {
+        version.stamp = now;
+        return version;
+    }
+    version.opening = opened->opening;
+    // The open connection reads the file it opened: changes written into
+    // that file show through it, while a file renamed over the path (or its
+    // removal) shows only once the connection is opened again.
+    const bool sameFile = now.device == opened->stamp.device && now.inode == opened->stamp.inode;
+    version.stamp = sameFile ? now : opened->stamp;
     return version;
 }
 

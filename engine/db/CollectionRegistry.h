@@ -83,14 +83,22 @@ int reopenChangedDatabaseFiles();
 // the files compare it with the value they were filled at.
 quint64 storeGeneration();
 
-// The file that serves a collection and the version of it on disk: what is
-// read from the file and kept for later holds while this stays the same.
+// The file that serves a collection as its connection reads it: what is
+// read through the connection and kept for later holds while this stays
+// the same. A file changed in place changes the stamp at once; a file
+// replaced by a rename (or removed) keeps the stamp the connection was
+// opened with until the connection is opened again, which changes the
+// opening. One stat() of the path, no query.
 struct FileVersion
 {
     QString path;
+    quint64 opening = 0; // which connection; 0 while none was opened
     Platform::FileStamp stamp;
 
-    bool operator==(const FileVersion &other) const { return path == other.path && stamp == other.stamp; }
+    bool operator==(const FileVersion &other) const
+    {
+        return path == other.path && opening == other.opening && stamp == other.stamp;
+    }
     bool operator!=(const FileVersion &other) const { return !(*this == other); }
 };
 FileVersion fileVersionOf(const QUuid &collection);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QVariant>
 
 #include <algorithm>
@@ -276,9 +277,21 @@ bool PageDirectory::readPage(int position, bool skipRows, ColorPage &out)
     }
     ColorPage page(Record::Source(pageQuery, *m_pageStatement.layout));
     pageQuery.finish();
-    if (!skipRows && run(m_rowStatement, page.id) != Run::Failed) {
-        StoreSql::takeRows(*m_rowStatement.query, *m_rowStatement.layout, page);
-        m_rowStatement.query->finish();
+    if (!skipRows) {
+        // A page whose rows could not all be read (a busy file, say) is
+        // handed out with what was read, as the SQL path does, but not kept:
+        // the next look-up reads them again.
+        bool rowsRead = false;
+        if (run(m_rowStatement, page.id) != Run::Failed) {
+            QSqlQuery &rowQuery = *m_rowStatement.query;
+            StoreSql::takeRows(rowQuery, *m_rowStatement.layout, page);
+            rowsRead = !rowQuery.lastError().isValid();
+            rowQuery.finish();
+        }
+        if (!rowsRead) {
+            out = page;
+            return true;
+        }
     }
     KeptPage kept;
     kept.position = position;

@@ -12,9 +12,11 @@ namespace DB {
 
 // The stored CIELAB values of a collection's rows (getAllRowsLab, in its
 // order) as columns for the nearest-colour search. Read once and kept until
-// the collection's file changes on disk (size, modification or status-change
-// time) or the engine starts again. Never null; empty when the collection
-// cannot be read, and then read again on the next call. GUI thread only.
+// the file that the collection's connection reads changes (fileVersionOf:
+// a change in place, or the connection opened again after the file was
+// replaced) or the engine starts again. Never null; empty when the
+// collection cannot be read, and then read again on the next call. GUI
+// thread only.
 QSharedPointer<const LabColumns> rowsLabColumns(const QUuid &collection);
 
 // False only when no row of the collection has red, green and blue each

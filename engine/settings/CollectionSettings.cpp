@@ -18,10 +18,25 @@ namespace {
 // The values of the current collection read so far; keys compare exactly.
 QUuid currentCollection;
 QHash<QString, QVariant> cache;
+// The store's generation the values were read at: a collection file opened
+// anew (an update) may hold other values for the same collection.
+quint64 cacheGeneration = 0;
 
-// Empties the cache unless the collection is the current one.
+// Empties the cache when the store has opened files anew since it was filled.
+void dropIfStoreReopened()
+{
+    const quint64 generation = DB::storeGeneration();
+    if (generation != cacheGeneration) {
+        cache.clear();
+        cacheGeneration = generation;
+    }
+}
+
+// Empties the cache unless the collection is the current one and its values
+// were read from the files as the store has them open now.
 void prepareCache(const QUuid &collection)
 {
+    dropIfStoreReopened();
     if (collection != currentCollection)
         cache.clear();
 }
@@ -114,6 +129,7 @@ bool parseSize(const QVariant &value, QSize &size)
 
 void CollectionSettings::setCurrentCollection(const QUuid &collection)
 {
+    dropIfStoreReopened();
     if (collection == currentCollection)
         return;
     currentCollection = collection;

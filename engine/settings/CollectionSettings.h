@@ -41,8 +41,9 @@ enum SegmentIncrementOrientation {
 
 // Typed readers of a collection's SETTING rows, each with a fixed default.
 // Values of the current collection are cached until the user switches
-// collection; reads for any other collection go to the database and empty
-// the cache. Never instantiated.
+// collection or the store opens its files anew (an update, see
+// DB::storeGeneration); reads for any other collection go to the database
+// and empty the cache. Never instantiated.
 class CollectionSettings : public QObject
 {
     Q_OBJECT

@@ -121,9 +121,11 @@ bool CardRollerWidget::loadPages(const PagesKey &key)
         kept = pages;
     pagesKey = key;
     pagesValid = false;
+    // A page without rows may be one whose rows failed to read (a busy
+    // file): it is asked of the store again, which keeps only complete pages.
     auto take = [&kept](int pageIndex, DB::ColorPage &out) {
         for (const DB::ColorPage &page : kept) {
-            if (page.isValid() && page.pageIndex == pageIndex) {
+            if (page.isValid() && page.pageIndex == pageIndex && !page.rows.isEmpty()) {
                 out = page;
                 return true;
             }
@@ -148,7 +150,7 @@ bool CardRollerWidget::loadPages(const PagesKey &key)
             return false;
         ++storeReads;
     }
-    pagesValid = true;
+    pagesValid = !pages[0].rows.isEmpty() && !pages[1].rows.isEmpty() && !pages[2].rows.isEmpty();
     return true;
 }
 

@@ -147,6 +147,8 @@ private:
     QVector<int> drawOrder;
     std::array<DB::ColorPage, 3> pages;
     PagesKey pagesKey;
+    // The pages serve later paints of the same key: only when all three
+    // came with rows.
     bool pagesValid = false;
     int pageReads = 0;
     int storeReads = 0;

@@ -1166,8 +1166,10 @@ void MainWidget::onKeyboardFocusChanged(QWidget *, QWidget *now)
 
 MainWidget *createMainWidget(QWidget *parent)
 {
-    // An update may have replaced collection files since the last opening.
-    DB::reopenChangedDatabaseFiles();
+    // An update may have replaced collection files since the last opening;
+    // the name orders then come from the new file too.
+    if (DB::reopenChangedDatabaseFiles() > 0)
+        DB::loadNameOrders(Settings::lastUsedCollection());
     mainWidgetInstance = new MainWidget(&mainWidgetInstance, parent);
     return mainWidgetInstance;
 }

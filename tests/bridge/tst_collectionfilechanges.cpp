@@ -1,6 +1,7 @@
 #include "RevitAddOnMainWindow.h"
 
 #include "Engine.h"
+#include "FixtureFiles.h"
 #include "SampleCollections.h"
 #include "PermissionChecksOn.h"
 #include "SuiteSandbox.h"
@@ -14,6 +15,7 @@
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/TaskButton.h"
+#include "util/ThemeLookups.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -102,6 +104,7 @@ private slots:
     void nextPickerShowsTheFileThatCameBack_data();
     void nextPickerShowsTheFileThatCameBack();
     void replacedFileShowsItsNewPages();
+    void updateShowsInTheNextPicker();
 
 private:
     QString shownFile() const { return m_folder->filePath(QStringLiteral("norhaven.db")); }
@@ -111,6 +114,9 @@ private:
     std::unique_ptr<RevitAddOnMainWindow> openPicker();
     static MainWidget *mainWidgetOf(const RevitAddOnMainWindow &dialog);
     static QImage rollerImage(const RevitAddOnMainWindow &dialog);
+    // Selects My palette's first cell and presses the select button: the
+    // name the host would get.
+    static QString selectFirstCell(RevitAddOnMainWindow &dialog);
 
     QTemporaryDir m_samples;
     QByteArray m_original;
@@ -217,6 +223,18 @@ QImage TestCollectionFileChanges::rollerImage(const RevitAddOnMainWindow &dialog
 {
     auto roller = dialog.findChild<Velmar::CardRollerWidget *>();
     return roller ? roller->grab().toImage() : QImage();
+}
+
+QString TestCollectionFileChanges::selectFirstCell(RevitAddOnMainWindow &dialog)
+{
+    MainWidget *main = mainWidgetOf(dialog);
+    auto palette = main->myPalette();
+    QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, palette->chipRect(QPoint(0, 0)).center());
+    Velmar::TaskButton *select = main->taskButton(1000);
+    if (!select || !select->isEnabled())
+        return QStringLiteral("<select button not enabled>");
+    QTest::mouseClick(select, Qt::LeftButton);
+    return dialog.colorName();
 }
 
 void TestCollectionFileChanges::everyActionEndsCleanly_data()
@@ -352,6 +370,54 @@ void TestCollectionFileChanges::replacedFileShowsItsNewPages()
     DB::ColorPage page;
     QVERIFY(DB::getPageByIndex(interiors, 1, page) != DB::ResultOk);
     QCOMPARE(DB::collectionRegistry.value(Samples::uuidOf(Samples::meadow)).databasePath, otherFile());
+}
+
+// An update renamed over the shown collection's file while a picker is
+// open, after the host has read its texts, and texts read again before the
+// next picker: that picker's title, its texts, its settings and name
+// orders, and every text after it, are the new file's.
+void TestCollectionFileChanges::updateShowsInTheNextPicker()
+{
+    const QUuid interiors = Samples::uuidOf(Samples::interiors);
+    const QStringList keys {QStringLiteral("color.palette.caption"), QStringLiteral("revit.selectcolor.button")};
+    QStringList before;
+    for (const QString &key : keys)
+        before << Velmar::localized(interiors, key);
+    QStringList updated;
+    for (const QString &text : before)
+        updated << QStringLiteral("New: ") + text;
+
+    QString firstName;
+    {
+        auto dialog = openPicker();
+        QCOMPARE(dialog->windowTitle(), before.first());
+        const QString error = Velmar::Testing::replaceByRename(
+            shownFile(), {QStringLiteral("UPDATE LOCALE SET STRING = 'New: ' || STRING"),
+                          QStringLiteral("UPDATE SETTING SET VALUE = 0"
+                                         " WHERE NAME = 'export.color.name.append.product.code'"),
+                          QStringLiteral("UPDATE SETTING SET VALUE = 9 WHERE NAME = 'page.name.display.order'")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        firstName = selectFirstCell(*dialog);
+    }
+    // The product codes the old file asks for.
+    QVERIFY2(firstName.contains(QStringLiteral(" - ")), qPrintable(firstName));
+    for (const QString &key : keys)
+        Velmar::localized(interiors, key);
+
+    QVERIFY(!DB::pageNameDisplayOrderList.isEmpty() && DB::pageNameDisplayOrderList.first() != 9);
+
+    auto dialog = openPicker();
+    QCOMPARE(dialog->windowTitle(), updated.first());
+    // The name orders too.
+    QVERIFY2(!DB::pageNameDisplayOrderList.isEmpty()
+                 && DB::pageNameDisplayOrderList.count(9) == DB::pageNameDisplayOrderList.size(),
+             "the page names are shown in the old file's order");
+    QCOMPARE(mainWidgetOf(*dialog)->taskButton(1000)->text(), updated.at(1));
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(Velmar::localized(interiors, keys.at(i)), updated.at(i));
+    QCOMPARE(selectFirstCell(*dialog), firstName.section(QStringLiteral(" - "), 0, 0));
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(Velmar::localized(interiors, keys.at(i)), updated.at(i));
 }
 
 QTEST_MAIN(TestCollectionFileChanges)

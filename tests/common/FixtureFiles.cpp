@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 namespace Velmar {
 namespace Testing {
 
@@ -70,6 +72,20 @@ QString execOnFile(const QString &path, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+QString replaceByRename(const QString &path, const QStringList &statements)
+{
+    const QString staged = path + QStringLiteral(".update");
+    QFile::remove(staged);
+    if (!QFile::copy(path, staged))
+        return QStringLiteral("cannot copy %1").arg(path);
+    const QString error = execOnFile(staged, statements);
+    if (!error.isEmpty())
+        return error;
+    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
+        return QStringLiteral("cannot rename %1 over %2").arg(staged, path);
+    return QString();
 }
 
 CollectionFileBuilder::Page makePage(int pageIndex, int segment, int mood, bool exterior,

@@ -31,6 +31,11 @@ QString writeEnabledCollection(const QString &path, qint64 id, const QUuid &uuid
 // an empty text.
 QString execOnFile(const QString &path, const QStringList &statements);
 
+// An update as installers make it: a copy of the finished file with the
+// statements run on it is renamed over the file, so that a connection open
+// on the old file goes on reading it. What went wrong, or an empty text.
+QString replaceByRename(const QString &path, const QStringList &statements);
+
 // A page record with the fields that the queries sort and filter by.
 Fixtures::CollectionFileBuilder::Page makePage(int pageIndex, int segment, int mood = 1,
                                                bool exterior = false,

@@ -2,12 +2,15 @@
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
 #   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested|
-#                           host-input-select|host-input-escape|host-input-wm|
-#                           host-window-gone
-# select, escape, placement and nested start from a user who left one chip
-# selected in My palette; drag starts from an empty My palette and fills it
-# from the card roller. nested: a GLib timeout of the host calls both
-# exports again while the picker is open, then the user selects.
+#                           update|host-input-select|host-input-escape|
+#                           host-input-wm|host-window-gone
+# select, escape, placement, nested and update start from a user who left one
+# chip selected in My palette; drag starts from an empty My palette and fills
+# it from the card roller. nested: a GLib timeout of the host calls both
+# exports again while the picker is open, then the user selects. update: an
+# update of the shown collection's file is renamed over it while the picker
+# is open; the host reads its texts again and opens a second picker, which
+# shows the new file's title, texts and product-code setting.
 # host-input-*: the user clicks the host window beside the open picker,
 # closes the picker ("Use this colour", Escape, or the window manager's close
 # under evilwm) and clicks the host window again; the host counts the clicks.
@@ -44,7 +47,8 @@ scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 # crashes in its own tracer after an X11 drag; leaks are checked by the
 # in-process suites instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts
+collection_file="$work/share/Delvo Prane/Chromary/SQLite/Contents/Resources/norhaven.db"
+export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts collection_file
 show_host_output() {
     echo "--- host stdout" >&2
     cat "$work/host.log" >&2 || true
@@ -56,6 +60,7 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
     [ "$case_name" = nested ] && host_options+=(--nested-call-after 1500)
+    [ "$case_name" = update ] && host_options+=(--key color.palette.caption --calls 2 --texts-after-each-call)
     case "$case_name" in
     host-input-*) host_options+=(--count-clicks-for 4000) ;;
     host-window-gone) host_options+=(--destroy-window-after 1500) ;;
@@ -108,6 +113,26 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
             xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: 800x600" && pickers=$((pickers + 1))
         done
         echo "$pickers" >"$work/pickers"
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
+        ;;
+    update)
+        xdotool getwindowname "$picker" >"$work/title1"
+        "$build/tests/e2e/velmar-e2e-file-update" "$collection_file" \
+            "UPDATE LOCALE SET STRING = '"'"'New: '"'"' || STRING" \
+            "UPDATE SETTING SET VALUE = 0 WHERE NAME = '"'"'export.color.name.append.product.code'"'"'"
+        xdotool mousemove --window "$picker" "$button_x" "$button_y"
+        sleep 0.3
+        xdotool click 1
+        # The host reads its texts again, then opens its next picker.
+        for _ in $(seq 1 300); do
+            grep -q "^after call 1: GetLocalizedString color.palette.caption" "$work/host.log" && break
+            sleep 0.1
+        done
+        picker=$(bash "$scripts/picker-window.sh" "$host_pid")
+        xdotool windowfocus --sync "$picker"
+        xdotool getwindowname "$picker" >"$work/title2"
         xdotool mousemove --window "$picker" "$button_x" "$button_y"
         sleep 0.3
         xdotool click 1
@@ -259,6 +284,28 @@ nested)
     ;;
 escape)
     expect_line "record: unchanged"
+    ;;
+update)
+    text_before() {
+        sed -n "s/^GetLocalizedString $1: 1: //p" "$log"
+    }
+    caption=$(text_before color.palette.caption)
+    button=$(text_before revit.selectcolor.button)
+    [ -n "$caption" ] && [ -n "$button" ] || fail "the host got no texts before the first picker"
+    [ "$(cat "$work/title1")" = "$caption" ] || fail "the first picker's title is '$(cat "$work/title1")', not '$caption'"
+    [ "$(cat "$work/title2")" = "New: $caption" ] ||
+        fail "the picker after the update has the title '$(cat "$work/title2")', not 'New: $caption'"
+    expect_line "ShowPickerDialog call 2: 1"
+    expect_line "after call 2: GetLocalizedString color.palette.caption: 1: New: $caption"
+    expect_line "after call 2: GetLocalizedString revit.selectcolor.button: 1: New: $button"
+    # The old file appends the row's product codes to the name, the new one
+    # does not.
+    [ "${expected_name%% - *}" != "$expected_name" ] || fail "the seeded colour has no product codes: $expected_name"
+    mapfile -t names < <(sed -n "s/^name: //p" "$log")
+    [ "${#names[@]}" = 2 ] || fail "the host got ${#names[@]} names, not 2"
+    [ "${names[0]}" = "$expected_name" ] || fail "the first picker gave '${names[0]}', not '$expected_name'"
+    [ "${names[1]}" = "${expected_name%% - *}" ] ||
+        fail "the picker after the update gave '${names[1]}', not '${expected_name%% - *}'"
     ;;
 placement | no-window)
     host_window=$(sed -n "s/^host window: //p" "$log")

@@ -6,6 +6,7 @@
 
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
+#include "db/ConnectionLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -25,6 +31,7 @@ using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::execOnFile;
 using Velmar::Testing::MessageLog;
+using Velmar::Testing::replaceByRename;
 using Velmar::Testing::writeEnabledCollection;
 
 // Ways a "*.db" file can be unusable.
@@ -121,6 +128,25 @@ QString writeSoundFile(const QString &path)
         file.addRow(row);
     }
     return file.finish() ? QString() : file.lastError();
+}
+
+// The virtual machine steps the query's statement has taken so far; -1
+// when they cannot be told.
+qint64 vmSteps(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return -1;
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return statement ? sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0) : -1;
+}
+
+// Counts to the given number: about seventeen steps per number.
+QString countingTo(int count)
+{
+    return QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1)"
+                          " SELECT COUNT(*) FROM N")
+        .arg(count);
 }
 
 QByteArray randomBytes(int size, quint32 seed)
@@ -264,6 +290,9 @@ private slots:
     void runawayStatementsEnd_data();
     void runawayStatementsEnd();
     void runawayViewEndsInAFailedRead();
+    void stepBound_normalStatementsStillRun_data();
+    void stepBound_normalStatementsStillRun();
+    void stepBound_innerStatementsDoNotRenewIt();
     void connection_caseVariantFilesAreSeparate_data();
     void connection_caseVariantFilesAreSeparate();
     void connection_sameFileSharesConnection_data();
@@ -281,6 +310,8 @@ private slots:
     void getCollection_failures();
     void getCollection_followsItsFile_data();
     void getCollection_followsItsFile();
+    void fileVersion_followsWhatTheConnectionReads_data();
+    void fileVersion_followsWhatTheConnectionReads();
     void ensureCollectionsEnumerated_data();
     void ensureCollectionsEnumerated();
     void ensureCollectionsEnumerated_scansOnlyWhileEmpty();
@@ -855,6 +886,98 @@ void tst_CollectionRegistry::runawayStatementsEnd()
     QVERIFY(collection);
 }
 
+void tst_CollectionRegistry::stepBound_normalStatementsStillRun_data()
+{
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("after a statement stopped by the bound") << QStringLiteral("stopped");
+    QTest::newRow("after statements past the bound together") << QStringLiteral("many");
+}
+
+// The bound holds for one statement: neither a statement it stopped nor
+// many that together took more steps leave the connection unable to run a
+// statement of more than one progress check's worth of steps.
+void tst_CollectionRegistry::stepBound_normalStatementsStillRun()
+{
+    QFETCH(QString, before);
+    const qint64 bound = Velmar::DB::ConnectionLimits::maxStatementSteps;
+
+    DatabaseFolder folder;
+    QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("c.db")), 1, alphaUuid, QStringLiteral("Alpha")),
+             QString());
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const QSqlDatabase db = Velmar::DB::collectionDatabase(alphaUuid);
+
+    if (before == QLatin1String("stopped")) {
+        QSqlQuery endless(db);
+        QVERIFY2(!endless.exec(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N)"
+                                              " SELECT COUNT(*) FROM N")),
+                 "the endless statement finished");
+    } else {
+        qint64 total = 0;
+        for (int statements = 0; total <= bound + bound / 2; ++statements) {
+            QVERIFY2(statements < 100, "the statements take too few steps to pass the bound together");
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            QVERIFY2(query.exec(countingTo(300000)) && query.next(),
+                     qPrintable(QStringLiteral("statement %1, after %2 steps in all: %3")
+                                    .arg(statements + 1)
+                                    .arg(total)
+                                    .arg(query.lastError().text())));
+            QCOMPARE(query.value(0).toInt(), 300000);
+            const qint64 steps = vmSteps(query);
+            QVERIFY2(steps > 0 && steps < bound / 4, qPrintable(QStringLiteral("%1 steps").arg(steps)));
+            total += steps;
+        }
+    }
+
+    QSqlQuery normal(db);
+    normal.setForwardOnly(true);
+    QVERIFY2(normal.exec(countingTo(100000)) && normal.next(), qPrintable(normal.lastError().text()));
+    QCOMPARE(normal.value(0).toInt(), 100000);
+    QVERIFY2(vmSteps(normal) > 10 * 10000, qPrintable(QStringLiteral("only %1 steps").arg(vmSteps(normal))));
+}
+
+// A short statement run for each row of an endless one, on the same
+// connection, counts against the endless one: it does not start the bound
+// anew, so the endless statement still ends once it has taken its steps.
+void tst_CollectionRegistry::stepBound_innerStatementsDoNotRenewIt()
+{
+    const qint64 bound = Velmar::DB::ConnectionLimits::maxStatementSteps;
+    DatabaseFolder folder;
+    QCOMPARE(writeEnabledCollection(folder.filePath(QStringLiteral("c.db")), 1, alphaUuid, QStringLiteral("Alpha")),
+             QString());
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const QSqlDatabase db = Velmar::DB::collectionDatabase(alphaUuid);
+
+    // Some tens of thousands of steps per row.
+    QSqlQuery outer(db);
+    outer.setForwardOnly(true);
+    QVERIFY2(outer.exec(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N)"
+                                       " SELECT I, (WITH RECURSIVE M(J) AS (SELECT N.I UNION ALL SELECT J + 1 FROM M"
+                                       " WHERE J < N.I + 2000) SELECT COUNT(*) FROM M) FROM N")),
+             qPrintable(outer.lastError().text()));
+    int rows = 0;
+    bool ended = false;
+    while (!ended) {
+        ended = !outer.next();
+        if (ended)
+            break;
+        ++rows;
+        QSqlQuery inner(db);
+        QVERIFY2(inner.exec(QStringLiteral("SELECT NAME FROM COLLECTION WHERE ID = 1")) && inner.next(),
+                 qPrintable(inner.lastError().text()));
+        QCOMPARE(inner.value(0).toString(), QStringLiteral("Alpha"));
+        // Stopped here, not by the bound, when the bound no longer holds.
+        QVERIFY2(vmSteps(outer) <= 2 * bound,
+                 qPrintable(QStringLiteral("%1 rows, %2 steps, and the statement runs on").arg(rows).arg(vmSteps(outer))));
+    }
+    QVERIFY2(outer.lastError().isValid(), "the endless statement ended as if it had finished");
+    QVERIFY2(rows > 10, qPrintable(QStringLiteral("ended after %1 rows").arg(rows)));
+    const qint64 steps = vmSteps(outer);
+    QVERIFY2(steps < 0 || steps <= bound + 2 * 10000, qPrintable(QStringLiteral("ended after %1 steps").arg(steps)));
+}
+
 // A file whose SETTING is an endless view: the scan ends, without the
 // collection its settings would have enabled.
 void tst_CollectionRegistry::runawayViewEndsInAFailedRead()
@@ -1182,20 +1305,28 @@ void tst_CollectionRegistry::getCollection_failures()
 void tst_CollectionRegistry::getCollection_followsItsFile_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("byRename"); // a new file renamed over the old one
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("name"); // after the change
 
-    QTest::newRow("renamed") << QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7")
-                             << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
-    QTest::newRow("row deleted") << QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7")
-                                 << int(Velmar::DB::ResultQueryFailed) << QString();
+    const QString rename = QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7");
+    const QString remove = QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7");
+    QTest::newRow("renamed") << rename << false << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted") << remove << false << int(Velmar::DB::ResultQueryFailed) << QString();
+    QTest::newRow("renamed, file replaced") << rename << true << int(Velmar::DB::ResultOk)
+                                            << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted, file replaced") << remove << true << int(Velmar::DB::ResultQueryFailed)
+                                                << QString();
 }
 
 // A row read once is not handed out again after its file changed, and what
-// one caller does to its object stays with it.
+// one caller does to its object stays with it. A file replaced by a rename
+// is read through the old connection until the files are opened anew; what
+// was read meanwhile is not handed out after that.
 void tst_CollectionRegistry::getCollection_followsItsFile()
 {
     QFETCH(QString, change);
+    QFETCH(bool, byRename);
     QFETCH(int, result);
     QFETCH(QString, name);
 
@@ -1212,10 +1343,72 @@ void tst_CollectionRegistry::getCollection_followsItsFile()
     QCOMPARE(again->name(), QStringLiteral("Alpha"));
     QVERIFY(again->systemId != first->systemId);
 
-    QCOMPARE(execOnFile(path, {change}), QString());
     QSharedPointer<Velmar::DB::Collection> after;
+    if (byRename) {
+        QCOMPARE(replaceByRename(path, {change}), QString());
+        QCOMPARE(Velmar::DB::getCollection(alphaUuid, after), Velmar::DB::ResultOk);
+        QCOMPARE(after->name(), QStringLiteral("Alpha"));
+        QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
+    } else {
+        QCOMPARE(execOnFile(path, {change}), QString());
+    }
     QCOMPARE(int(Velmar::DB::getCollection(alphaUuid, after)), result);
     QCOMPARE(after ? after->name() : QString(), name);
+}
+
+void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changedAtOnce");  // before the files are opened anew
+    QTest::addColumn<int>("reopened");        // files opened anew
+    QTest::addColumn<bool>("changedAtReopen"); // against the version before the change
+
+    QTest::newRow("nothing") << QString() << false << 0 << false;
+    QTest::newRow("written in place") << QStringLiteral("in place") << true << 1 << true;
+    QTest::newRow("replaced by a rename") << QStringLiteral("rename") << false << 1 << true;
+    QTest::newRow("removed") << QStringLiteral("remove") << false << 0 << false;
+}
+
+// The version that the caches key on is that of the file the connection
+// reads: a change written into that file shows at once, a file renamed over
+// it only once the connection has been opened anew.
+void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, changedAtOnce);
+    QFETCH(int, reopened);
+    QFETCH(bool, changedAtReopen);
+
+    DatabaseFolder folder;
+    const QString path = absolutePath(folder.filePath(QStringLiteral("c.db")));
+    QCOMPARE(writeEnabledCollection(path, 7, alphaUuid, QStringLiteral("Alpha")), QString());
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const Velmar::DB::FileVersion before = Velmar::DB::fileVersionOf(alphaUuid);
+    QCOMPARE(before.path, path);
+    const quint64 generation = Velmar::DB::storeGeneration();
+
+    // Later than a fast machine's clock would make it on its own.
+    const QString update = QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha 2'");
+    if (change == QLatin1String("in place")) {
+        QCOMPARE(execOnFile(path, {update}), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("rename")) {
+        QCOMPARE(replaceByRename(path, {update}), QString());
+    } else if (change == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(path));
+    }
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    QCOMPARE(Velmar::DB::fileVersionOf(alphaUuid) != before, changedAtOnce);
+
+    QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), reopened);
+    QCOMPARE(Velmar::DB::storeGeneration(), generation + (reopened > 0 ? 1 : 0));
+    QCOMPARE(Velmar::DB::openCollection(alphaUuid), Velmar::DB::ResultOk);
+    const Velmar::DB::FileVersion after = Velmar::DB::fileVersionOf(alphaUuid);
+    QCOMPARE(after != before, changedAtReopen);
+    // Stable while nothing changes.
+    QVERIFY(Velmar::DB::fileVersionOf(alphaUuid) == after);
 }
 
 void tst_CollectionRegistry::ensureCollectionsEnumerated_data()

@@ -186,6 +186,8 @@ private slots:
     void readingAnotherCollectionEmptiesCache();
     void switchingCollectionMovesCache();
     void sameCollectionAgainKeepsCache();
+    void updatedFileEmptiesCache_data();
+    void updatedFileEmptiesCache();
 
     void unopenableCollection_data();
     void unopenableCollection();
@@ -1259,6 +1261,46 @@ void TestCollectionSettings::sameCollectionAgainKeepsCache()
     CollectionSettings::setCurrentCollection(m_uuid);
     QVERIFY2(CollectionSettings::numOfSegments(m_uuid) == 24,
              "making the current collection current again emptied the cache");
+}
+
+void TestCollectionSettings::updatedFileEmptiesCache_data()
+{
+    QTest::addColumn<bool>("madeCurrentAgain"); // as the next picker does
+
+    QTest::newRow("made current again") << true;
+    QTest::newRow("read directly") << false;
+}
+
+// An update renamed over the collection's file: once the store has opened
+// its files anew, the values read from the old file are gone, also for the
+// collection that stays current.
+void TestCollectionSettings::updatedFileEmptiesCache()
+{
+    QFETCH(bool, madeCurrentAgain);
+
+    auto file = newFile();
+    file->addSetting(ownId, QStringLiteral("num.of.segments"), 12);
+    file->addSetting(ownId, QStringLiteral("card.type"), QStringLiteral("normal"));
+    QVERIFY(finishFixture(*file));
+    CollectionSettings::setCurrentCollection(m_uuid);
+    QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 12);
+    QCOMPARE(CollectionSettings::cardType(m_uuid), Velmar::CardTypeNormal);
+
+    QCOMPARE(Velmar::Testing::replaceByRename(
+                 m_folder->filePath(fileName),
+                 {QStringLiteral("UPDATE SETTING SET VALUE = 24 WHERE NAME = 'num.of.segments'"),
+                  QStringLiteral("UPDATE SETTING SET VALUE = 'sintara' WHERE NAME = 'card.type'")}),
+             QString());
+    QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 12);
+    QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
+    if (madeCurrentAgain)
+        CollectionSettings::setCurrentCollection(m_uuid);
+    QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 24);
+    QCOMPARE(CollectionSettings::cardType(m_uuid), Velmar::CardTypeSintara);
+
+    // Kept again from the new file.
+    QVERIFY(editSetting(ownId, QStringLiteral("num.of.segments"), 6));
+    QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 24);
 }
 
 // ---------------------------------------------------------------------------

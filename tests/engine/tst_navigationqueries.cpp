@@ -2,6 +2,7 @@
 #include "DatabaseFolder.h"
 #include "FixtureFiles.h"
 
+#include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
 
@@ -799,6 +800,17 @@ void TestNavigationQueries::getCompletionWords_followsChanges()
     touched.close();
     QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
     QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("ZZ-99")}));
+
+    // Replaced by a rename: the open connection reads the old file until the
+    // files are opened anew; the words asked for meanwhile are not kept past
+    // that.
+    QCOMPARE(Velmar::Testing::replaceByRename(path, {QStringLiteral("UPDATE \"ROW\" SET CODE = 'YY-11'")}),
+             QString());
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("ZZ-99")}));
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("YY-11")}));
 }
 
 void TestNavigationQueries::openFailure_data()

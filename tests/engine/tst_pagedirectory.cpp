@@ -1,6 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "DatabaseFolder.h"
 #include "FixtureFiles.h"
+#include "RowReadFailures.h"
 #include "SampleCollections.h"
 
 #include "db/CollectionRegistry.h"
@@ -22,6 +23,7 @@ using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::finishFixture;
 using Velmar::Testing::makePage;
+namespace RowReadFailures = Velmar::Testing::RowReadFailures;
 namespace DB = Velmar::DB;
 using Page = CollectionFileBuilder::Page;
 using Row = CollectionFileBuilder::Row;
@@ -106,6 +108,8 @@ private slots:
     void changedFileReadAgain_data();
     void changedFileReadAgain();
     void closedConnection();
+    void pagesKeptOnlyWithTheirRows_data();
+    void pagesKeptOnlyWithTheirRows();
 
 private:
     // Writes the named fixture into the folder; the collection it is about.
@@ -442,6 +446,69 @@ void TestPageDirectory::closedConnection()
     QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 7, false, page), DB::ResultOk);
     QCOMPARE(describe(page), expected);
     QCOMPARE(Directory::buildCount(), builds + 1);
+}
+
+void TestPageDirectory::pagesKeptOnlyWithTheirRows_data()
+{
+    QTest::addColumn<QString>("firstRead");
+
+    QTest::newRow("rows skipped") << QStringLiteral("skipped");
+    QTest::newRow("rows failed at once") << QStringLiteral("failed 1");
+    QTest::newRow("rows failed after one") << QStringLiteral("failed 2");
+}
+
+// A page read without its rows (a roll needs only its index) or whose rows
+// failed to read (a busy file) is never handed out later as the page with
+// its rows: they are read again.
+void TestPageDirectory::pagesKeptOnlyWithTheirRows()
+{
+    QFETCH(QString, firstRead);
+
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("kept.db")));
+    file.addCollection(ownId, ownUuid, QStringLiteral("Own"), 1);
+    file.enableCollection(ownId);
+    qint64 middle = 0;
+    for (int index : {3, 7, 12}) {
+        const qint64 id = addPageWithRows(file, ownId, makePage(index, 1, 1), 3);
+        if (index == 7)
+            middle = id;
+    }
+    for (const QString &sql : RowReadFailures::viewStatements())
+        QVERIFY(file.exec(sql));
+    QVERIFY(finishFixture(file));
+    QCOMPARE(DB::openCollection(ownUuid), DB::ResultOk);
+    QVERIFY2(RowReadFailures::install(ownUuid), "rows_readable() not added to the collection's connection");
+    RowReadFailures::clear();
+
+    DB::ColorPage page;
+    QCOMPARE(DB::getPageByIndex(ownUuid, 3, page), DB::ResultOk);
+    QCOMPARE(page.rows.size(), 3);
+    QVERIFY2(Directory::of(ownUuid), "the directory does not serve the fixture");
+    const int builds = Directory::buildCount();
+
+    // Page 7, first read.
+    if (firstRead == QLatin1String("skipped")) {
+        QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 1, false, true, page), DB::ResultOk);
+        QCOMPARE(page.id, middle);
+        QVERIFY(page.rows.isEmpty());
+    } else {
+        const int failingCall = firstRead.mid(7).toInt();
+        RowReadFailures::failPage(middle, failingCall);
+        // Still a page, with what could be read.
+        QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
+        QCOMPARE(page.id, middle);
+        QVERIFY2(page.rows.size() == failingCall - 1,
+                 qPrintable(QStringLiteral("%1 rows read before the failure").arg(page.rows.size())));
+        RowReadFailures::clear();
+    }
+
+    QCOMPARE(DB::getPageByIndex(ownUuid, 7, page), DB::ResultOk);
+    QVERIFY2(page.rows.size() == 3, qPrintable(describe(page)));
+    QCOMPARE(page.rows.at(2).code(), QStringLiteral("P7-3"));
+    QCOMPARE(DB::getAdjacentPage(ownUuid, 3, Velmar::Forward, 1, false, page), DB::ResultOk);
+    QCOMPARE(page.rows.size(), 3);
+    // The same directory all along: nothing was read again for a change.
+    QCOMPARE(Directory::buildCount(), builds);
 }
 
 QTEST_MAIN(TestPageDirectory)

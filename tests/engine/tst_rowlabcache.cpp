@@ -4,6 +4,7 @@
 #include "SettingsSandbox.h"
 
 #include "Engine.h"
+#include "db/CollectionRegistry.h"
 #include "db/PageQueries.h"
 #include "db/RowLabCache.h"
 #include "util/ColorLab.h"
@@ -58,6 +59,7 @@ private slots:
     void nearestAsOverTheStoredRows();
     void keptWhileTheFileStays();
     void readAgainWhenTheFileChanges();
+    void replacedFileShowsOnceOpenedAnew();
     void droppedWhenTheEngineStartsAgain();
     void unreadableCollectionsGiveEmptyColumns();
     void rgbAnswerAgreesWithTheQuery_data();
@@ -207,6 +209,34 @@ void TestRowLabCache::readAgainWhenTheFileChanges()
     QCOMPARE(after->rowId(0), changedRow);
     QCOMPARE(after->lab(0).L, 99.5);
     QCOMPARE(before->lab(0).L == 99.5, false);
+}
+
+// An update renamed over the file while the picker is open: until the files
+// are opened anew, the values and colours are those of the file the
+// connection reads; afterwards those of the new file, also when they were
+// asked for in between.
+void TestRowLabCache::replacedFileShowsOnceOpenedAnew()
+{
+    const QString path = writeRandomCollection();
+    QVERIFY(!path.isEmpty());
+    const QSharedPointer<const LabColumns> before = DB::rowsLabColumns(ownUuid);
+    const qint64 changedRow = before->rowId(0);
+    QVERIFY(before->lab(0).L != 99.5);
+    const QColor newColour(1, 254, 3);
+    QVERIFY2(!DB::mayHaveRowByRgbNear(ownUuid, newColour), "the fixture has the colour already");
+
+    QCOMPARE(Velmar::Testing::replaceByRename(
+                 path, {QStringLiteral("UPDATE \"ROW\" SET L = 99.5, RED = 1, GREEN = 254, BLUE = 3 WHERE ID = %1")
+                            .arg(changedRow)}),
+             QString());
+    QCOMPARE(DB::rowsLabColumns(ownUuid)->lab(0).L, before->lab(0).L);
+    QVERIFY(!DB::mayHaveRowByRgbNear(ownUuid, newColour));
+
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    const QSharedPointer<const LabColumns> after = DB::rowsLabColumns(ownUuid);
+    QCOMPARE(after->rowId(0), changedRow);
+    QCOMPARE(after->lab(0).L, 99.5);
+    QVERIFY2(DB::mayHaveRowByRgbNear(ownUuid, newColour), "the new file's colour is ruled out");
 }
 
 void TestRowLabCache::droppedWhenTheEngineStartsAgain()

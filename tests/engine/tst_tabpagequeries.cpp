@@ -2,6 +2,7 @@
 #include "DatabaseFolder.h"
 #include "FixtureFiles.h"
 #include "MessageLog.h"
+#include "db/CollectionRegistry.h"
 #include "db/TabPageQueries.h"
 
 #include <QImage>
@@ -357,6 +358,16 @@ void TestTabPageQueries::trendsetGroupsFollowTheirFile()
     QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
     QCOMPARE(out.value(1).name(), QStringLiteral("Renamed"));
     QVERIFY2(out.value(1).entries.isEmpty(), "a deleted chip is still handed out");
+
+    // Replaced by a rename: the open connection reads the old file until the
+    // files are opened anew; the groups read meanwhile are not kept past that.
+    QCOMPARE(Velmar::Testing::replaceByRename(path, {QStringLiteral("UPDATE TRENDSET_GROUP SET NAME = 'Updated'")}),
+             QString());
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).name(), QStringLiteral("Renamed"));
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).name(), QStringLiteral("Updated"));
 }
 
 void TestTabPageQueries::textures_data()

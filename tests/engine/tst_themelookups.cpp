@@ -2,6 +2,7 @@
 #include "DatabaseFolder.h"
 #include "FixtureFiles.h"
 #include "MessageLog.h"
+#include "db/CollectionRegistry.h"
 #include "db/ThemeQueries.h"
 #include "util/ThemeLookups.h"
 
@@ -116,6 +117,7 @@ private slots:
     void failingQuery_data();
     void failingQuery();
     void keptUntilFileChanges();
+    void replacedFileShowsOnceOpenedAnew();
 
 private:
     // A file with the global collection and one enabled collection of its
@@ -466,6 +468,43 @@ void TestThemeLookups::keptUntilFileChanges()
     const QImage second = Velmar::globalThemeImage(imageKey, QSize());
     QVERIFY2(imageDifference(second, changed).isEmpty(), qPrintable(imageDifference(second, changed)));
     QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("aboutbox.caption")), QStringLiteral("After"));
+}
+
+// An update renamed over the file: the open connection goes on reading the
+// old file, so what is looked up then is the old file's. Once the files are
+// opened anew (the next picker), every text and image is the new file's,
+// also those looked up between the update and that opening.
+void TestThemeLookups::replacedFileShowsOnceOpenedAnew()
+{
+    QImage changed = probeImage();
+    changed.setPixel(0, 0, qRgba(1, 2, 3, 255));
+    auto file = newFile();
+    file->addTheme(globalId, imageKey, encodeImage(probeImage(), "PNG"));
+    file->addThemeImage(ownId, QStringLiteral("image.mto"), probeImage());
+    file->addLocale(ownId, QStringLiteral("color.palette.caption"), QStringLiteral("Before"));
+    QVERIFY(finishFixture(*file));
+    const QString path = m_folder->filePath(QStringLiteral("theme.db"));
+    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("Before"));
+
+    const QString error = Velmar::Testing::replaceByRename(
+        path, {QStringLiteral("UPDATE LOCALE SET STRING = 'After'"),
+               QStringLiteral("UPDATE THEME SET ITEM_DATA = X'%1'")
+                   .arg(QString::fromLatin1(encodeImage(changed, "PNG").toHex()))});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    // Between the update and the next opening: the file the connection reads.
+    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("Before"));
+    QImage image = Velmar::themeImage(ownUuid, QStringLiteral("image.mto"), QSize());
+    QVERIFY2(imageDifference(image, probeImage()).isEmpty(), qPrintable(imageDifference(image, probeImage())));
+    image = Velmar::globalThemeImage(imageKey, QSize());
+    QVERIFY2(imageDifference(image, probeImage()).isEmpty(), qPrintable(imageDifference(image, probeImage())));
+
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("After"));
+    image = Velmar::themeImage(ownUuid, QStringLiteral("image.mto"), QSize());
+    QVERIFY2(imageDifference(image, changed).isEmpty(), qPrintable(imageDifference(image, changed)));
+    image = Velmar::globalThemeImage(imageKey, QSize());
+    QVERIFY2(imageDifference(image, changed).isEmpty(), qPrintable(imageDifference(image, changed)));
 }
 
 QTEST_MAIN(TestThemeLookups)

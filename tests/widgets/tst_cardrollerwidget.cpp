@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "FixtureFiles.h"
+#include "RowReadFailures.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
@@ -31,6 +32,7 @@ using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
+namespace RowReadFailures = Velmar::Testing::RowReadFailures;
 
 Q_DECLARE_METATYPE(Qt::MouseButtons)
 
@@ -74,6 +76,7 @@ struct FixtureOptions
     // Further pages 4, 5, ... of A, segment 1: {row count, mood}; every
     // third row flagged MTO.
     QVector<QPair<int, int>> extraPagesA;
+    bool rowsThroughView = false; // rows can be made to fail to read
 };
 
 QString pixelMismatch(const QImage &image, const QPoint &point, const QColor &expected, const QString &what)
@@ -269,6 +272,10 @@ private slots:
     void rollReadsOnlyTheNewPage();
     void paintsAsTheStrokesDid_data();
     void paintsAsTheStrokesDid();
+    void rollsOfTheMainWidgetKeepTheChips();
+    void rowsThatFailedAreReadAgain_data();
+    void rowsThatFailedAreReadAgain();
+    void fileChangedInPlaceShowsAtNextPaint();
 
     void clickSelectsAndRolls_data();
     void clickSelectsAndRolls();
@@ -383,6 +390,10 @@ bool TestCardRollerWidget::writeFixture(const FixtureOptions &options)
             row.isMto = r % 3 == 0;
             file.addRow(row);
         }
+    }
+    if (options.rowsThroughView) {
+        for (const QString &sql : RowReadFailures::viewStatements())
+            file.exec(sql);
     }
     if (!finishFixture(file))
         return false;
@@ -1065,6 +1076,121 @@ void TestCardRollerWidget::paintsAsTheStrokesDid()
     const QString difference = firstDifference(image, strokedReference(*roller, image));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY2(page == 99 || !roller->paintedChipRects(1).isEmpty(), "the case shows no chips");
+}
+
+// The main widget reads only the index of the page that a roll brings, and
+// the store keeps that page without its rows. Two wheel turns (the second
+// brings a page no paint has read) and one paint: the middle card still
+// shows the page with its chips, as a new roller would.
+void TestCardRollerWidget::rollsOfTheMainWidgetKeepTheChips()
+{
+    FixtureOptions options;
+    options.extraPagesA = {{5, 1}, {4, 1}};
+    QVERIFY(writeFixture(options));
+    Velmar::MainWidget main(&Velmar::mainWidgetInstance);
+    CardRollerWidget *roller = main.cardRollerWidget();
+    QPalette palette = roller->palette();
+    palette.setColor(QPalette::Window, background);
+    roller->setPalette(palette);
+    roller->resize(rollerSize);
+    paint(*roller);
+    QCOMPARE(roller->paintedChipRects(1).size(), colorsA.at(1).size());
+
+    const QPointF pos = roller->cardRect(1).center();
+    for (int turn = 0; turn < 2; ++turn) {
+        QWheelEvent event(pos, roller->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(roller, &event);
+    }
+    QCOMPARE(Settings::pageIndex(collectionA), 4);
+    const QImage image = paint(*roller);
+    QVERIFY2(roller->paintedChipRects(1).size() == 5,
+             qPrintable(QStringLiteral("the middle card shows %1 chips").arg(roller->paintedChipRects(1).size())));
+
+    // Page 4 as the fixture wrote it.
+    const QVector<QRect> chips = roller->paintedChipRects(1);
+    for (int r = 1; r <= chips.size(); ++r) {
+        const QColor expected((4 * 70 + r * 13) % 256, (r * 29) % 256, (4 * 31 + r * 7) % 256);
+        const QString mismatch = pixelMismatch(image, chips.at(r - 1).center(), expected,
+                                               QStringLiteral("middle card chip %1").arg(r - 1));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+}
+
+void TestCardRollerWidget::rowsThatFailedAreReadAgain_data()
+{
+    QTest::addColumn<bool>("rollThereAndBack");
+
+    QTest::newRow("next paint") << false;
+    QTest::newRow("rolled there and back") << true;
+}
+
+// The rows of the current page fail to read once (a busy file): the card
+// shows no chips then, but the next paint, or a roll there and back, shows
+// them again.
+void TestCardRollerWidget::rowsThatFailedAreReadAgain()
+{
+    QFETCH(bool, rollThereAndBack);
+
+    FixtureOptions options;
+    options.rowsThroughView = true;
+    QVERIFY(writeFixture(options));
+    QCOMPARE(DB::openCollection(collectionA), DB::ResultOk);
+    QVERIFY2(RowReadFailures::install(collectionA), "rows_readable() not added to the collection's connection");
+    DB::ColorEntry row;
+    QCOMPARE(DB::getRowById(collectionA, rowIdA(2, 1), row), DB::ResultOk);
+
+    RowReadFailures::failPage(row.pageId);
+    auto roller = newRoller();
+    QVERIFY2(roller->paintedChipRects(1).isEmpty(), "the rows did not fail to read");
+    QCOMPARE(roller->paintedChipRects(0).size(), colorsA.at(0).size());
+    RowReadFailures::clear();
+
+    if (rollThereAndBack) {
+        Settings::setPageIndex(collectionA, 3);
+        paint(*roller);
+        Settings::setPageIndex(collectionA, 2);
+    }
+    const QImage image = paint(*roller);
+    const QVector<QRect> chips = roller->paintedChipRects(1);
+    QCOMPARE(chips.size(), colorsA.at(1).size());
+    for (int j = 0; j < chips.size(); ++j) {
+        const QString mismatch = pixelMismatch(image, chips.at(j).center(), colorsA.at(1).at(j),
+                                               QStringLiteral("middle card chip %1").arg(j));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+}
+
+// A collection file written in place while the picker is open: the same
+// page, new colours. The next paint shows them, with nothing else changed.
+void TestCardRollerWidget::fileChangedInPlaceShowsAtNextPaint()
+{
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    const QVector<QRect> chips = roller->paintedChipRects(1);
+    QCOMPARE(chips.size(), colorsA.at(1).size());
+    QString mismatch = pixelMismatch(paint(*roller), chips.first().center(), colorsA.at(1).first(),
+                                     QStringLiteral("middle card before the change"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    const QString error = Velmar::Testing::execOnFile(
+        m_folder->filePath(QStringLiteral("collections.db")),
+        {QStringLiteral("UPDATE \"ROW\" SET RED = 255 - RED, GREEN = 7, BLUE = 200 WHERE ID BETWEEN %1 AND %2")
+             .arg(rowIdA(2, 1))
+             .arg(rowIdA(2, 9))});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const QImage image = paint(*roller);
+    QCOMPARE(roller->paintedChipRects(1), chips);
+    for (int j = 0; j < chips.size(); ++j) {
+        const QColor expected(255 - colorsA.at(1).at(j).red(), 7, 200);
+        mismatch = pixelMismatch(image, chips.at(j).center(), expected, QStringLiteral("middle card chip %1").arg(j));
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+    // The side cards are as they were.
+    mismatch = pixelMismatch(image, roller->paintedChipRects(2).first().center(), colorsA.at(2).first(),
+                             QStringLiteral("right card"));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestCardRollerWidget::clickSelectsAndRolls_data()

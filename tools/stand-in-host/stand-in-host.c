@@ -6,6 +6,7 @@
  *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
  *                        [--no-window] [--no-picker] [--nested-call-after MS]
  *                        [--count-clicks-for MS] [--destroy-window-after MS]
+ *                        [--texts-after-each-call]
  *
  * Without --key it asks for the host's own text keys. Each picker call gets
  * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
@@ -22,6 +23,10 @@
  *
  * --destroy-window-after MS destroys the host window from a GLib timeout of
  * the host's own, inside the picker's event loop.
+ *
+ * --texts-after-each-call asks for the texts again after every picker call
+ * and prints them as "after call N: GetLocalizedString ...", as a host that
+ * relabels its own buttons does.
  */
 
 #include <X11/Xatom.h>
@@ -156,7 +161,7 @@ static void usage(FILE *out)
 {
     fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]"
                  " [--nested-call-after MS]\n"
-                 "       [--count-clicks-for MS] [--destroy-window-after MS]\n");
+                 "       [--count-clicks-for MS] [--destroy-window-after MS] [--texts-after-each-call]\n");
 }
 
 /* A picker record: the sentinel, then the fill pattern. */
@@ -164,6 +169,22 @@ static void preparePickerRecord(unsigned char *raw)
 {
     memcpy(raw, sentinel, sizeof sentinel);
     memset(raw + sizeof sentinel, fill, sizeof(PickerDialogRecord) - sizeof sentinel);
+}
+
+/* Asks for the text of every key and prints it after the label. */
+static void printTexts(GetLocalizedStringFunction getText, const char **keys, int keyCount, const char *label)
+{
+    for (int i = 0; i < keyCount; ++i) {
+        LocalizedStringRecord record;
+        memset(&record, 0, sizeof record);
+        toUtf16(keys[i], record.key);
+        const int result = getText(&record);
+        printf("%sGetLocalizedString %s: %d: ", label, keys[i], result);
+        if (result)
+            printUtf16(record.text);
+        putchar('\n');
+        fflush(stdout);
+    }
 }
 
 typedef struct {
@@ -249,6 +270,7 @@ int main(int argc, char **argv)
     int nestedAfter = -1;
     int countClicksMs = -1;
     int destroyAfter = -1;
+    int textsAfterEachCall = 0;
     if (!keys)
         return 2;
 
@@ -267,6 +289,8 @@ int main(int argc, char **argv)
             countClicksMs = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--destroy-window-after") == 0 && i + 1 < argc) {
             destroyAfter = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--texts-after-each-call") == 0) {
+            textsAfterEachCall = 1;
         } else if (strcmp(argv[i], "--no-picker") == 0) {
             calls = 0;
         } else if (strcmp(argv[i], "--help") == 0) {
@@ -314,17 +338,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    for (int i = 0; i < keyCount; ++i) {
-        LocalizedStringRecord record;
-        memset(&record, 0, sizeof record);
-        toUtf16(keys[i], record.key);
-        const int result = getText(&record);
-        printf("GetLocalizedString %s: %d: ", keys[i], result);
-        if (result)
-            printUtf16(record.text);
-        putchar('\n');
-        fflush(stdout);
-    }
+    printTexts(getText, keys, keyCount, "");
 
     NestedCall nested = {showPicker, getText, keys[0]};
     if (nestedAfter >= 0)
@@ -358,6 +372,11 @@ int main(int argc, char **argv)
             putchar('\n');
         }
         fflush(stdout);
+        if (textsAfterEachCall) {
+            char label[32];
+            snprintf(label, sizeof label, "after call %d: ", call);
+            printTexts(getText, keys, keyCount, label);
+        }
     }
 
     if (countClicksMs >= 0 && display) {
