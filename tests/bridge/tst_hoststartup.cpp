@@ -24,6 +24,15 @@ const QUuid collectionUuid(QStringLiteral("{3b8e1f4a-6c2d-4e9f-a1b7-c5d9e2f40a63
 const QString key = QStringLiteral("revit.selectcolor.button");
 const QString text = QStringLiteral("Use this colour");
 
+// What the probe prints when both exports failed without touching their
+// records and a retry with a usable platform started the library.
+const QStringList failedThenRetried {QStringLiteral("ShowPickerDialog: 0"),
+                                     QStringLiteral("picker record: unchanged"),
+                                     QStringLiteral("GetLocalizedString: 0"),
+                                     QStringLiteral("GetLocalizedString record: unchanged"),
+                                     QStringLiteral("retry: 1"),
+                                     QStringLiteral("retry text: ") + text};
+
 // A display number no X server of this machine listens on.
 const QString deadDisplay = QStringLiteral(":187");
 
@@ -203,13 +212,7 @@ void tst_HostStartup::unusableDisplayFailsThenRetries()
     // call started the library
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList expected {QStringLiteral("ShowPickerDialog: 0"),
-                                QStringLiteral("picker record: unchanged"),
-                                QStringLiteral("GetLocalizedString: 0"),
-                                QStringLiteral("GetLocalizedString record: unchanged"),
-                                QStringLiteral("retry: 1"),
-                                QStringLiteral("retry text: ") + text};
-    QCOMPARE(run.output, expected);
+    QCOMPARE(run.output, failedThenRetried);
     QCOMPARE(run.errors, QByteArray());
 }
 
@@ -318,13 +321,7 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound()
     // the later call started the library
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList expected {QStringLiteral("ShowPickerDialog: 0"),
-                                QStringLiteral("picker record: unchanged"),
-                                QStringLiteral("GetLocalizedString: 0"),
-                                QStringLiteral("GetLocalizedString record: unchanged"),
-                                QStringLiteral("retry: 1"),
-                                QStringLiteral("retry text: ") + text};
-    QCOMPARE(run.output, expected);
+    QCOMPARE(run.output, failedThenRetried);
     QCOMPARE(run.errors, QByteArray());
     // Both failed calls asked the server anew.
     QCOMPARE(server.acceptedCount(), 2);

@@ -9,14 +9,8 @@ build=$1
 gtk_host=$2
 library=$3
 
-work=$(mktemp -d /tmp/velmar-gtk-e2e.XXXXXX)
-trap '[ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
-export XDG_DATA_DIRS="$work/share"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-"$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
+source "$(dirname "$0")/../../scripts/lib/e2e-case.sh"
+e2e_case_folder "$build" velmar-gtk-e2e
 
 scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -20,15 +20,8 @@ set -euo pipefail
 build=$1
 case_name=$2
 
-work=$(mktemp -d /tmp/velmar-e2e.XXXXXX)
-trap '[ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
-export XDG_DATA_DIRS="$work/share"
-export XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-
-"$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
+source "$(dirname "$0")/../../scripts/lib/e2e-case.sh"
+e2e_case_folder "$build" velmar-e2e
 
 # A user who left one chip selected in My palette; the drag case seeds a
 # settings file of its own and starts the host on an empty one.

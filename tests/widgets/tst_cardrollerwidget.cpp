@@ -1,4 +1,5 @@
 #include "CollectionFileBuilder.h"
+#include "DragStart.h"
 #include "FixtureFiles.h"
 #include "RowReadFailures.h"
 #include "SuiteSandbox.h"
@@ -1605,20 +1606,15 @@ void TestCardRollerWidget::dragCarriesThePressedChip()
 
     if (afterADrag) {
         const QPoint other = middle.at(1).center();
-        sendMouse(roller.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(roller.get(), QEvent::MouseMove, other + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(roller->findChildren<QDrag *>().size(), 1);
+        QCOMPARE(Velmar::Testing::pressAndMove(roller.get(), other, other + QPoint(25, 0)).size(), 1);
     }
-    const int before = roller->findChildren<QDrag *>().size();
-    sendMouse(roller.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(roller.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    const QList<QDrag *> drags = roller->findChildren<QDrag *>();
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(roller.get(), start, end);
     if (expectedRow == 0) {
-        QVERIFY2(drags.size() == before, "a press on no chip of the middle card started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no chip of the middle card started a drag");
         return;
     }
-    QCOMPARE(drags.size(), before + 1);
-    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+    QCOMPARE(drags.size(), 1);
+    QCOMPARE(Velmar::Testing::chipPayload(*drags.first()),
              databaseChip(Dnd::DragSourceCardRoller, collectionA, expectedRow));
 }
 

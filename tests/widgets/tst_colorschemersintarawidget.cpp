@@ -1,4 +1,5 @@
 #include "CollectionFileBuilder.h"
+#include "DragStart.h"
 #include "FixtureFiles.h"
 #include "SampleCollections.h"
 #include "SuiteSandbox.h"
@@ -405,22 +406,17 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip()
 
     if (afterADrag) {
         const QPoint other = schemer->chipRect(2).center();
-        sendMouse(schemer.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(schemer.get(), QEvent::MouseMove, other + QPoint(0, 25), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(schemer->findChildren<QDrag *>().size(), 1);
+        QCOMPARE(Velmar::Testing::pressAndMove(schemer.get(), other, other + QPoint(0, 25)).size(), 1);
     }
-    const int before = schemer->findChildren<QDrag *>().size();
-    sendMouse(schemer.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(schemer.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    const QList<QDrag *> drags = schemer->findChildren<QDrag *>();
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(schemer.get(), start, end);
     if (expectedRow == 0) {
-        QVERIFY2(drags.size() == before, "a press on no chip started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no chip started a drag");
         return;
     }
-    QCOMPARE(drags.size(), before + 1);
+    QCOMPARE(drags.size(), 1);
     DB::ColorEntry entry;
     entry.id = expectedRow;
-    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+    QCOMPARE(Velmar::Testing::chipPayload(*drags.first()),
              Dnd::encodeColorEntry(Dnd::DragSourceColorSchemer, collectionS, entry));
 }
 

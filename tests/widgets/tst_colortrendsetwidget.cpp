@@ -1,4 +1,5 @@
 #include "CollectionFileBuilder.h"
+#include "DragStart.h"
 #include "FixtureFiles.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
@@ -779,21 +780,16 @@ void TestColorTrendsetWidget::dragCarriesThePressedChip()
 
     if (afterADrag) {
         const QPoint other = chipAt(4).center();
-        sendMouse(viewport.get(), QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(viewport.get(), QEvent::MouseMove, other + QPoint(0, 25), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(viewport->findChildren<QDrag *>().size(), 1);
+        QCOMPARE(Velmar::Testing::pressAndMove(viewport.get(), other, other + QPoint(0, 25)).size(), 1);
     }
-    const int before = viewport->findChildren<QDrag *>().size();
-    sendMouse(viewport.get(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(viewport.get(), QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    const QList<QDrag *> drags = viewport->findChildren<QDrag *>();
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(viewport.get(), start, end);
     if (expected < 0) {
-        QVERIFY2(drags.size() == before, "a press on no chip started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no chip started a drag");
         return;
     }
-    QCOMPARE(drags.size(), before + 1);
+    QCOMPARE(drags.size(), 1);
     const Chip &carried = chipsOfA.at(expected);
-    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+    QCOMPARE(Velmar::Testing::chipPayload(*drags.first()),
              Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, carried.color, carried.name1, carried.name2));
 }
 

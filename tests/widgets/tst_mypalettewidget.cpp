@@ -1,4 +1,5 @@
 #include "CollectionFileBuilder.h"
+#include "DragStart.h"
 #include "DropDelivery.h"
 #include "FixtureFiles.h"
 #include "SuiteSandbox.h"
@@ -937,29 +938,20 @@ void TestMyPaletteWidget::dragCarriesThePressedChip()
         end = QPoint(start.x(), palette->height() + 40);
         break;
     }
-    auto send = [&](QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(pos), QPointF(palette->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(palette.get(), &event);
-    };
 
     if (afterADrag) {
         const QPoint other = palette->chipRect(QPoint(1, 1)).center();
-        send(QEvent::MouseButtonPress, other, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseMove, other + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(palette->findChildren<QDrag *>().size(), 1);
+        QCOMPARE(Velmar::Testing::pressAndMove(palette.get(), other, other + QPoint(25, 0)).size(), 1);
     }
-    const int before = palette->findChildren<QDrag *>().size();
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
-    const QList<QDrag *> drags = palette->findChildren<QDrag *>();
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(palette.get(), start, end);
     if (expectedRow == 0) {
-        QVERIFY2(drags.size() == before, "a press on no filled chip started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no filled chip started a drag");
         return;
     }
-    QCOMPARE(drags.size(), before + 1);
+    QCOMPARE(drags.size(), 1);
     DB::ColorEntry entry;
     entry.id = expectedRow;
-    QCOMPARE(QString::fromUtf8(drags.last()->mimeData()->data(Dnd::mimeType())),
+    QCOMPARE(Velmar::Testing::chipPayload(*drags.first()),
              Dnd::encodeColorEntry(Dnd::DragSourceMyPalette, collectionA, entry));
 }
 
