@@ -71,6 +71,12 @@ void tst_HostKinds::hosts_data()
         QTest::addRow("qt, picker on %s", qPrintable(platform)) << qt << QStringLiteral("picker") << platform << noPicker;
     }
 
+    // Closing the picker, the last window shown, leaves a Qt host's event
+    // loop running.
+    QTest::newRow("qt, picker closed, host loop goes on")
+        << qt << QStringLiteral("picker-closed") << QString()
+        << QStringList {QStringLiteral("main picker: 1 record unchanged")};
+
     // The thread that starts the library keeps it; every other one gets 0.
     // The Python host also tells whether its C locale is still its own.
     const QString localeKept = QStringLiteral("host locale: kept");

@@ -7,10 +7,14 @@
 //
 // Scenarios:
 //   picker        ShowPickerDialog, then GetLocalizedString
+//   picker-closed ShowPickerDialog, closed by the host as soon as it shows;
+//                 the host has no window shown, so the picker is the last
+//                 one to close
 //   worker-first  a worker thread calls first, then the main thread, then
 //                 the worker again
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <cstdio>
@@ -91,6 +95,17 @@ int main(int argc, char **argv)
         if (scenario == "picker") {
             picker("main");
             text("main");
+        } else if (scenario == "picker-closed") {
+            QTimer close;
+            close.setInterval(50);
+            QObject::connect(&close, &QTimer::timeout, [&close] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    close.stop();
+                    dialog->reject();
+                }
+            });
+            close.start();
+            picker("main");
         } else if (scenario == "worker-first") {
             std::thread([] { text("worker"); }).join();
             text("main");
