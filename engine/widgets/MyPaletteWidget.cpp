@@ -18,7 +18,6 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,8 +100,11 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     // The note comes back with the chips: without it the next save would
     // write an empty description over the one the user gave.
     descriptionEdit->setText(Settings::myPaletteDescription());
-    // Starts in the italic font when empty and unfocused.
-    QCoreApplication::postEvent(descriptionEdit, new QFocusEvent(QEvent::FocusOut, Qt::OtherFocusReason));
+    // The font is set here and whenever the text changes: a made-up focus
+    // event would reach the platform's input context for a field that never
+    // had focus (Qt's Wayland plug-in crashes on it).
+    updateDescriptionFont();
+    connect(descriptionEdit, &QLineEdit::textChanged, this, &MyPaletteWidget::updateDescriptionFont);
 
     selectedCollectionChanged(Settings::lastUsedCollection());
     updateButtons();
@@ -259,13 +261,16 @@ QRect MyPaletteWidget::repaintRect(QPoint cell) const
 
 bool MyPaletteWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == descriptionEdit) {
-        if (event->type() == QEvent::FocusIn)
-            descriptionEdit->setFont(regularFont(3));
-        else if (event->type() == QEvent::FocusOut && descriptionEdit->text().isEmpty())
-            descriptionEdit->setFont(italicFont(3));
-    }
+    if (watched == descriptionEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        updateDescriptionFont();
     return QWidget::eventFilter(watched, event);
+}
+
+void MyPaletteWidget::updateDescriptionFont()
+{
+    // Italic shows the placeholder as a hint; typing is upright.
+    const bool hint = descriptionEdit->text().isEmpty() && !descriptionEdit->hasFocus();
+    descriptionEdit->setFont(hint ? italicFont(3) : regularFont(3));
 }
 
 void MyPaletteWidget::mousePressEvent(QMouseEvent *event)

@@ -135,6 +135,7 @@ private:
     void fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry);
     void emptyCell(QPoint cell);
     void updatePlaceholderText(const QUuid &collection);
+    void updateDescriptionFont();
     // A window-modal warning that goes away by itself once answered.
     void showFileProblem(const QString &captionKey, const QString &text);
     // The rectangle painted around a selected or drop cell.

@@ -981,8 +981,17 @@ void TestMyPaletteWidget::descriptionEdit()
     auto palette = newPalette();
     auto *edit = palette->lineEdit();
     QVERIFY(edit && edit->parentWidget() == palette.get());
-    QTRY_VERIFY(edit->font().italic());
+    // Italic from the start, with no event delivered in between: nothing is
+    // posted to the edit to get there.
+    QVERIFY(edit->font().italic());
     QCOMPARE(edit->placeholderText(), QStringLiteral("mypalette.note.instructions"));
+
+    // Unfocused, the font follows the text: a filled note is upright, an
+    // emptied one (a cleared palette, a file with no note) shows the hint.
+    edit->setText(QStringLiteral("Porch"));
+    QVERIFY(!edit->font().italic());
+    edit->setText(QString());
+    QVERIFY(edit->font().italic());
 
     palette->activateWindow();
     edit->setFocus();
