@@ -84,18 +84,21 @@ void AboutBox::build()
     logoLabel->setFixedSize(128, 48);
 
     titleLabel = new QLabel(this);
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() + 2, QFont::Bold, false));
     titleLabel->setText(localized(collection, QStringLiteral("aboutbox.main")));
     fitToText(titleLabel);
 
     noticeLabel = new QLabel(this);
+    noticeLabel->setTextFormat(Qt::PlainText);
     noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     noticeLabel->setFont(dialogFont);
     noticeLabel->setText(localized(collection, QStringLiteral("aboutbox.copyright")));
     fitToText(noticeLabel);
 
     versionLabel = new QLabel(this);
+    versionLabel->setTextFormat(Qt::PlainText);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     versionLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() - 2, QFont::Normal, false));
     // One substitution: a placeholder inside a localised text or the host

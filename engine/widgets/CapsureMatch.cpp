@@ -2,6 +2,7 @@
 
 #include "XmlPointer.h"
 #include "db/CrossCollectionQueries.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -45,7 +46,9 @@ bool readFile(const QString &path, QByteArray &content)
     if (path.isEmpty())
         return false;
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The device's own program names the path: a pipe there must not
+    // hold the picker until something writes to it.
+    if (!RegularFile::openForReading(file, nullptr, QIODevice::Text))
         return false;
     if (file.size() > maxFileSize)
         return false;

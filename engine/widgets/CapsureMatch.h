@@ -21,8 +21,9 @@ extern const char cxf3CoreNamespace[];
 inline constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
 // The whole content of the file at path (read-only, text mode). False when
-// the path is empty, the file does not exist, does not open or is larger
-// than maxFileSize.
+// the path is empty, the file does not exist, is no regular file (a pipe
+// there is refused without waiting), does not open or is larger than
+// maxFileSize.
 bool readFile(const QString &path, QByteArray &content);
 
 // The non-empty "Name" attributes of the CxF3 core "Object" elements, in

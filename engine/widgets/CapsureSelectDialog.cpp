@@ -58,6 +58,7 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     ok->raise();
 
     hint = new QLabel(this);
+    hint->setTextFormat(Qt::PlainText);
     hint->setText(localized(current, QStringLiteral("capsure.dialog.todo")));
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     hint->setStyleSheet(QStringLiteral("color:rgb(240,240,240);border-color:rgb(255,255,255);"));

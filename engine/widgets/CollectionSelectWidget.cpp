@@ -10,6 +10,7 @@
 #include "db/CrossCollectionQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
+#include "util/RegularFile.h"
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
@@ -309,8 +310,9 @@ void CollectionSelectWidget::emitPendingSelection()
 
 void CollectionSelectWidget::capsureFileChanged(QString fileName)
 {
+    // Only a regular file counts: opening a pipe would wait for a writer.
     QFile file(fileName);
-    const bool present = !fileName.isEmpty() && file.exists() && file.open(QIODevice::ReadOnly);
+    const bool present = !fileName.isEmpty() && RegularFile::openForReading(file);
     file.close();
     if (present)
         capsurePath = fileName;

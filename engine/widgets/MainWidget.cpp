@@ -309,6 +309,10 @@ void MainWidget::connectChildren()
             SLOT(savePaletteTo(PaletteFileFormat,QString)));
     connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,
             SLOT(loadPaletteFrom(PaletteFileFormat,QString)));
+    // Only a file that was loaded or saved is where the next dialog starts;
+    // a refused one would propose its own name and folder.
+    connect(m_myPalette, &MyPaletteWidget::paletteFileUsed, this,
+            [](const QString &path) { Settings::setMyPaletteLastSavePath(path); });
     connect(m_myPalette, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
     connect(m_myPalette, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteSelectionChanged()));
     connect(m_myPalette, SIGNAL(zoomMyPaletteClicked()), this, SLOT(zoomMyPaletteClicked()));
@@ -416,8 +420,8 @@ void MainWidget::applyCollectionTheme(const QUuid &collection)
 void MainWidget::setLinkLabel(QLabel *label, const QString &text, const QString &link)
 {
     label->setText(QStringLiteral("<a href=\"%1\"><span style=\"text-decoration: none; color: #ffffff;\">%2</span></a>")
-                       .arg(link)
-                       .arg(text));
+                       .arg(link.toHtmlEscaped())
+                       .arg(text.toHtmlEscaped()));
 }
 
 void MainWidget::layoutChildren()
@@ -982,7 +986,6 @@ void MainWidget::saveButtonClicked()
     const bool text = textAllowed && selectedFilter.compare(textFileFilter, Qt::CaseInsensitive) == 0;
     emit savePaletteTo(text ? PaletteTextFormat : PaletteXmlFormat, path);
     Settings::setMyPaletteSaveFileFormat(text ? PaletteTextFormat : PaletteXmlFormat);
-    Settings::setMyPaletteLastSavePath(path);
 }
 
 void MainWidget::loadButtonClicked()
@@ -995,7 +998,6 @@ void MainWidget::loadButtonClicked()
         return;
     emit loadPaletteFrom(PaletteXmlFormat, path);
     Settings::setMyPaletteSaveFileFormat(PaletteXmlFormat);
-    Settings::setMyPaletteLastSavePath(path);
 }
 
 // ---------------------------------------------------------------------------

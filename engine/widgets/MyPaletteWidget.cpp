@@ -523,6 +523,7 @@ void MyPaletteWidget::clearClicked()
                                         localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
                                         QMessageBox::Yes | QMessageBox::No, this, Qt::Sheet);
         clearQuestion->setObjectName(QStringLiteral("clearQuestion"));
+        clearQuestion->setTextFormat(Qt::PlainText);
         const QImage icon = globalThemeImage(QStringLiteral("image.mypalette.clear.question.icon"), QSize(128, 128));
         clearQuestion->setIconPixmap(
             QPixmap::fromImage(icon.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -588,8 +589,10 @@ void MyPaletteWidget::savePaletteTo(PaletteFileFormat fileFormat, QString path)
     if (bytes.isEmpty() && fileFormat == PaletteTextFormat)
         return;
     QString reason = tr("The palette could not be turned into XML.");
-    if (!bytes.isEmpty() && PaletteFile::writeFile(path, bytes, &reason))
+    if (!bytes.isEmpty() && PaletteFile::writeFile(path, bytes, &reason)) {
+        emit paletteFileUsed(path);
         return;
+    }
     showFileProblem(QStringLiteral("common.filedialog.palettefile.savedialogcaption"),
                     tr("My palette could not be saved to \"%1\".\n\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
@@ -617,25 +620,50 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
         // Another user's palette may name only collections not installed
         // here; emptying My palette for it would lose the user's own colours.
         showFileProblem(openCaption, tr("None of the colours in \"%1\" is installed here. My palette was left as "
-                                        "it was.")
-                                         .arg(QDir::toNativeSeparators(path)));
+                                        "it was.\n\n%2")
+                                         .arg(QDir::toNativeSeparators(path), leftOutReasons(loaded)));
     } else {
-        const Settings::WritesTogether together;
-        clearPalette(true, true);
-        descriptionEdit->setText(loaded.description);
-        Settings::setMyPaletteDescription(descriptionEdit->text());
-        for (const PaletteFile::Chip &chip : qAsConst(loaded.chips))
-            fillCell(chip.cell, chip.collection, chip.row);
+        {
+            const Settings::WritesTogether together;
+            clearPalette(true, true);
+            descriptionEdit->setText(loaded.description);
+            Settings::setMyPaletteDescription(descriptionEdit->text());
+            for (const PaletteFile::Chip &chip : qAsConst(loaded.chips))
+                fillCell(chip.cell, chip.collection, chip.row);
+        }
+        emit paletteFileUsed(path);
+        // What was found is loaded; the user learns what was not, and why.
+        if (loaded.leftOut() > 0)
+            showFileProblem(openCaption, tr("My palette was loaded from \"%1\" without %2 of its %3 colours.\n\n%4")
+                                             .arg(QDir::toNativeSeparators(path))
+                                             .arg(loaded.leftOut())
+                                             .arg(loaded.listedChips)
+                                             .arg(leftOutReasons(loaded)));
     }
     update();
     updateButtons();
     emit myPaletteChanged();
 }
 
+QString MyPaletteWidget::leftOutReasons(const PaletteFile::Content &loaded)
+{
+    QStringList lines;
+    if (loaded.collectionMissing > 0)
+        lines << tr("Collection not installed here: %1").arg(loaded.collectionMissing);
+    if (loaded.colourNotFound > 0)
+        lines << tr("Colour no longer found in its collection: %1").arg(loaded.colourNotFound);
+    if (loaded.unreadable > 0)
+        lines << tr("Place or entry that cannot be read: %1").arg(loaded.unreadable);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void MyPaletteWidget::showFileProblem(const QString &captionKey, const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text,
                                 QMessageBox::Ok, this);
+    // Paths and texts of a file appear as they are: a name that looks like
+    // markup must neither be rendered nor offer a link.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

@@ -21,6 +21,9 @@ namespace Velmar {
 namespace DB {
 class ColorEntry;
 }
+namespace PaletteFile {
+struct Content;
+}
 class ImageButton;
 
 // My palette: a grid of 6 columns by 4 rows of colour chips that the user
@@ -94,6 +97,9 @@ Q_SIGNALS:
     void myPaletteChanged();
     // After every left click on a cell, and after a confirmed clear.
     void myPaletteSelectionChanged();
+    // A palette file was saved to path, or loaded from it (also in part).
+    // Not emitted for a file that was refused or could not be written.
+    void paletteFileUsed(const QString &path);
 
 public Q_SLOTS:
     // Reloads chips, selection and grid switch from the settings.
@@ -102,10 +108,11 @@ public Q_SLOTS:
     // that cannot be written is reported in a message box.
     void savePaletteTo(PaletteFileFormat fileFormat, QString path);
     // Reads an XML palette file; expectedFileFormat is not used. A file that
-    // cannot be read or is refused (not well-formed, another root, a version
-    // or system not read here), and one that lists chips none of which is
-    // found, leaves the palette, its note and the settings as they are and
-    // says why in a message box.
+    // cannot be read or is refused (no regular file, not well-formed,
+    // another root, a version or system not read here), and one that lists
+    // chips none of which is found, leaves the palette, its note and the
+    // settings as they are and says why in a message box. A file loaded in
+    // part says how many chips were left out and why.
     void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
 
 protected:
@@ -136,6 +143,8 @@ private:
     void emptyCell(QPoint cell);
     void updatePlaceholderText(const QUuid &collection);
     void updateDescriptionFont();
+    // One line per reason why chips of the file were left out.
+    static QString leftOutReasons(const PaletteFile::Content &loaded);
     // A window-modal warning that goes away by itself once answered.
     void showFileProblem(const QString &captionKey, const QString &text);
     // The rectangle painted around a selected or drop cell.

@@ -6,6 +6,7 @@
 #include "db/CollectionRegistry.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "util/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -135,6 +136,9 @@ int majorVersion(const QString &version)
     return parts.at(0).toInt();
 }
 
+// Why a chip of the file is in My palette or not.
+enum class ChipOutcome { Found, CollectionMissing, ColourNotFound, Unreadable };
+
 bool chipCell(xmlNode *chip, QPoint &cell)
 {
     cell = QPoint(attributeNumber(chip, "col"), attributeNumber(chip, "row"));
@@ -142,10 +146,10 @@ bool chipCell(xmlNode *chip, QPoint &cell)
 }
 
 // A version 2.0 chip: its text is a colour code of the file's collection.
-bool readCodeChip(xmlNode *node, const QUuid &collection, Chip &chip)
+ChipOutcome readCodeChip(xmlNode *node, const QUuid &collection, Chip &chip)
 {
     if (!chipCell(node, chip.cell) || !isCharacterData(node->children) || node->children->type != XML_TEXT_NODE)
-        return false;
+        return ChipOutcome::Unreadable;
     const QString code = fromXml(node->children->content);
     int pageIndex = -1;
     int rowIndex = -1;
@@ -154,32 +158,37 @@ bool readCodeChip(xmlNode *node, const QUuid &collection, Chip &chip)
     bool exterior = false;
     if (DB::searchPhrase(collection, code, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk
         || pageIndex <= 0 || rowIndex <= 0)
-        return false;
+        return ChipOutcome::ColourNotFound;
     if (DB::getRowByIndex(collection, pageIndex, rowIndex, chip.row) != DB::ResultOk)
-        return false;
+        return ChipOutcome::ColourNotFound;
     chip.collection = collection;
     chip.pageIndex = pageIndex;
-    return true;
+    return ChipOutcome::Found;
 }
 
 // A version 3.0 chip: an entry naming its collection, page, row and code.
-bool readEntryChip(xmlNode *node, Chip &chip)
+ChipOutcome readEntryChip(xmlNode *node, Chip &chip)
 {
     if (!chipCell(node, chip.cell))
-        return false;
+        return ChipOutcome::Unreadable;
     xmlNode *entry = node->children;
     if (!entry || !entry->name || fromXml(entry->name).compare(QLatin1String("entry"), Qt::CaseInsensitive) != 0)
-        return false;
+        return ChipOutcome::Unreadable;
     const QUuid collection(attributeText(entry, "uuid-of-collection"));
+    if (collection.isNull())
+        return ChipOutcome::Unreadable;
+    QSharedPointer<DB::Collection> installed;
+    if (DB::getCollection(collection, installed) != DB::ResultOk || !installed)
+        return ChipOutcome::CollectionMissing;
     const int pageIndex = attributeNumber(entry, "page-index");
     const int rowIndex = attributeNumber(entry, "row-index");
     const QString code = attributeText(entry, "color-code");
     if (DB::getRowByIndex(collection, pageIndex, rowIndex, chip.row) != DB::ResultOk
         || chip.row.code().compare(code, Qt::CaseInsensitive) != 0)
-        return false;
+        return ChipOutcome::ColourNotFound;
     chip.collection = collection;
     chip.pageIndex = pageIndex;
-    return true;
+    return ChipOutcome::Found;
 }
 
 // All of bytes from the file's current position. A full disk or a file size
@@ -366,6 +375,11 @@ QByteArray textBytes(const QVector<Chip> &chips)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // A pipe, a socket or a device at the path is not replaced by a file,
+    // nor written into, where a pipe would wait for a reader.
+    const QString notAFile = RegularFile::refusal(path);
+    if (!notAFile.isEmpty())
+        return failed(error, notAFile);
     QSaveFile file(path);
     // Unbuffered, so that a short write shows at once.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -389,16 +403,17 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 bool readFile(const QString &path, QByteArray &content, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(error, file.errorString());
+    QString reason;
+    if (!RegularFile::openForReading(file, &reason))
+        return failed(error, reason);
     const QString tooLarge = QCoreApplication::translate("Velmar::PaletteFile",
                                                          "The file is larger than %1 MiB; a palette file is far "
                                                          "smaller.")
                                  .arg(maxFileSize / (1024 * 1024));
     if (file.size() > maxFileSize)
         return failed(error, tooLarge);
-    // In pieces, and one byte past the limit at most: a device or a pipe
-    // reports no size, and one large buffer would be cleared for nothing.
+    // In pieces, and one byte past the limit at most: the file may grow
+    // while it is read, and one large buffer would be cleared for nothing.
     QByteArray bytes;
     bytes.reserve(int(file.size()) + 1);
     while (bytes.size() <= maxFileSize) {
@@ -501,9 +516,20 @@ bool parse(const QByteArray &content, Content &out, QString *error)
                 continue;
             ++read.listedChips;
             Chip chip;
-            const bool found = major == 2 ? readCodeChip(node, fileCollection, chip) : readEntryChip(node, chip);
-            if (found)
+            switch (major == 2 ? readCodeChip(node, fileCollection, chip) : readEntryChip(node, chip)) {
+            case ChipOutcome::Found:
                 read.chips << chip;
+                break;
+            case ChipOutcome::CollectionMissing:
+                ++read.collectionMissing;
+                break;
+            case ChipOutcome::ColourNotFound:
+                ++read.colourNotFound;
+                break;
+            case ChipOutcome::Unreadable:
+                ++read.unreadable;
+                break;
+            }
         }
     }
     out = read;

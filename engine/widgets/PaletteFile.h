@@ -34,6 +34,13 @@ struct Content
     QString description;
     QVector<Chip> chips; // in document order; a later chip may repeat a cell
     int listedChips = 0; // chip elements in the file, found or not
+    // The chips left out, by reason: their collection is not installed
+    // here; their colour is no longer found (or its code differs); their
+    // cell or entry cannot be read.
+    int collectionMissing = 0;
+    int colourNotFound = 0;
+    int unreadable = 0;
+    int leftOut() const { return collectionMissing + colourNotFound + unreadable; }
 };
 
 // The whole version 3.0 file, byte-order mark included.
@@ -48,10 +55,13 @@ QByteArray textBytes(const QVector<Chip> &chips);
 // files while the file itself is writable gets the bytes written into the
 // file in place, where they count as written once flushed, synced and
 // closed without complaint; when any of that fails the old bytes are
-// written back. False on failure, with the reason in error.
+// written back. A path that names anything but a regular file (a folder,
+// a pipe, a socket, a device) is left alone. False on failure, with the
+// reason in error.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-// The whole file; false when it is missing, unreadable or larger than
-// maxFileSize, with the reason, in words for the user, in error.
+// The whole file; false when it is missing, unreadable, no regular file
+// or larger than maxFileSize, with the reason, in words for the user, in
+// error. Nothing waits: a pipe at the path is refused unopened.
 bool readFile(const QString &path, QByteArray &content, QString *error = nullptr);
 
 // Parses a palette file and looks its chips up in the store. False when the

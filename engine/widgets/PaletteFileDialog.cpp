@@ -1,6 +1,8 @@
 #include "PaletteFileDialog.h"
 
+#include <QChildEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace Velmar {
@@ -50,6 +52,18 @@ void PaletteFileDialog::accept()
         }
     }
     QFileDialog::accept();
+}
+
+bool PaletteFileDialog::event(QEvent *event)
+{
+    // The dialog's own questions and warnings (replace a file, file not
+    // found) start with the file's name, which Qt would render as markup
+    // when it looks like some; they are polished just before they show.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *box = qobject_cast<QMessageBox *>(static_cast<QChildEvent *>(event)->child()))
+            box->setTextFormat(Qt::PlainText);
+    }
+    return QFileDialog::event(event);
 }
 
 void PaletteFileDialog::useSuffixOf(const QString &filter)

@@ -34,6 +34,9 @@ public:
 public Q_SLOTS:
     void accept() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private Q_SLOTS:
     void useSuffixOf(const QString &filter);
 

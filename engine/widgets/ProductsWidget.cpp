@@ -33,6 +33,8 @@ ProductsWidget::ProductsWidget(QWidget *parent)
 
     scrollBarStyle = new DelvoCustomStyle(this);
     label = new QLabel(this);
+    // A colour code, as the collection file holds it.
+    label->setTextFormat(Qt::PlainText);
     list = new QListWidget(this);
 
     list->setFrameShape(QFrame::NoFrame);

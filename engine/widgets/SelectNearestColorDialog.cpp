@@ -53,7 +53,9 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(regularFont(2));
 
-    hintLabel = new QLabel(localized(collection, QStringLiteral("capsure.dialog.todo")), this);
+    hintLabel = new QLabel(this);
+    hintLabel->setTextFormat(Qt::PlainText);
+    hintLabel->setText(localized(collection, QStringLiteral("capsure.dialog.todo")));
     hintLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     hintLabel->setStyleSheet(QStringLiteral(
         "color:rgb(240,240,240);background-color:rgb(123,123,123);border-color:rgb(255,255,255);"));

@@ -1,5 +1,6 @@
 #include "CapsureFixture.h"
 #include "MessageLog.h"
+#include "PipeWatchdog.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
@@ -17,6 +18,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Velmar::Testing::MessageLog;
@@ -243,6 +245,9 @@ void TestCapsureMatch::readFile_data()
     QTest::newRow("missing file") << QStringLiteral("missing") << qint64(0) << false;
     QTest::newRow("empty path") << QStringLiteral("empty path") << qint64(0) << false;
     QTest::newRow("folder") << QStringLiteral("folder") << qint64(0) << false;
+    // Opening a pipe waits until something writes to it.
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << qint64(0) << false;
+    QTest::newRow("device") << QStringLiteral("device") << qint64(0) << false;
 }
 
 // A valid scan padded to the size: only the size decides.
@@ -266,10 +271,17 @@ void TestCapsureMatch::readFile()
         path.clear();
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scan.cxf")));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
     }
 
     QByteArray content("stale");
+    Velmar::Testing::PipeWatchdog watchdog(path);
     QCOMPARE(Match::readFile(path, content), readable);
+    watchdog.stop();
+    QVERIFY2(!watchdog.fired(), "readFile waited on the file");
     if (readable)
         QVERIFY2(content == bytes, "content differs from the file");
     else

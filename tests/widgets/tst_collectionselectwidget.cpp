@@ -1,4 +1,5 @@
 #include "CapsureFixture.h"
+#include "PipeWatchdog.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
@@ -24,6 +25,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using Velmar::CapsureSelectDialog;
 using Velmar::CollectionSelectWidget;
@@ -490,6 +493,8 @@ void TestCollectionSelectWidget::capsureButtonFollowsTheFile_data()
     QTest::newRow("file missing") << QStringLiteral("missing") << false;
     QTest::newRow("Capsure off: empty path") << QStringLiteral("empty path") << false;
     QTest::newRow("folder at the path") << QStringLiteral("folder") << false;
+    // Opening a pipe to see whether it reads waits for a writer.
+    QTest::newRow("named pipe at the path") << QStringLiteral("pipe") << false;
 }
 
 // A shown button takes the right-hand place and pushes the drop-down
@@ -511,8 +516,15 @@ void TestCollectionSelectWidget::capsureButtonFollowsTheFile()
         QVERIFY(QDir(m_folder->resourcesPath()).mkdir(QStringLiteral("../scan.cxf")));
     else if (kind == QLatin1String("empty path"))
         path.clear();
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
 
-    m_selector->capsureFileChanged(path);
+    {
+        Velmar::Testing::PipeWatchdog watchdog(path);
+        m_selector->capsureFileChanged(path);
+        watchdog.stop();
+        QVERIFY2(!watchdog.fired(), "capsureFileChanged waited on the file");
+    }
     Velmar::ImageButton *capsure = m_selector->capsureButton();
     QCOMPARE(capsure->isVisible(), shown);
     QCOMPARE(isBlinking(capsure), shown);

@@ -1,6 +1,7 @@
 #include "PickerSuiteSupport.h"
 
 #include "MessageBoxAnswer.h"
+#include "PermissionChecksOn.h"
 
 #include "CollectionFileBuilder.h"
 #include "Engine.h"
@@ -24,6 +25,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using Velmar::MainWidget;
 using Velmar::PaletteFileFormat;
@@ -82,6 +85,8 @@ private slots:
     void saveAsksBeforeReplacing_data();
     void saveAsksBeforeReplacing();
     void saveAndLoadRoundTrip();
+    void onlyLoadedOrSavedFilesBecomeTheLastPath_data();
+    void onlyLoadedOrSavedFilesBecomeTheLastPath();
 
     void helpLink_data();
     void helpLink();
@@ -400,6 +405,69 @@ void TestMainWidgetTasks::saveAndLoadRoundTrip()
         for (int column = 0; column < 6; ++column)
             reloaded << Settings::myPaletteEntry(QPoint(column, row)).toString();
     QCOMPARE(reloaded, loaded);
+}
+
+void TestMainWidgetTasks::onlyLoadedOrSavedFilesBecomeTheLastPath_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("becomesLast");
+
+    QTest::newRow("loaded") << "load" << "palette" << true;
+    QTest::newRow("load refused: not XML") << "load" << "not xml" << false;
+    QTest::newRow("load refused: no colour installed") << "load" << "nothing installed" << false;
+    QTest::newRow("saved") << "save" << "writable" << true;
+    QTest::newRow("save failed: read-only folder") << "save" << "read-only" << false;
+}
+
+// The next dialog starts at the last path: a file that was refused or not
+// written would propose its own name and folder again.
+void TestMainWidgetTasks::onlyLoadedOrSavedFilesBecomeTheLastPath()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(bool, becomesLast);
+
+    QVERIFY(env.startCase(interiors()));
+    fillPaletteCell(QPoint(0, 0));
+    QTemporaryDir folder;
+    const QString last = folder.filePath(QStringLiteral("last.palette"));
+    QVERIFY(writeFile(last, "<old/>"));
+    Settings::setMyPaletteLastSavePath(last);
+    const QString chosenFolder = folder.filePath(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(chosenFolder));
+    const QString chosen = QDir(chosenFolder).filePath(QStringLiteral("chosen.palette"));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    env.desktop().answerPath = chosen;
+
+    if (command == QLatin1String("load")) {
+        QByteArray bytes = "not xml";
+        if (kind == QLatin1String("palette"))
+            bytes = readAll(QDir(env.demoPath()).filePath(Samples::demoPaletteV3FileName()));
+        else if (kind == QLatin1String("nothing installed"))
+            bytes = "<?xml version=\"1.0\"?><delvo-palette version=\"3.0\" system=\"multi-collection\"><chips>"
+                    "<chip row=\"0\" col=\"0\"><entry uuid-of-collection=\"{00000000-0000-4000-8000-000000000001}\""
+                    " page-index=\"1\" row-index=\"1\" color-code=\"X\"/></chip></chips></delvo-palette>";
+        QVERIFY(writeFile(chosen, bytes));
+        QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
+    } else {
+        const QByteArray folderPath = QFile::encodeName(chosenFolder);
+        if (kind == QLatin1String("read-only"))
+            QCOMPARE(chmod(folderPath.constData(), 0555), 0);
+        {
+            Velmar::Testing::PermissionChecksOn checks;
+            QVERIFY2(checks.isOk(), "capabilities not dropped");
+            QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+        }
+        QCOMPARE(chmod(folderPath.constData(), 0755), 0);
+        QCOMPARE(QFileInfo::exists(chosen), becomesLast);
+    }
+    QCOMPARE(Settings::myPaletteLastSavePath(), becomesLast ? chosen : last);
+
+    // The next save proposes that path.
+    env.desktop().answerPath.clear();
+    QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
+    QCOMPARE(env.desktop().saveCalls.last().dir, becomesLast ? chosen : last);
 }
 
 void TestMainWidgetTasks::helpLink_data()

@@ -1,6 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "FixtureFiles.h"
 #include "PermissionChecksOn.h"
+#include "PipeWatchdog.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -30,11 +32,13 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <memory>
 
 using Velmar::Testing::PermissionChecksOn;
+using Velmar::Testing::PipeWatchdog;
 using Velmar::MyPaletteWidget;
 using Velmar::PaletteXmlFormat;
 using Velmar::PaletteTextFormat;
@@ -78,6 +82,51 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A listening local socket bound at path, closed when it goes; the socket
+// file stays.
+class BoundSocket
+{
+public:
+    explicit BoundSocket(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(m_fd, 1) == 0;
+    }
+    ~BoundSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOk() const { return m_ok; }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+// What stands at path instead of a file: "pipe", "socket" or "device"
+// (a link to /dev/null). The socket lives as long as the holder.
+bool makeNonFile(const QString &kind, const QString &path, std::unique_ptr<BoundSocket> &socket)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(name.constData(), 0644) == 0;
+    if (kind == QLatin1String("device"))
+        return ::symlink("/dev/null", name.constData()) == 0;
+    if (kind == QLatin1String("socket")) {
+        socket = std::make_unique<BoundSocket>(path);
+        return socket->isOk();
+    }
+    return false;
 }
 
 // A version 3.0 document around the given chips.
@@ -282,8 +331,12 @@ private slots:
     void versionAndSystem();
     void chips_data();
     void chips();
-    void noChipFound_data();
-    void noChipFound();
+    void chipsLeftOut_data();
+    void chipsLeftOut();
+    void markupIsShownAsItStands_data();
+    void markupIsShownAsItStands();
+    void saveOntoANonFile_data();
+    void saveOntoANonFile();
     void descriptions_data();
     void descriptions();
     void filesThatChangeNothing_data();
@@ -778,55 +831,161 @@ void TestPaletteFile::chips()
     }
 }
 
-void TestPaletteFile::noChipFound_data()
+void TestPaletteFile::chipsLeftOut_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("reported");
+    QTest::addColumn<bool>("kept");         // My palette left as it was
+    QTest::addColumn<QStringList>("lines"); // in the warning; none: no warning
 
     const QString before = QStringLiteral("(1,1) A 12; \"mine\"");
     const QString unknown = QStringLiteral("{00000000-0000-4000-8000-000000000001}");
+    const QString notInstalled = QStringLiteral("Collection not installed here: ");
+    const QString notFound = QStringLiteral("Colour no longer found in its collection: ");
+    const QString noneInstalled = QStringLiteral("None of the colours in \"%1\" is installed here.");
+    const QString loadedWithout = QStringLiteral("My palette was loaded from \"%1\" without %2 of its %3 colours.");
     QTest::newRow("3.0, every collection unknown")
         << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
                     + entryChip(0, 1, unknown, 1, 2, QStringLiteral("A-2")))
-        << before << true;
+        << before << true << QStringList {noneInstalled, notInstalled + QLatin1Char('2')};
     QTest::newRow("2.0, no code in the collection")
         << document("<chip row=\"0\" col=\"0\">X-1</chip><chip row=\"0\" col=\"1\">X-2</chip>", "2.0", "SYS-A")
-        << before << true;
+        << before << true << QStringList {noneInstalled, notFound + QLatin1Char('2')};
     QTest::newRow("one of two found")
         << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
                     + entryChip(2, 3, uuidB, 1, 1, QStringLiteral("B-1")))
-        << QStringLiteral("(3,2) B 11; \"Loaded\"") << false;
+        << QStringLiteral("(3,2) B 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("1"), QStringLiteral("2")),
+                        notInstalled + QLatin1Char('1')};
+    // Found, of a collection not installed, no longer found (row 9 is gone).
+    QTest::newRow("one found, one not installed, one no longer found")
+        << document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(0, 1, unknown, 1, 2, QStringLiteral("A-2"))
+                    + entryChip(0, 2, uuidB, 1, 9, QStringLiteral("B-9")))
+        << QStringLiteral("(0,0) A 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("2"), QStringLiteral("3")),
+                        notInstalled + QLatin1Char('1'), notFound + QLatin1Char('1')};
+    QTest::newRow("2.0, one code found, one not")
+        << document("<chip row=\"0\" col=\"0\">A-1</chip><chip row=\"0\" col=\"1\">X-2</chip>", "2.0", "SYS-A")
+        << QStringLiteral("(0,0) A 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("1"), QStringLiteral("2")),
+                        notFound + QLatin1Char('1')};
+    QTest::newRow("every chip found") << document(entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")))
+                                      << QStringLiteral("(0,0) A 11; \"Loaded\"") << false << QStringList {};
     QTest::newRow("a file without chips empties the palette")
-        << document(QByteArray()) << QStringLiteral("\"Loaded\"") << false;
+        << document(QByteArray()) << QStringLiteral("\"Loaded\"") << false << QStringList {};
 }
 
-// Another user's palette may name only colours that are not installed
-// here: My palette, its description and its stored chips stay, and the
-// user learns why nothing was loaded. One colour found loads as ever.
-void TestPaletteFile::noChipFound()
+// Another user's palette may name colours that are not installed here.
+// What is found is loaded, and the user learns how many chips were left out
+// and why; when none is found, My palette, its description and its stored
+// chips stay.
+void TestPaletteFile::chipsLeftOut()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
-    QFETCH(bool, reported);
+    QFETCH(bool, kept);
+    QFETCH(QStringList, lines);
 
     auto palette = newPalette({{{1, 1}, collectionA, 12}}, QStringLiteral("mine"));
     Settings::setMyPaletteDescription(QStringLiteral("mine"));
     QVERIFY(load(*palette, content));
     QCOMPARE(describe(*palette), expected);
-    QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, reported ? qint64(12) : qint64(-1));
-    QCOMPARE(m_settings->readIni().contains("MyPaletteDescription=mine"), reported);
+    QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, kept ? qint64(12) : qint64(-1));
+    QCOMPARE(m_settings->readIni().contains("MyPaletteDescription=mine"), kept);
 
     QMessageBox *box = palette->findChild<QMessageBox *>();
-    QCOMPARE(box != nullptr, reported);
-    if (!reported)
+    QVERIFY2((box != nullptr) == !lines.isEmpty(), box ? qPrintable(box->text()) : "no warning");
+    if (!box)
         return;
     QVERIFY(box->isVisible());
     QCOMPARE(box->icon(), QMessageBox::Warning);
-    QVERIFY2(box->text().contains(QDir::toNativeSeparators(path(QStringLiteral("load.palette")))),
-             qPrintable(box->text()));
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->windowTitle(), QStringLiteral("common.filedialog.palettefile.opendialogcaption"));
+    const QString file = QDir::toNativeSeparators(path(QStringLiteral("load.palette")));
+    for (const QString &line : qAsConst(lines))
+        QVERIFY2(box->text().contains(line.arg(file)), qPrintable(box->text()));
+    QCOMPARE(box->text().contains(QStringLiteral("My palette was left as it was.")), kept);
     box->close();
     QTRY_VERIFY(!palette->findChild<QMessageBox *>());
+}
+
+// A file's name and texts appear as they stand: a name and a system that
+// look like markup are neither rendered nor turned into a link.
+void TestPaletteFile::markupIsShownAsItStands_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("refused load") << "load";
+    QTest::newRow("failed save") << "save";
+}
+
+void TestPaletteFile::markupIsShownAsItStands()
+{
+    QFETCH(QString, action);
+
+    auto palette = newPalette({{{0, 0}, collectionA, 11}});
+    const QString link = QStringLiteral("<a href='https://example.com/'>press</a>");
+    QString file = path(QStringLiteral("<img src=x>.palette"));
+    if (action == QLatin1String("load")) {
+        QVERIFY(writeAll(file, document(QByteArray(), "3.0", link.toHtmlEscaped().toUtf8())));
+        palette->loadPaletteFrom(PaletteXmlFormat, file);
+    } else {
+        file = path(QStringLiteral("<img src=x>/<a href='https:x'>.palette"));
+        palette->savePaletteTo(PaletteXmlFormat, file);
+    }
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QVERIFY2(box && box->isVisible(), "nothing reported");
+    QVERIFY2(Qt::mightBeRichText(box->text()), "the case would show as plain text anyway");
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY2(label->text().contains(QDir::toNativeSeparators(file)), qPrintable(label->text()));
+    if (action == QLatin1String("load"))
+        QVERIFY2(label->text().contains(link), qPrintable(label->text()));
+}
+
+// Saving onto a pipe, a socket or a device neither waits nor replaces it
+// with a file: it is refused as any failed save.
+void TestPaletteFile::saveOntoANonFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("reason");
+    for (const int format : {int(PaletteXmlFormat), int(PaletteTextFormat)}) {
+        const char *name = format == PaletteXmlFormat ? "xml" : "text";
+        QTest::addRow("named pipe, %s", name) << "pipe" << format << "It is a named pipe, not a file.";
+        QTest::addRow("socket, %s", name) << "socket" << format << "It is a socket, not a file.";
+        QTest::addRow("device, %s", name) << "device" << format << "It is a device, not a file.";
+    }
+}
+
+void TestPaletteFile::saveOntoANonFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, format);
+    QFETCH(QString, reason);
+
+    auto palette = newPalette({{{0, 0}, collectionA, 11}});
+    const QString file = path(QStringLiteral("mine.palette"));
+    std::unique_ptr<BoundSocket> socket;
+    QVERIFY(makeNonFile(kind, file, socket));
+    const QFileInfo before(file);
+    {
+        PipeWatchdog watchdog(file);
+        palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
+        watchdog.stop();
+        QVERIFY2(!watchdog.fired(), "savePaletteTo waited on the file");
+    }
+    const QFileInfo after(file);
+    QVERIFY2(!after.isFile(), "replaced by a file");
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("mine.palette")});
+    QMessageBox *box = palette->findChild<QMessageBox *>();
+    QVERIFY2(box && box->isVisible(), "the refused save was not reported");
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(file)), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(reason), qPrintable(box->text()));
 }
 
 void TestPaletteFile::descriptions_data()
@@ -886,6 +1045,10 @@ void TestPaletteFile::filesThatChangeNothing_data()
     QTest::newRow("missing file") << "missing" << false << QString::fromLocal8Bit(std::strerror(ENOENT));
     QTest::newRow("unreadable file") << "unreadable" << false << QString::fromLocal8Bit(std::strerror(EACCES));
     QTest::newRow("a folder") << "folder" << false << "directory";
+    // Opening a pipe waits for a writer: the picker and the host froze.
+    QTest::newRow("a named pipe") << "pipe" << false << "It is a named pipe, not a file.";
+    QTest::newRow("a socket") << "socket" << false << "It is a socket, not a file.";
+    QTest::newRow("a device") << "device" << false << "It is a device, not a file.";
     QTest::newRow("above 16 MiB") << "huge" << false << "The file is larger than 16 MiB";
 }
 
@@ -939,8 +1102,11 @@ void TestPaletteFile::filesThatChangeNothing()
             bytes += comment;
         bytes += QByteArray(Velmar::PaletteFile::maxFileSize - bytes.size() + 1, '\n');
     }
+    std::unique_ptr<BoundSocket> socket;
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(file));
+    } else if (kind == QLatin1String("pipe") || kind == QLatin1String("socket") || kind == QLatin1String("device")) {
+        QVERIFY(makeNonFile(kind, file, socket));
     } else if (kind != QLatin1String("missing")) {
         QVERIFY(writeAll(file, bytes));
     }
@@ -952,7 +1118,10 @@ void TestPaletteFile::filesThatChangeNothing()
         PermissionChecksOn checks;
         QVERIFY2(checks.isOk(), "capabilities not dropped");
         StderrCapture stderrOutput;
+        PipeWatchdog watchdog(file);
         palette->loadPaletteFrom(PaletteXmlFormat, file);
+        watchdog.stop();
+        QVERIFY2(!watchdog.fired(), "loadPaletteFrom waited on the file");
         // The host's stderr is not ours: the parser's complaints stay unwritten.
         QCOMPARE(stderrOutput.release(), QByteArray());
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+// Files opened by a path that the user or a setting names. Only a regular
+// file is opened: a named pipe, a socket, a device or a folder at that path
+// is refused before anything could wait on it, since opening a pipe waits
+// for a writer and reading a device may never end.
+namespace Velmar {
+namespace RegularFile {
+
+// Why the path is no regular file, in words for the user; empty when it is
+// one or when nothing is there (following symbolic links).
+QString refusal(const QString &path);
+
+// Opens file (named by its file name) read-only with the extra mode flags
+// (such as QIODevice::Text). The open itself does not wait, and what it
+// opened is checked once more, so a path replaced by a pipe in between is
+// refused too. False with the reason, in words for the user, in error.
+bool openForReading(QFile &file, QString *error = nullptr, int extraModeFlags = 0);
+
+} // namespace RegularFile
+} // namespace Velmar
