@@ -26,6 +26,7 @@ public:
                 if (!box || !box->isVisible() || !box->button(m_button))
                     continue;
                 m_text = box->text();
+                m_textFormat = box->textFormat();
                 m_answered = true;
                 m_poll.stop();
                 box->button(m_button)->click();
@@ -36,11 +37,14 @@ public:
     }
     bool answered() const { return m_answered; }
     QString text() const { return m_text; }
+    // The format the box showed its text in.
+    Qt::TextFormat textFormat() const { return m_textFormat; }
 
 private:
     QMessageBox::StandardButton m_button;
     QTimer m_poll;
     QString m_text;
+    Qt::TextFormat m_textFormat = Qt::AutoText;
     bool m_answered = false;
 };
 

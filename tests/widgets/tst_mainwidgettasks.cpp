@@ -335,30 +335,37 @@ void TestMainWidgetTasks::cancelledDialogsDoNothing()
 void TestMainWidgetTasks::saveAsksBeforeReplacing_data()
 {
     QTest::addColumn<bool>("replace");
-    QTest::newRow("keep the file") << false;
-    QTest::newRow("replace it") << true;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("keep the file") << false << "house";
+    QTest::newRow("replace it") << true << "house";
+    // The question starts with the name: shown as markup, it would offer
+    // a link taken from the name.
+    QTest::newRow("name that looks like markup") << false << "<a href='https:x'>house";
 }
 
 // "house" names the existing "house.palette": the dialog asks about that
-// file, and a "no" saves nothing and stores nothing.
+// file, and a "no" saves nothing and stores nothing. The name in the
+// question stands as it is.
 void TestMainWidgetTasks::saveAsksBeforeReplacing()
 {
     QFETCH(bool, replace);
+    QFETCH(QString, name);
     QVERIFY(env.startCase(interiors()));
     fillPaletteCell(QPoint(0, 0));
     QTemporaryDir target;
-    const QString existing = target.filePath(QStringLiteral("house.palette"));
+    const QString existing = target.filePath(name + QStringLiteral(".palette"));
     QVERIFY(writeFile(existing, "old"));
     Settings::setMyPaletteLastSavePath(QStringLiteral("/nowhere/old.palette"));
     MainWidget widget(&Velmar::mainWidgetInstance);
     QSignalSpy save(&widget, &MainWidget::savePaletteTo);
 
-    env.desktop().answerPath = target.filePath(QStringLiteral("house"));
+    env.desktop().answerPath = target.filePath(name);
     Velmar::Testing::MessageBoxAnswer answer(replace ? QMessageBox::Yes : QMessageBox::No);
     QVERIFY(QMetaObject::invokeMethod(&widget, "saveButtonClicked"));
 
     QVERIFY2(answer.answered(), "nothing asked before replacing");
-    QVERIFY2(answer.text().contains(QStringLiteral("house.palette")), qPrintable(answer.text()));
+    QVERIFY2(answer.text().contains(name + QStringLiteral(".palette")), qPrintable(answer.text()));
+    QCOMPARE(answer.textFormat(), Qt::PlainText);
     QCOMPARE(save.count(), replace ? 1 : 0);
     QCOMPARE(readAll(existing) == "old", !replace);
     QCOMPARE(Settings::myPaletteLastSavePath(),
