@@ -15,6 +15,9 @@
 #include "widgets/TaskButton.h"
 
 #include "widgets/AboutBox.h"
+#include "widgets/CapsureSelectDialog.h"
+#include "widgets/MyPaletteWidget.h"
+#include "widgets/SelectNearestColorDialog.h"
 
 #include <QFileInfo>
 #include <QAbstractButton>
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -103,10 +107,11 @@ private slots:
     void newSlideTakesOverTheRunningOne_data();
     void newSlideTakesOverTheRunningOne();
     void aboutBox();
+    void collectionTextsStandAsWritten();
     void colorCodeOfAPaletteCell();
 
 private:
-    bool writeLinkCollection(const QString &helpLink);
+    bool writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts = {});
 
     Environment env;
     QTemporaryDir m_app;
@@ -133,13 +138,15 @@ void TestMainWidgetTasks::cleanup()
     m_linkFolder.reset();
 }
 
-bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink)
+bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts)
 {
     m_linkFolder = std::make_unique<Velmar::Testing::DatabaseFolder>();
     CollectionFileBuilder file(m_linkFolder->filePath(QStringLiteral("links.db")));
     file.addCollection(1, linkCollection, QStringLiteral("Links"), 1);
     file.enableCollection(1);
     file.addSetting(1, QStringLiteral("help.link"), helpLink);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        file.addLocale(1, it.key(), it.value());
     file.addPage(1, Velmar::Testing::makePage(1, 1));
     if (!Velmar::Testing::finishFixture(file))
         return false;
@@ -768,6 +775,54 @@ void TestMainWidgetTasks::aboutBox()
     QVERIFY(about);
     QCOMPARE(about->parentWidget(), &widget);
     QVERIFY(!about->isVisible());
+}
+
+// A collection's texts appear as written in labels and questions alike:
+// markup in them is neither rendered nor a link.
+void TestMainWidgetTasks::collectionTextsStandAsWritten()
+{
+    QVERIFY(env.startCase(interiors()));
+    const QString markup = QStringLiteral("<b>bold</b> & <a href='https://example.com/'>press</a>");
+    QHash<QString, QString> texts;
+    for (const char *key : {"color.palette.motto", "color.palette.copyright", "aboutbox.main", "aboutbox.copyright",
+                            "capsure.dialog.todo", "mypalette.clearpalettebutton.question"})
+        texts.insert(QString::fromLatin1(key), markup);
+    QVERIFY(writeLinkCollection(QString(), texts));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+
+    // The link labels carry their own link only, around the text as written.
+    for (QLabel *label : {widget.leftLink(), widget.rightLink()}) {
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QCOMPARE(shown.toPlainText(), markup);
+        QCOMPARE(label->text().count(QStringLiteral("<a ")), 1);
+    }
+
+    std::unique_ptr<Velmar::AboutBox> about(Velmar::createAboutBox(&widget));
+    for (const char *name : {"titleLabel", "noticeLabel"}) {
+        auto *label = about->findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY2(label, name);
+        QCOMPARE(label->text(), markup);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    Velmar::CapsureSelectDialog capsure({}, &widget);
+    Velmar::SelectNearestColorDialog nearest(Qt::red, {}, &widget);
+    for (QDialog *dialog : {static_cast<QDialog *>(&capsure), static_cast<QDialog *>(&nearest)}) {
+        QLabel *hint = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text() == markup)
+                hint = label;
+        QVERIFY2(hint, dialog->metaObject()->className());
+        QCOMPARE(hint->textFormat(), Qt::PlainText);
+    }
+
+    QVERIFY(QMetaObject::invokeMethod(widget.myPalette(), "clearClicked"));
+    auto *question = widget.myPalette()->findChild<QMessageBox *>(QStringLiteral("clearQuestion"));
+    QVERIFY(question);
+    QCOMPARE(question->text(), markup);
+    QCOMPARE(question->textFormat(), Qt::PlainText);
+    question->close();
 }
 
 void TestMainWidgetTasks::colorCodeOfAPaletteCell()

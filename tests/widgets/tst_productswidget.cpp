@@ -114,6 +114,7 @@ bool TestProductsWidget::writeFixture(const FixtureOptions &options)
     const qint64 page1 = file.addPage(idA, makePage(1, 1));
     const qint64 linked = addRow(page1, 1, QStringLiteral("NH 101"));
     addRow(page1, 2, QStringLiteral("NH 102")); // nothing linked
+    addRow(page1, 3, QStringLiteral("<b>NH</b> 103")); // shown as written
     const qint64 gloss = file.addProduct(QStringLiteral("Gloss"), QStringLiteral("123"));
     const qint64 matt = file.addProduct(QStringLiteral("Matt"));
     file.mapRowProduct(linked, gloss);
@@ -186,8 +187,10 @@ void TestProductsWidget::contents_data()
                                           << groupNames;
     QTest::newRow("row without products") << products << QString() << 1 << 2 << QStringLiteral("NH 102") << QStringList();
     QTest::newRow("row without groups") << groups << QString() << 1 << 2 << QStringLiteral("NH 102") << QStringList();
+    QTest::newRow("code that looks like markup")
+        << products << QString() << 1 << 3 << QStringLiteral("<b>NH</b> 103") << QStringList();
     QTest::newRow("no selected row") << products << QString() << 1 << 0 << none << QStringList();
-    QTest::newRow("beyond the page's rows") << products << QString() << 1 << 3 << none << QStringList();
+    QTest::newRow("beyond the page's rows") << products << QString() << 1 << 4 << none << QStringList();
     QTest::newRow("no such page") << groups << QString() << 9 << 1 << none << QStringList();
 }
 
@@ -215,6 +218,8 @@ void TestProductsWidget::contents()
     Settings::setRowIndex(collectionA, rowIndex);
     widget.selectedColorChanged();
     QCOMPARE(widget.codeLabel()->text(), code);
+    // A code is shown as the collection writes it, markup or not.
+    QCOMPARE(widget.codeLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(listedNames(widget.nameList()), names);
 }
 
