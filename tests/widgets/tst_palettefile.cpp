@@ -32,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -114,14 +115,16 @@ private:
 };
 
 // What stands at path instead of a file: "pipe", "socket" or "device"
-// (a link to /dev/null). The socket lives as long as the holder.
+// (a null device node of its own: a save that followed a link to
+// /dev/null would replace the system's, as the suites run as root). The
+// socket lives as long as the holder.
 bool makeNonFile(const QString &kind, const QString &path, std::unique_ptr<BoundSocket> &socket)
 {
     const QByteArray name = QFile::encodeName(path);
     if (kind == QLatin1String("pipe"))
         return ::mkfifo(name.constData(), 0644) == 0;
     if (kind == QLatin1String("device"))
-        return ::symlink("/dev/null", name.constData()) == 0;
+        return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     if (kind == QLatin1String("socket")) {
         socket = std::make_unique<BoundSocket>(path);
         return socket->isOk();
@@ -970,7 +973,6 @@ void TestPaletteFile::saveOntoANonFile()
     const QString file = path(QStringLiteral("mine.palette"));
     std::unique_ptr<BoundSocket> socket;
     QVERIFY(makeNonFile(kind, file, socket));
-    const QFileInfo before(file);
     {
         PipeWatchdog watchdog(file);
         palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
@@ -979,7 +981,6 @@ void TestPaletteFile::saveOntoANonFile()
     }
     const QFileInfo after(file);
     QVERIFY2(!after.isFile(), "replaced by a file");
-    QCOMPARE(after.isSymLink(), before.isSymLink());
     QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {QStringLiteral("mine.palette")});
     QMessageBox *box = palette->findChild<QMessageBox *>();
