@@ -635,10 +635,8 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
         // What was found is loaded; the user learns what was not, and why.
         if (loaded.leftOut() > 0)
             showFileProblem(openCaption, tr("My palette was loaded from \"%1\" without %2 of its %3 colours.\n\n%4")
-                                             .arg(QDir::toNativeSeparators(path))
-                                             .arg(loaded.leftOut())
-                                             .arg(loaded.listedChips)
-                                             .arg(leftOutReasons(loaded)));
+                                             .arg(QDir::toNativeSeparators(path), QString::number(loaded.leftOut()),
+                                                  QString::number(loaded.listedChips), leftOutReasons(loaded)));
     }
     update();
     updateButtons();

@@ -892,7 +892,12 @@ void TestPaletteFile::chipsLeftOut()
 
     auto palette = newPalette({{{1, 1}, collectionA, 12}}, QStringLiteral("mine"));
     Settings::setMyPaletteDescription(QStringLiteral("mine"));
-    QVERIFY(load(*palette, content));
+    // Placeholders in the name stay in the name.
+    const QString file = path(QStringLiteral("from %2 %3 %4.palette"));
+    QVERIFY(writeAll(file, content));
+    QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
+    palette->loadPaletteFrom(PaletteXmlFormat, file);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(describe(*palette), expected);
     QCOMPARE(Settings::myPaletteEntry(QPoint(1, 1)).rowId, kept ? qint64(12) : qint64(-1));
     QCOMPARE(m_settings->readIni().contains("MyPaletteDescription=mine"), kept);
@@ -905,9 +910,10 @@ void TestPaletteFile::chipsLeftOut()
     QCOMPARE(box->icon(), QMessageBox::Warning);
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     QCOMPARE(box->windowTitle(), QStringLiteral("common.filedialog.palettefile.opendialogcaption"));
-    const QString file = QDir::toNativeSeparators(path(QStringLiteral("load.palette")));
-    for (const QString &line : qAsConst(lines))
-        QVERIFY2(box->text().contains(line.arg(file)), qPrintable(box->text()));
+    for (QString line : qAsConst(lines)) {
+        line.replace(QStringLiteral("%1"), QDir::toNativeSeparators(file));
+        QVERIFY2(box->text().contains(line), qPrintable(box->text()));
+    }
     QCOMPARE(box->text().contains(QStringLiteral("My palette was left as it was.")), kept);
     box->close();
     QTRY_VERIFY(!palette->findChild<QMessageBox *>());
