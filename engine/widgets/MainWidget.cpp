@@ -419,9 +419,10 @@ void MainWidget::applyCollectionTheme(const QUuid &collection)
 
 void MainWidget::setLinkLabel(QLabel *label, const QString &text, const QString &link)
 {
+    // The label is rich text for its link; the collection's text inside it
+    // stands as written.
     label->setText(QStringLiteral("<a href=\"%1\"><span style=\"text-decoration: none; color: #ffffff;\">%2</span></a>")
-                       .arg(link.toHtmlEscaped())
-                       .arg(text.toHtmlEscaped()));
+                       .arg(link.toHtmlEscaped(), text.toHtmlEscaped()));
 }
 
 void MainWidget::layoutChildren()
