@@ -201,8 +201,9 @@ int connectTcp(Socket &socket, QByteArray host, const QByteArray &protocol, quin
         return EPROTONOSUPPORT;
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
-    // No AI_ADDRCONFIG: it drops loopback addresses ("[::1]", localhost's)
-    // on a machine without another address of their family, as Xlib does not.
+    // No AI_ADDRCONFIG: on a machine without another address of their
+    // family it drops loopback ones ("[::1]", localhost's), which Xlib
+    // reaches.
     hints.ai_flags = AI_NUMERICSERV;
     if (host.isEmpty()) {
         host = QByteArrayLiteral("localhost");
