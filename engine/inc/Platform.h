@@ -50,11 +50,12 @@ FileStamp fileStamp(const QString &path);
 // host that frees the library cannot pull it from under Qt. True on success.
 bool keepModuleLoaded(const QString &modulePath);
 
-// A GUI platform Qt can start, as the check below found it.
+// The GUI platforms Qt can start, as the check below found them.
 struct GuiPlatform
 {
-    // For Qt's "-platform": the entry as QT_QPA_PLATFORM gives it,
-    // arguments included; empty when no platform is usable.
+    // For Qt's "-platform": the usable entries in order, each as
+    // QT_QPA_PLATFORM gives it (arguments included), joined with ";";
+    // empty when no platform is usable.
     QString name;
     // The check's own connection to the display. An X server resets when
     // its last client leaves and drops whoever connects in that moment, so
@@ -62,15 +63,17 @@ struct GuiPlatform
     std::shared_ptr<void> connection;
 };
 
-// The first of the platforms Qt would try (QT_QPA_PLATFORM, else Wayland
-// when WAYLAND_DISPLAY or the session type asks for it, then X11) that has
-// its plug-in in pluginFolder and finds what it needs (an X server
+// Those of the platforms Qt would be asked for (QT_QPA_PLATFORM, else X11,
+// then Wayland when WAYLAND_DISPLAY or the session type names it) that
+// have their plug-in in pluginFolder and find what they need (an X server
 // answering on DISPLAY, a compositor answering on the Wayland socket).
 // Qt ends the process when no platform starts, and hangs or ends it on a
 // display that accepts and never answers, so this is asked first, and Qt
-// is told the platform found rather than left to try others before it.
-// Every wait here is bounded. Platforms whose needs cannot be checked
-// count as unusable.
+// is told only the platforms found. Every wait here is bounded. Platforms
+// whose needs cannot be checked count as unusable. When none is usable,
+// that answer stands for the next ten seconds for the same plug-in folder
+// and the same DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM
+// and XDG_SESSION_TYPE, without a new check.
 GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
 // The host's main window: the first viewable top-level window of this

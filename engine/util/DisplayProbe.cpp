@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace Velmar {
@@ -125,6 +126,28 @@ int connectUnix(Socket &socket, const QByteArray &path, bool abstract, const QDe
     return connectWithin(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
 }
 
+// A name look-up given up on while the resolver still works on it: its
+// request must live on until the resolver is done with it.
+struct Lookup
+{
+    QByteArray host;
+    QByteArray service;
+    addrinfo hints;
+    gaicb request;
+};
+
+// Each one given up on keeps a resolver thread; a name server that never
+// answers must not gather them call after call.
+std::mutex abandonedLookupMutex;
+Lookup *abandonedLookup = nullptr;
+
+void deleteLookup(Lookup *lookup)
+{
+    if (lookup->request.ar_result)
+        ::freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+}
+
 // getaddrinfo, giving up at the deadline on a name server that is slow to
 // answer; the caller frees the list.
 addrinfo *lookUp(const QByteArray &host, const QByteArray &service, const addrinfo &hints,
@@ -139,14 +162,14 @@ addrinfo *lookUp(const QByteArray &host, const QByteArray &service, const addrin
     if (status != EAI_NONAME || (hints.ai_flags & AI_NUMERICHOST))
         return nullptr;
 
-    // A name: asked in the background so that the wait can end.
-    struct Lookup
-    {
-        QByteArray host;
-        QByteArray service;
-        addrinfo hints;
-        gaicb request;
-    };
+    // A name: asked in the background so that the wait can end, and not at
+    // all while the last one given up on is still outstanding.
+    const std::lock_guard<std::mutex> lock(abandonedLookupMutex);
+    if (abandonedLookup) {
+        if (::gai_error(&abandonedLookup->request) == EAI_INPROGRESS)
+            return nullptr;
+        deleteLookup(std::exchange(abandonedLookup, nullptr));
+    }
     auto *lookup = new Lookup {host, service, hints, {}};
     lookup->request.ar_name = lookup->host.constData();
     lookup->request.ar_service = lookup->service.constData();
@@ -161,12 +184,13 @@ addrinfo *lookUp(const QByteArray &host, const QByteArray &service, const addrin
         const timespec wait {ms / 1000, long(ms % 1000) * 1000000L};
         ::gai_suspend(requests, 1, &wait);
     }
-    // One the resolver is still working on stays its own for good.
-    if (::gai_error(&lookup->request) == EAI_INPROGRESS && ::gai_cancel(&lookup->request) == EAI_NOTCANCELED)
+    if (::gai_error(&lookup->request) == EAI_INPROGRESS && ::gai_cancel(&lookup->request) == EAI_NOTCANCELED) {
+        abandonedLookup = lookup;
         return nullptr;
+    }
     if (::gai_error(&lookup->request) == 0)
-        result = lookup->request.ar_result;
-    delete lookup;
+        result = std::exchange(lookup->request.ar_result, nullptr);
+    deleteLookup(lookup);
     return result;
 }
 
@@ -177,7 +201,10 @@ int connectTcp(Socket &socket, QByteArray host, const QByteArray &protocol, quin
         return EPROTONOSUPPORT;
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
+    // No AI_ADDRCONFIG: on a machine without another address of their
+    // family it drops loopback ones ("[::1]", localhost's), which Xlib
+    // reaches.
+    hints.ai_flags = AI_NUMERICSERV;
     if (host.isEmpty()) {
         host = QByteArrayLiteral("localhost");
     } else if (host.size() > 2 && host.startsWith('[') && host.endsWith(']')) {
@@ -230,6 +257,23 @@ ssize_t receiveWithin(int fd, void *buffer, size_t size, const QDeadlineTimer &d
         if (errno != EINTR && errno != EAGAIN)
             return -1;
     }
+}
+
+// All size bytes; false when the server closed the connection, an error
+// came or they did not all arrive before the deadline.
+bool receiveAllWithin(int fd, void *buffer, size_t size, const QDeadlineTimer &deadline)
+{
+    char *bytes = static_cast<char *>(buffer);
+    while (size > 0) {
+        const ssize_t count = receiveWithin(fd, bytes, size, deadline);
+        if (count > 0) {
+            bytes += count;
+            size -= size_t(count);
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Where an X display name leads.
@@ -315,12 +359,23 @@ bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs, int *connect
     const QDeadlineTimer answerDeadline(timeoutMs);
     if (!sendWithin(socket.fd(), setUp, sizeof setUp, answerDeadline))
         return false;
-    char status = -1;
-    if (receiveWithin(socket.fd(), &status, 1, answerDeadline) != 1)
+    // The whole reply, before Xlib, which would wait for ever on a server
+    // that stalls half-way: an 8-byte header whose last two bytes give the
+    // length of the rest in 4-byte units, in the byte order we asked for.
+    unsigned char header[8];
+    if (!receiveAllWithin(socket.fd(), header, sizeof header, answerDeadline))
         return false;
     // Failed (0), Success (1) or Authenticate (2): an X server.
-    if (status < 0 || status > 2)
+    if (header[0] > 2)
         return false;
+    size_t rest = size_t(header[6] | header[7] << 8) * 4;
+    char discard[4096];
+    while (rest > 0) {
+        const size_t part = std::min(rest, sizeof discard);
+        if (!receiveAllWithin(socket.fd(), discard, part, answerDeadline))
+            return false;
+        rest -= part;
+    }
     if (connection)
         *connection = socket.release();
     return true;

@@ -15,14 +15,17 @@ namespace DisplayProbe {
 // the server may take to answer, in milliseconds.
 constexpr int defaultTimeoutMs = 2000;
 
-// True when the X server that Xlib would reach for the display name answers
-// the connection set-up at all (failed, success or authenticate). The name
+// True when the X server that Xlib would reach for the display name sends
+// its whole reply to the connection set-up (failed, success or
+// authenticate), within the bound. The name
 // takes Xlib's form "[protocol/][host]:display[.screen]" with the protocols
 // "unix", "tcp", "inet" and "inet6"; an empty host or "unix" is the local
 // socket, and a plain ":display" falls back to TCP on localhost.
 // The set-up is sent without authorisation: whether ours is accepted is left
 // to Xlib. With connection given, an answered connection is left open in it
-// for the caller to close (else it is -1).
+// for the caller to close (else it is -1). A host name is looked up with
+// one look-up at a time: while one given up on is still with the resolver,
+// other names count as not answering.
 bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs = defaultTimeoutMs, int *connection = nullptr);
 
 // True when the Wayland compositor on the socket at socketPath completes one

@@ -3,6 +3,8 @@
 #include "DisplayProbe.h"
 #include "PlatformX11.h"
 
+#include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 #include <QStringList>
 
 #include <unistd.h>
+
+#include <mutex>
 
 namespace Velmar {
 namespace Platform {
@@ -80,16 +84,20 @@ struct Candidate
     QString entry;
 };
 
-// The platforms Qt tries in order, each until one starts.
+// The platforms to check in order: the host's list in QT_QPA_PLATFORM,
+// else X11 first. An X server on DISPLAY is Xwayland on a Wayland desktop,
+// where the picker can be modal to an X11 host's window and placed over it;
+// Wayland lets no client do that to another one's window, so a native
+// Wayland host loses nothing by it.
 QList<Candidate> candidatePlatforms()
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     QList<Candidate> candidates;
     if (requested.isEmpty()) {
+        candidates.append({QStringLiteral("xcb"), QStringLiteral("xcb")});
         if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
             || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
             candidates.append({QStringLiteral("wayland"), QStringLiteral("wayland")});
-        candidates.append({QStringLiteral("xcb"), QStringLiteral("xcb")});
         return candidates;
     }
     for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -101,19 +109,55 @@ QList<Candidate> candidatePlatforms()
     return candidates;
 }
 
+// A host asks for a text per label of its own, each call checking anew,
+// and a silent display costs every check its bound: a failed check stands
+// for a while for the same settings, which are all the check reads.
+constexpr qint64 failedCheckStandsMs = 10000;
+
+QByteArrayList checkedSettings(const QString &pluginFolder)
+{
+    QByteArrayList settings {QFile::encodeName(pluginFolder)};
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        settings.append(qEnvironmentVariableIsSet(name) ? '=' + qgetenv(name) : QByteArray());
+    return settings;
+}
+
+struct FailedCheck
+{
+    QByteArrayList settings;
+    QDeadlineTimer stands;
+};
+
+std::mutex failedCheckMutex;
+FailedCheck failedCheck;
+
 } // namespace
 
 GuiPlatform usableGuiPlatform(const QString &pluginFolder)
 {
-    const QList<Candidate> candidates = candidatePlatforms();
-    for (const Candidate &candidate : candidates) {
-        GuiPlatform platform;
-        if (platformUsable(pluginFolder, candidate.name, &platform.connection)) {
-            platform.name = candidate.entry;
-            return platform;
-        }
+    const QByteArrayList settings = checkedSettings(pluginFolder);
+    const std::lock_guard<std::mutex> lock(failedCheckMutex);
+    if (!failedCheck.stands.hasExpired() && failedCheck.settings == settings)
+        return GuiPlatform();
+
+    // Every candidate that answers, in order: Qt falls back along the list
+    // when a plug-in fails to start although its display answered.
+    GuiPlatform platform;
+    QStringList usable;
+    for (const Candidate &candidate : candidatePlatforms()) {
+        std::shared_ptr<void> connection;
+        if (!platformUsable(pluginFolder, candidate.name, &connection))
+            continue;
+        usable.append(candidate.entry);
+        if (connection)
+            platform.connection = connection;
     }
-    return GuiPlatform();
+    if (usable.isEmpty()) {
+        failedCheck = {settings, QDeadlineTimer(failedCheckStandsMs)};
+        return GuiPlatform();
+    }
+    platform.name = usable.join(QLatin1Char(';'));
+    return platform;
 }
 
 } // namespace Platform

@@ -2,11 +2,14 @@
  * A minimal host for the start-up cases: loads the library by path, calls
  * the exports on records filled with a pattern and prints what came back.
  *
- *   host-probe LIBRARY KEY [--picker] [--retry-with-platform NAME] [--within MS]
+ *   host-probe LIBRARY KEY [--picker] [--repeat N] [--retry-with-platform NAME]
+ *              [--retry-with VARIABLE=VALUE] [--within MS]
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
- * to fail: a started picker would wait for a user). --retry-with-platform
- * sets QT_QPA_PLATFORM afterwards and asks for the text once more. --within
+ * to fail: a started picker would wait for a user). --repeat asks for the
+ * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
+ * afterwards, --retry-with the variable named, and asks for the text once
+ * more ("retry"). --within
  * prints "LABEL took N ms" after each call that took longer than MS
  * milliseconds. The exit status is 0 whenever the host got through its
  * calls.
@@ -100,11 +103,17 @@ int main(int argc, char **argv)
     const char *key = argv[2];
     int picker = 0;
     const char *retryPlatform = NULL;
+    const char *retryVariable = NULL;
+    int repeat = 0;
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--picker") == 0)
             picker = 1;
+        else if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
+            repeat = atoi(argv[++i]);
         else if (strcmp(argv[i], "--retry-with-platform") == 0 && i + 1 < argc)
             retryPlatform = argv[++i];
+        else if (strcmp(argv[i], "--retry-with") == 0 && i + 1 < argc && strchr(argv[i + 1], '='))
+            retryVariable = argv[++i];
         else if (strcmp(argv[i], "--within") == 0 && i + 1 < argc)
             withinMs = atol(argv[++i]);
         else
@@ -130,9 +139,20 @@ int main(int argc, char **argv)
         fflush(stdout);
     }
     askText(getText, "GetLocalizedString", key);
-    if (retryPlatform) {
+    for (int i = 0; i < repeat; ++i)
+        askText(getText, "again", key);
+    if (retryPlatform)
         setenv("QT_QPA_PLATFORM", retryPlatform, 1);
-        askText(getText, "retry", key);
+    if (retryVariable) {
+        char name[64];
+        const size_t length = (size_t)(strchr(retryVariable, '=') - retryVariable);
+        if (length >= sizeof name)
+            return 2;
+        memcpy(name, retryVariable, length);
+        name[length] = 0;
+        setenv(name, retryVariable + length + 1, 1);
     }
+    if (retryPlatform || retryVariable)
+        askText(getText, "retry", key);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "CollectionFileBuilder.h"
 #include "FakeDisplayServer.h"
+#include "VirtualXServer.h"
 
 #include <QDir>
 #include <QProcess>
@@ -15,8 +16,10 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 
 using Velmar::Testing::FakeDisplayServer;
+using Velmar::Testing::VirtualXServer;
 
 namespace {
 
@@ -48,6 +51,29 @@ enum class Listener { None, X11Tcp, X11Local, Wayland };
 const QString fakeDisplayNumber = QStringLiteral("{display}");
 const QString liveDisplay = QStringLiteral("{live}");
 
+// An X server that reads the connection set-up request and sends these
+// bytes of its reply.
+FakeDisplayServer::Responder xReply(const QByteArray &reply)
+{
+    return [reply](const QByteArray &received) { return received.size() < 12 ? QByteArray() : reply; };
+}
+
+// A compositor that answers the first wl_display.sync, the round trip the
+// check makes; anything else gets wl_display.error.
+FakeDisplayServer::Responder waylandRoundTrip()
+{
+    return [](const QByteArray &received) {
+        if (received.size() < 12)
+            return QByteArray();
+        quint32 request[3];
+        std::memcpy(request, received.constData(), sizeof request);
+        const bool sync = request[0] == 1 && request[1] == (12u << 16 | 0);
+        // done(serial) for the new callback, or error(object, code, "")
+        const quint32 answer[] = {sync ? request[2] : 1u, sync ? 12u << 16 : 20u << 16, 7, 1, 0};
+        return QByteArray(reinterpret_cast<const char *>(answer), sync ? 12 : 20);
+    };
+}
+
 } // namespace
 
 class tst_HostStartup : public QObject
@@ -63,8 +89,11 @@ private slots:
     void hostWithoutWidgetsGetsNoPicker();
     void unansweringDisplayFailsWithinBound_data();
     void unansweringDisplayFailsWithinBound();
+    void failedCheckStands_data();
+    void failedCheckStands();
     void answeringPlatformChosen_data();
     void answeringPlatformChosen();
+    void xServerEndingWithItsLastClient();
     void cleanupTestCase();
 
 private:
@@ -81,7 +110,7 @@ private:
     QTemporaryDir m_share;
     QTemporaryDir m_config;
     QTemporaryDir m_runtime;
-    QProcess m_liveXServer;
+    std::unique_ptr<VirtualXServer> m_liveXServer;
     QString m_liveDisplay; // empty when no virtual X server could start
 };
 
@@ -98,31 +127,13 @@ void tst_HostStartup::initTestCase()
     builder.addLocale(1, key, text);
     QVERIFY(builder.finish());
 
-    // A virtual X server of our own; -displayfd has it pick a free number
-    // and write it out once it listens.
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
-        return;
-    m_liveXServer.setStandardErrorFile(QProcess::nullDevice());
-    m_liveXServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("640x480x24")});
-    QByteArray number;
-    while (!number.endsWith('\n') && m_liveXServer.waitForReadyRead(10000))
-        number += m_liveXServer.readAll();
-    if (number.endsWith('\n'))
-        m_liveDisplay = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    m_liveXServer = std::make_unique<VirtualXServer>();
+    m_liveDisplay = m_liveXServer->display();
 }
 
 void tst_HostStartup::cleanupTestCase()
 {
-    if (m_liveXServer.state() == QProcess::NotRunning)
-        return;
-    m_liveXServer.terminate();
-    if (!m_liveXServer.waitForFinished(5000)) {
-        m_liveXServer.kill();
-        m_liveXServer.waitForFinished();
-    }
+    m_liveXServer.reset();
 }
 
 // Starts the server as the listener says: an X display (its number into
@@ -268,44 +279,59 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound_data()
 {
     QTest::addColumn<Listener>("listener");
     QTest::addColumn<FakeDisplayServer::Manner>("manner");
+    QTest::addColumn<QByteArray>("reply"); // what a server that stalls sends first
     QTest::addColumn<QString>("socketName");
     QTest::addColumn<QStringList>("variables");
 
     const auto silent = FakeDisplayServer::Manner::Silent;
     const auto closes = FakeDisplayServer::Manner::Closes;
+    const auto stalls = FakeDisplayServer::Manner::Stalls;
+    const auto full = FakeDisplayServer::Manner::Full;
     const QString tcpDisplay = QStringLiteral("DISPLAY=127.0.0.1:") + fakeDisplayNumber;
+    const QString localDisplay = QStringLiteral("DISPLAY=:") + fakeDisplayNumber;
+    // A set-up reply's header: success, protocol 11.0, 2 units to follow.
+    const QByteArray header("\x01\0\x0b\0\0\0\x02\0", 8);
+    const QByteArray none;
 
-    QTest::newRow("X server over TCP that stays silent") << Listener::X11Tcp << silent << QString()
+    QTest::newRow("X server over TCP that stays silent") << Listener::X11Tcp << silent << none << QString()
                                                          << QStringList {tcpDisplay};
-    QTest::newRow("X server over TCP that closes") << Listener::X11Tcp << closes << QString()
+    QTest::newRow("X server over TCP that closes") << Listener::X11Tcp << closes << none << QString()
                                                    << QStringList {tcpDisplay};
     QTest::newRow("local X server that stays silent")
-        << Listener::X11Local << silent << QString() << QStringList {QStringLiteral("DISPLAY=:") + fakeDisplayNumber};
+        << Listener::X11Local << silent << none << QString() << QStringList {QStringLiteral("DISPLAY=:") + fakeDisplayNumber};
     QTest::newRow("xcb named, X server stays silent")
-        << Listener::X11Tcp << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), tcpDisplay};
+        << Listener::X11Tcp << silent << none << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), tcpDisplay};
     QTest::newRow("Wayland compositor that closes")
-        << Listener::Wayland << closes << QStringLiteral("wl-closes")
+        << Listener::Wayland << closes << none << QStringLiteral("wl-closes")
         << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes")};
     QTest::newRow("Wayland compositor that stays silent")
-        << Listener::Wayland << silent << QStringLiteral("wl-silent")
+        << Listener::Wayland << silent << none << QStringLiteral("wl-silent")
         << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent")};
     QTest::newRow("wayland named, compositor closes")
-        << Listener::Wayland << closes << QStringLiteral("wl-closes")
+        << Listener::Wayland << closes << none << QStringLiteral("wl-closes")
         << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland"), QStringLiteral("WAYLAND_DISPLAY=wl-closes")};
     QTest::newRow("Wayland session, compositor at the default socket stays silent")
-        << Listener::Wayland << silent << QStringLiteral("wayland-0")
+        << Listener::Wayland << silent << none << QStringLiteral("wayland-0")
         << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland")};
+    QTest::newRow("X server that sends one byte and stalls")
+        << Listener::X11Local << stalls << header.left(1) << QString() << QStringList {localDisplay};
+    QTest::newRow("X server that sends its reply's header and stalls")
+        << Listener::X11Local << stalls << header << QString() << QStringList {localDisplay};
+    QTest::newRow("X server over TCP whose connect stays pending")
+        << Listener::X11Tcp << full << none << QString() << QStringList {tcpDisplay};
 }
 
 void tst_HostStartup::unansweringDisplayFailsWithinBound()
 {
     QFETCH(Listener, listener);
     QFETCH(FakeDisplayServer::Manner, manner);
+    QFETCH(QByteArray, reply);
     QFETCH(QString, socketName);
     QFETCH(QStringList, variables);
 
     // GIVEN a display server that accepts connections and never answers
-    FakeDisplayServer server(manner);
+    // (in full), or takes no connection
+    FakeDisplayServer server(manner, xReply(reply));
     QString displayNumber;
     QVERIFY(listen(server, listener, socketName, &displayNumber));
     variables.replaceInStrings(fakeDisplayNumber, displayNumber);
@@ -323,8 +349,76 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound()
     QCOMPARE(run.code, 0);
     QCOMPARE(run.output, failedThenRetried);
     QCOMPARE(run.errors, QByteArray());
-    // Both failed calls asked the server anew.
-    QCOMPARE(server.acceptedCount(), 2);
+    // The second failed call took the first one's answer.
+    QCOMPARE(server.acceptedCount(), manner == FakeDisplayServer::Manner::Full ? 0 : 1);
+}
+
+void tst_HostStartup::failedCheckStands_data()
+{
+    QTest::addColumn<Listener>("listener");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<bool>("started"); // by the call after the change
+    QTest::addColumn<int>("checks"); // connections the server saw
+
+    const QString silentDisplay = QStringLiteral("DISPLAY=:") + fakeDisplayNumber;
+    const QString silentSocket = QStringLiteral("WAYLAND_DISPLAY=wl-silent");
+
+    QTest::newRow("silent X server, then DISPLAY changed")
+        << Listener::X11Local << QStringList {silentDisplay} << QStringLiteral("DISPLAY=") + liveDisplay << true << 1;
+    QTest::newRow("silent X server, then QT_QPA_PLATFORM changed")
+        << Listener::X11Local << QStringList {silentDisplay} << QStringLiteral("QT_QPA_PLATFORM=offscreen") << true
+        << 1;
+    QTest::newRow("silent X server, then DISPLAY changed to another name of it")
+        << Listener::X11Local << QStringList {silentDisplay} << QStringLiteral("DISPLAY=unix:") + fakeDisplayNumber
+        << false << 2;
+    QTest::newRow("silent compositor, then WAYLAND_DISPLAY changed to its path")
+        << Listener::Wayland << QStringList {silentSocket} << QStringLiteral("WAYLAND_DISPLAY={runtime}/wl-silent")
+        << false << 2;
+}
+
+void tst_HostStartup::failedCheckStands()
+{
+    QFETCH(Listener, listener);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, changed);
+    QFETCH(bool, started);
+    QFETCH(int, checks);
+    if (changed.contains(liveDisplay) && m_liveDisplay.isEmpty())
+        QSKIP("Xvfb did not start");
+
+    // GIVEN a display server that never answers
+    FakeDisplayServer server(FakeDisplayServer::Manner::Silent);
+    QString displayNumber;
+    QVERIFY(listen(server, listener, QStringLiteral("wl-silent"), &displayNumber));
+    variables.replaceInStrings(fakeDisplayNumber, displayNumber);
+    changed.replace(fakeDisplayNumber, displayNumber);
+    changed.replace(liveDisplay, m_liveDisplay);
+    changed.replace(QStringLiteral("{runtime}"), m_runtime.path());
+
+    // WHEN the host asks for texts, one after another, then once more with
+    // one setting changed
+    const int repeats = 8;
+    const Run run = runHost(variables, {QStringLiteral("--repeat"), QString::number(repeats),
+                                        QStringLiteral("--retry-with"), changed, QStringLiteral("--within"),
+                                        callBound});
+    if (listener == Listener::Wayland)
+        QFile::remove(m_runtime.filePath(QStringLiteral("wl-silent")));
+
+    // THEN the first check's answer stood for the calls after it, and the
+    // changed setting was checked at once
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    QStringList expected {QStringLiteral("GetLocalizedString: 0"), QStringLiteral("GetLocalizedString record: unchanged")};
+    for (int i = 0; i < repeats; ++i)
+        expected << QStringLiteral("again: 0") << QStringLiteral("again record: unchanged");
+    if (started)
+        expected << QStringLiteral("retry: 1") << QStringLiteral("retry text: ") + text;
+    else
+        expected << QStringLiteral("retry: 0") << QStringLiteral("retry record: unchanged");
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(server.acceptedCount(), checks);
 }
 
 void tst_HostStartup::answeringPlatformChosen_data()
@@ -350,6 +444,14 @@ void tst_HostStartup::answeringPlatformChosen_data()
                         display};
     QTest::newRow("Wayland session, compositor at the default socket stays silent")
         << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+    // Qt gets "xcb;wayland" and starts the first; Qt's Wayland plug-in on
+    // this stand-in, which answers one round trip only, would fail loudly.
+    QTest::newRow("X11 before a Wayland compositor that answers")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display};
+    QTest::newRow("X11 before the compositor of a Wayland session that answers")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wayland-0")
+        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
 }
 
 void tst_HostStartup::answeringPlatformChosen()
@@ -362,7 +464,7 @@ void tst_HostStartup::answeringPlatformChosen()
 
     // GIVEN a live X server, and maybe a Wayland compositor before it that
     // never answers
-    FakeDisplayServer server(compositor);
+    FakeDisplayServer server(compositor, waylandRoundTrip());
     QString unused;
     QVERIFY(listen(server, socketName.isEmpty() ? Listener::None : Listener::Wayland, socketName, &unused));
     variables.replaceInStrings(liveDisplay, m_liveDisplay);
@@ -378,6 +480,27 @@ void tst_HostStartup::answeringPlatformChosen()
     const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
+}
+
+void tst_HostStartup::xServerEndingWithItsLastClient()
+{
+    // GIVEN an X server that ends when its last client leaves: one that
+    // drops in between the check's connection and Xlib's would be gone
+    VirtualXServer server({QStringLiteral("-terminate")});
+    if (server.display().isEmpty())
+        QSKIP("Xvfb did not start");
+
+    // WHEN the host asks for a text
+    const Run run = runHost({QStringLiteral("DISPLAY=") + server.display()}, {QStringLiteral("--within"), callBound});
+
+    // THEN the library started on it
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
+    // The server did end with its last client, as the case needs.
+    QVERIFY(server.waitForEnd(10000));
 }
 
 QTEST_GUILESS_MAIN(tst_HostStartup)

@@ -72,6 +72,7 @@ struct Client
 {
     int fd = -1;
     QByteArray received;
+    bool answered = false;
 };
 
 } // namespace
@@ -90,6 +91,8 @@ FakeDisplayServer::~FakeDisplayServer()
         }
         m_thread.join();
     }
+    for (int fd : m_queued)
+        ::close(fd);
     for (int fd : {m_listener, m_wake[0], m_wake[1]}) {
         if (fd >= 0)
             ::close(fd);
@@ -106,14 +109,22 @@ bool FakeDisplayServer::listenAbstract(const QByteArray &name)
     return start(bindUnix(name, true));
 }
 
-bool FakeDisplayServer::listenTcp(quint16 port)
+bool FakeDisplayServer::listenTcp(quint16 port, bool ipv6)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+    sockaddr_in6 address6 {};
+    address6.sin6_family = AF_INET6;
+    address6.sin6_port = htons(port);
+    address6.sin6_addr = in6addr_loopback;
+    const bool bound = fd >= 0
+        && (ipv6 ? ::bind(fd, reinterpret_cast<const sockaddr *>(&address6), sizeof address6)
+                 : ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address))
+            == 0;
+    if (bound)
         return start(fd);
     if (fd >= 0)
         ::close(fd);
@@ -126,7 +137,8 @@ int FakeDisplayServer::listenAsX11Display(X11Socket socket)
         const int display = testDisplay(attempt);
         if (!isUnusedX11Display(display))
             continue;
-        if (socket == X11Socket::Local ? listenAbstract(localX11Socket(display)) : listenTcp(x11Port(display)))
+        if (socket == X11Socket::Local ? listenAbstract(localX11Socket(display))
+                                       : listenTcp(x11Port(display), socket == X11Socket::Tcp6))
             return display;
     }
     return -1;
@@ -143,15 +155,44 @@ int FakeDisplayServer::unusedX11Display()
 
 bool FakeDisplayServer::start(int listener)
 {
-    if (listener < 0 || m_thread.joinable())
+    if (listener < 0 || m_thread.joinable() || m_listener >= 0)
         return false;
-    if (::listen(listener, 16) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+    if (::listen(listener, m_manner == Manner::Full ? 0 : 16) != 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
         ::close(listener);
         return false;
     }
     m_listener = listener;
+    if (m_manner == Manner::Full)
+        return fillQueue();
     m_thread = std::thread(&FakeDisplayServer::run, this);
     return true;
+}
+
+// Connects to the listener, which accepts nothing, until a connection no
+// longer gets in: on a Unix socket connect then fails at once, over TCP it
+// stays pending while the SYN is dropped.
+bool FakeDisplayServer::fillQueue()
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return false;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        m_queued.push_back(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0)
+            continue;
+        if (errno == EAGAIN)
+            return true;
+        if (errno != EINPROGRESS)
+            return false;
+        pollfd entry {fd, POLLOUT, 0};
+        if (::poll(&entry, 1, 200) == 0)
+            return true;
+    }
+    return false;
 }
 
 void FakeDisplayServer::run()
@@ -184,12 +225,18 @@ void FakeDisplayServer::run()
                 continue;
             }
             client.received.append(buffer, int(count));
-            const QByteArray answer = m_manner == Manner::Responds ? m_responder(client.received) : QByteArray();
+            const bool responds = (m_manner == Manner::Responds || m_manner == Manner::Stalls) && !client.answered;
+            const QByteArray answer = responds ? m_responder(client.received) : QByteArray();
             if (answer.isEmpty()) {
                 remaining.push_back(client);
                 continue;
             }
             ::send(client.fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+            if (m_manner == Manner::Stalls) {
+                client.answered = true;
+                remaining.push_back(client);
+                continue;
+            }
             ::close(client.fd);
         }
         clients.swap(remaining);
@@ -201,7 +248,7 @@ void FakeDisplayServer::run()
                 if (m_manner == Manner::Closes)
                     ::close(fd);
                 else
-                    clients.push_back({fd, QByteArray()});
+                    clients.push_back({fd, QByteArray(), false});
             }
         }
     }

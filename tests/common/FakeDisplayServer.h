@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace Velmar {
 namespace Testing {
@@ -13,17 +14,23 @@ namespace Testing {
 // A listening socket standing in for a display server (an X server, a
 // Wayland compositor): it accepts every connection on a thread of its own
 // and then stays silent, closes the connection, or answers what the client
-// sent. Stops, closing every connection, when it goes.
+// sent; or it accepts none and its queue of connections is full. Stops,
+// closing every connection, when it goes.
 class FakeDisplayServer
 {
 public:
     // The bytes to send back for all that one connection has sent so far;
-    // empty while more is needed. The connection is closed once they are
-    // sent. Called on the server's thread.
+    // empty while more is needed. Called on the server's thread.
     using Responder = std::function<QByteArray(const QByteArray &received)>;
 
-    enum class Manner { Silent, Closes, Responds };
-    enum class X11Socket { Local, Tcp };
+    enum class Manner {
+        Silent,
+        Closes,
+        Responds, // then closes the connection
+        Stalls, // responds, then stays silent with the connection open
+        Full, // accepts nothing: a client's connect stays pending or is refused at once
+    };
+    enum class X11Socket { Local, Tcp, Tcp6 };
 
     explicit FakeDisplayServer(Manner manner, Responder responder = Responder());
     ~FakeDisplayServer();
@@ -34,11 +41,12 @@ public:
     // bound. Call one of them once.
     bool listenOnFile(const QString &path);
     bool listenAbstract(const QByteArray &name);
-    bool listenTcp(quint16 port); // on 127.0.0.1 only
+    bool listenTcp(quint16 port, bool ipv6 = false); // on 127.0.0.1 or ::1 only
 
     // Listens as an X display whose number nothing on this machine uses
     // (no local socket, abstract or file, and no TCP port): on the
-    // display's abstract local socket or on its TCP port on 127.0.0.1.
+    // display's abstract local socket or on its TCP port on 127.0.0.1 or
+    // ::1.
     // The display number, or -1 when none is found.
     int listenAsX11Display(X11Socket socket);
 
@@ -51,6 +59,7 @@ public:
 
 private:
     bool start(int listener);
+    bool fillQueue();
     void run();
 
     Manner m_manner;
@@ -59,6 +68,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::thread m_thread;
     std::atomic<int> m_accepted {0};
+    std::vector<int> m_queued; // our own connections that fill a full queue
 };
 
 } // namespace Testing

@@ -1,14 +1,16 @@
-// Which GUI platform Qt is told to start: the Wayland rules, with a plug-in
+// Which GUI platforms Qt is told to start: the Wayland rules, with a plug-in
 // folder of empty files and a socket of our own standing in for a
-// compositor, and the X11 server check on the wire, with sockets of our own
-// standing in for X servers. Xlib itself and the real plug-in folder are
-// covered by the start-up cases of the bridge suites.
+// compositor; the order beside a live virtual X server; and the X11 server
+// check on the wire, with sockets of our own standing in for X servers. The
+// real plug-in folder is covered by the start-up cases of the bridge suites.
 
 #include "FakeDisplayServer.h"
+#include "VirtualXServer.h"
 #include "Platform.h"
 #include "util/DisplayProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,14 +20,30 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 using Velmar::Testing::FakeDisplayServer;
+using Velmar::Testing::VirtualXServer;
 
 namespace {
 
 enum class Compositor { None, Gone, Answers, Silent, Closes, ReportsError, AnswersOtherCallback };
-enum class XServer { None, Silent, Closes, Failed, Success, Authenticate, NotX };
-enum class Transport { None, Local, Tcp };
+enum class XServer {
+    None,
+    Silent,
+    Closes,
+    Full,
+    Failed,
+    Success,
+    Authenticate,
+    NotX,
+    WholeReply,
+    OneByteThenStalls,
+    HeaderThenStalls,
+    PartOfReplyThenStalls,
+    PartOfReplyThenCloses,
+};
+enum class Transport { None, Local, Tcp, Tcp6 };
 
 const QString unset = QStringLiteral("<unset>");
 const QString absolute = QStringLiteral("<absolute>");
@@ -79,8 +97,15 @@ FakeDisplayServer::Responder compositorAnswer(Compositor kind)
     };
 }
 
-// An X server that reads the connection set-up request and answers with the
-// first eight bytes of its reply.
+// The header of a set-up reply: the status, and the length of the rest in
+// 4-byte units.
+QByteArray replyHeader(char status, quint16 units)
+{
+    return QByteArray(1, status) + QByteArray("\0\x0b\0\0\0", 5) + char(units & 0xff) + char(units >> 8);
+}
+
+// An X server that reads the connection set-up request and answers with its
+// reply, or a part of it.
 FakeDisplayServer::Responder xServer(XServer kind)
 {
     return [kind](const QByteArray &received) {
@@ -96,6 +121,15 @@ FakeDisplayServer::Responder xServer(XServer kind)
             return QByteArray("\x01\0\x0b\0\0\0\0\0", 8);
         case XServer::Authenticate:
             return QByteArray("\x02\0\0\0\0\0\0\0", 8);
+        case XServer::WholeReply:
+            return replyHeader(1, 300) + QByteArray(1200, 'x');
+        case XServer::OneByteThenStalls:
+            return QByteArray("\x01", 1);
+        case XServer::HeaderThenStalls:
+            return replyHeader(1, 2);
+        case XServer::PartOfReplyThenStalls:
+        case XServer::PartOfReplyThenCloses:
+            return replyHeader(1, 300) + QByteArray(1196, 'x');
         default:
             return QByteArrayLiteral("HTTP/1.0 400 Bad Request\r\n\r\n");
         }
@@ -104,19 +138,37 @@ FakeDisplayServer::Responder xServer(XServer kind)
 
 FakeDisplayServer::Manner mannerOf(XServer kind)
 {
-    if (kind == XServer::Silent)
+    switch (kind) {
+    case XServer::Silent:
         return FakeDisplayServer::Manner::Silent;
-    return kind == XServer::Closes ? FakeDisplayServer::Manner::Closes : FakeDisplayServer::Manner::Responds;
+    case XServer::Closes:
+        return FakeDisplayServer::Manner::Closes;
+    case XServer::Full:
+        return FakeDisplayServer::Manner::Full;
+    case XServer::OneByteThenStalls:
+    case XServer::HeaderThenStalls:
+    case XServer::PartOfReplyThenStalls:
+        return FakeDisplayServer::Manner::Stalls;
+    default:
+        return FakeDisplayServer::Manner::Responds;
+    }
 }
 
 // The server listening as a display of its own on the transport, or no
 // server at a display number nobody uses.
 int listenAsDisplay(FakeDisplayServer &server, Transport transport)
 {
-    if (transport == Transport::None)
+    switch (transport) {
+    case Transport::None:
         return FakeDisplayServer::unusedX11Display();
-    return server.listenAsX11Display(transport == Transport::Local ? FakeDisplayServer::X11Socket::Local
-                                                                      : FakeDisplayServer::X11Socket::Tcp);
+    case Transport::Local:
+        return server.listenAsX11Display(FakeDisplayServer::X11Socket::Local);
+    case Transport::Tcp:
+        return server.listenAsX11Display(FakeDisplayServer::X11Socket::Tcp);
+    case Transport::Tcp6:
+        return server.listenAsX11Display(FakeDisplayServer::X11Socket::Tcp6);
+    }
+    return -1;
 }
 
 void setVariable(const char *name, const QString &value)
@@ -134,11 +186,28 @@ class tst_GuiPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void wayland_data();
     void wayland();
+    void platformOrder_data();
+    void platformOrder();
     void x11Server_data();
     void x11Server();
+
+private:
+    std::unique_ptr<VirtualXServer> m_xServer;
 };
+
+void tst_GuiPlatform::initTestCase()
+{
+    m_xServer = std::make_unique<VirtualXServer>();
+}
+
+void tst_GuiPlatform::cleanupTestCase()
+{
+    m_xServer.reset();
+}
 
 void tst_GuiPlatform::wayland_data()
 {
@@ -190,15 +259,15 @@ void tst_GuiPlatform::wayland_data()
     QTest::newRow("variant without its plug-in")
         << QStringLiteral("wayland-generic") << unset << socket << socket << Compositor::Answers << true << egl
         << none;
-    QTest::newRow("tried first when WAYLAND_DISPLAY is set")
+    QTest::newRow("tried when WAYLAND_DISPLAY is set")
         << unset << unset << socket << socket << Compositor::Answers << true << both << wayland;
-    QTest::newRow("tried first in a Wayland session")
+    QTest::newRow("tried in a Wayland session")
         << unset << wayland << unset << defaultSocket << Compositor::Answers << true << both << wayland;
     QTest::newRow("not tried without a Wayland hint")
         << unset << QStringLiteral("x11") << unset << defaultSocket << Compositor::Answers << true << both << none;
-    QTest::newRow("entry chosen with its arguments")
+    QTest::newRow("every usable entry with its arguments")
         << QStringLiteral("Wayland:a=1;offscreen") << unset << socket << socket << Compositor::Answers << true
-        << eglAndOffscreen << QStringLiteral("Wayland:a=1");
+        << eglAndOffscreen << QStringLiteral("Wayland:a=1;offscreen");
     QTest::newRow("next entry after a silent compositor")
         << QStringLiteral("wayland;offscreen") << unset << socket << socket << Compositor::Silent << true
         << eglAndOffscreen << QStringLiteral("offscreen");
@@ -251,6 +320,80 @@ void tst_GuiPlatform::wayland()
     QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name, chosen);
 }
 
+void tst_GuiPlatform::platformOrder_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<Compositor>("compositor");
+    QTest::addColumn<bool>("x11"); // a live X server on DISPLAY, else nothing there
+    QTest::addColumn<QString>("chosen");
+
+    const QString socket = QStringLiteral("wl-test");
+    const auto answers = Compositor::Answers;
+    const auto silent = Compositor::Silent;
+
+    QTest::newRow("X11 before an answering compositor")
+        << unset << unset << socket << answers << true << QStringLiteral("xcb;wayland");
+    QTest::newRow("X11 before the compositor of a Wayland session")
+        << unset << QStringLiteral("wayland") << unset << answers << true << QStringLiteral("xcb;wayland");
+    QTest::newRow("Wayland only without an X server")
+        << unset << unset << socket << answers << false << QStringLiteral("wayland");
+    QTest::newRow("X11 alone beside a silent compositor")
+        << unset << unset << socket << silent << true << QStringLiteral("xcb");
+    QTest::newRow("X11 alone without a Wayland hint")
+        << unset << QStringLiteral("x11") << unset << answers << true << QStringLiteral("xcb");
+    QTest::newRow("the host's order") << QStringLiteral("wayland;xcb") << unset << socket << answers << true
+                                      << QStringLiteral("wayland;xcb");
+    QTest::newRow("the host's entries with their arguments")
+        << QStringLiteral("xcb:a=1;Wayland:b=2:c=3;nosuch;offscreen") << unset << socket << answers << true
+        << QStringLiteral("xcb:a=1;Wayland:b=2:c=3;offscreen");
+    QTest::newRow("the host's list without its silent entry")
+        << QStringLiteral("wayland;xcb") << unset << socket << silent << true << QStringLiteral("xcb");
+}
+
+void tst_GuiPlatform::platformOrder()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, session);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(Compositor, compositor);
+    QFETCH(bool, x11);
+    QFETCH(QString, chosen);
+
+    // GIVEN every plug-in, a compositor's socket, and a live X server or a
+    // display number nothing listens on
+    if (x11 && m_xServer->display().isEmpty())
+        QSKIP("Xvfb did not start");
+    QTemporaryDir runtime;
+    QTemporaryDir pluginFolder;
+    QVERIFY(runtime.isValid() && pluginFolder.isValid());
+    for (const char *plugin : {"libqxcb.so", "libqwayland-egl.so", "libqoffscreen.so"}) {
+        QFile file(pluginFolder.filePath(QString::fromLatin1(plugin)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    FakeDisplayServer server(compositor == Compositor::Silent ? FakeDisplayServer::Manner::Silent
+                                                              : FakeDisplayServer::Manner::Responds,
+                             compositorAnswer(compositor));
+    QVERIFY(server.listenOnFile(runtime.filePath(waylandDisplay == unset ? QStringLiteral("wayland-0")
+                                                                         : waylandDisplay)));
+    const int deadDisplay = FakeDisplayServer::unusedX11Display();
+    QVERIFY(deadDisplay >= 0);
+
+    setVariable("DISPLAY", x11 ? m_xServer->display() : QStringLiteral(":%1").arg(deadDisplay));
+    setVariable("QT_QPA_PLATFORM", platform);
+    setVariable("XDG_SESSION_TYPE", session);
+    setVariable("WAYLAND_DISPLAY", waylandDisplay);
+    setVariable("XDG_RUNTIME_DIR", runtime.path());
+
+    // WHEN the platforms are checked THEN Qt is handed every usable one, in
+    // the host's order or with X11 first
+    const Velmar::Platform::GuiPlatform found = Velmar::Platform::usableGuiPlatform(pluginFolder.path());
+    QCOMPARE(found.name, chosen);
+    // The check's X connection stays for the application object.
+    QCOMPARE(found.connection != nullptr, chosen.contains(QLatin1String("xcb")));
+}
+
 void tst_GuiPlatform::x11Server_data()
 {
     QTest::addColumn<Transport>("transport");
@@ -266,6 +409,16 @@ void tst_GuiPlatform::x11Server_data()
     QTest::newRow("asks us to authenticate") << Transport::Local << XServer::Authenticate << local << true;
     QTest::newRow("accepts and stays silent") << Transport::Local << XServer::Silent << local << false;
     QTest::newRow("accepts and closes") << Transport::Local << XServer::Closes << local << false;
+    QTest::newRow("whole reply with the rest it announces")
+        << Transport::Local << XServer::WholeReply << local << true;
+    QTest::newRow("one byte, then silent") << Transport::Local << XServer::OneByteThenStalls << local << false;
+    QTest::newRow("header, then silent") << Transport::Local << XServer::HeaderThenStalls << local << false;
+    QTest::newRow("part of the rest, then silent")
+        << Transport::Local << XServer::PartOfReplyThenStalls << local << false;
+    QTest::newRow("part of the rest, then closes")
+        << Transport::Local << XServer::PartOfReplyThenCloses << local << false;
+    QTest::newRow("connect stays pending") << Transport::Tcp << XServer::Full << loopback << false;
+    QTest::newRow("local queue full") << Transport::Local << XServer::Full << local << false;
     QTest::newRow("not an X server") << Transport::Tcp << XServer::NotX << loopback << false;
     QTest::newRow("nothing there") << Transport::None << XServer::None << local << false;
     QTest::newRow("nothing there over TCP") << Transport::None << XServer::None << loopback << false;
@@ -277,6 +430,8 @@ void tst_GuiPlatform::x11Server_data()
     QTest::newRow("TCP silent") << Transport::Tcp << XServer::Silent << loopback << false;
     QTest::newRow("TCP closes") << Transport::Tcp << XServer::Closes << QStringLiteral("127.0.0.1:%1.0") << false;
     QTest::newRow("protocol tcp") << Transport::Tcp << XServer::Success << QStringLiteral("tcp/127.0.0.1:%1") << true;
+    QTest::newRow("IPv6 loopback")
+        << Transport::Tcp6 << XServer::Success << QStringLiteral("[::1]:%1") << true;
     QTest::newRow("host name")
         << Transport::Tcp << XServer::Success << QStringLiteral("localhost:%1") << true;
     QTest::newRow("plain display over TCP without a local socket")
@@ -311,7 +466,12 @@ void tst_GuiPlatform::x11Server()
     // A short bound keeps the silent rows quick; the bridge suite checks
     // the export's own.
     const QByteArray name = displayName.arg(display).toLatin1();
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, 500), answers);
+    // Connecting and the answer get 500 ms each; far more means a wait
+    // without the bound.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)

@@ -1,0 +1,44 @@
+#include "VirtualXServer.h"
+
+#include <QStandardPaths>
+
+namespace Velmar {
+namespace Testing {
+
+VirtualXServer::VirtualXServer(const QStringList &extraOptions)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return;
+    // -displayfd: the server takes a free number and writes it out once it
+    // listens.
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(xvfb, QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                       QStringLiteral("640x480x24")}
+                              + extraOptions);
+    QByteArray number;
+    while (!number.endsWith('\n') && m_process.waitForReadyRead(10000))
+        number += m_process.readAll();
+    if (number.endsWith('\n'))
+        m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+VirtualXServer::~VirtualXServer()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+bool VirtualXServer::waitForEnd(int ms)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+}
+
+} // namespace Testing
+} // namespace Velmar

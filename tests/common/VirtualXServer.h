@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace Velmar {
+namespace Testing {
+
+// An Xvfb of a test's own, on a display number it picks itself; ended when
+// this goes. No TCP: the local socket only.
+class VirtualXServer
+{
+public:
+    // Waits until the server listens; extraOptions go after the usual
+    // ones ("-terminate", say).
+    explicit VirtualXServer(const QStringList &extraOptions = QStringList());
+    ~VirtualXServer();
+    VirtualXServer(const VirtualXServer &) = delete;
+    VirtualXServer &operator=(const VirtualXServer &) = delete;
+
+    // ":N"; empty when Xvfb is missing or did not start.
+    QString display() const { return m_display; }
+
+    // True once the server process has ended, waiting up to ms for it.
+    bool waitForEnd(int ms);
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+} // namespace Testing
+} // namespace Velmar
