@@ -82,7 +82,9 @@ quintptr findHostWindow();
 QRect nativeWindowGeometry(quintptr window);
 
 // Makes a top-level widget transient for the native window and centres it
-// over that window, or over the primary screen when the window is 0.
+// over that window, or over the primary screen when the window is 0; then
+// moves it as little as needed to lie on the available area of the screen
+// that holds that centre.
 void placeOverHostWindow(QWidget *widget, quintptr window);
 
 // For as long as the top-level widget lives: while it is shown the native
