@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <clocale>
-#include <pthread.h>
 
 namespace HostStartup {
 
@@ -18,10 +17,42 @@ namespace {
 bool started = false;
 
 // Whose the library is. Read from any thread before anything else, so it
-// is the only state here that is not the library thread's own.
-enum ThreadState { Unclaimed, Starting, Claimed };
+// is the only state here that is not the library thread's own. Ended: the
+// thread that held the library is gone, and Qt's objects with it for all
+// purposes; nobody may take them over.
+enum ThreadState { Unclaimed, Starting, Claimed, Ended };
 std::atomic<int> threadState {Unclaimed};
-std::atomic<pthread_t> libraryThread {};
+
+// Set only on the thread that holds the library. A thread id would not do:
+// the C library hands an ended thread's id to the next thread it makes.
+thread_local bool holdsLibrary = false;
+
+// Made on the holding thread only, so that other threads register nothing
+// to run at their end; its destructor runs when that thread ends.
+struct HoldingThreadEnd
+{
+    bool armed = false;
+    ~HoldingThreadEnd()
+    {
+        if (armed)
+            threadState = Ended;
+    }
+};
+thread_local HoldingThreadEnd holdingThreadEnd;
+
+void holdOnThisThread(ThreadState state)
+{
+    holdsLibrary = true;
+    holdingThreadEnd.armed = true;
+    threadState = state;
+}
+
+void releaseOnThisThread()
+{
+    holdingThreadEnd.armed = false;
+    holdsLibrary = false;
+    threadState = Unclaimed;
+}
 
 // QApplication keeps references to all of these for its whole life, which
 // lasts to the process's end.
@@ -46,24 +77,23 @@ void createApplication(const QString &platform)
     std::setlocale(LC_ALL, hostLocale.constData());
 }
 
-bool isLibraryThread()
-{
-    return pthread_equal(libraryThread.load(), pthread_self()) != 0;
-}
-
 } // namespace
 
 bool enterFromThisThread()
 {
-    const int state = threadState.load();
-    if (state != Unclaimed)
-        return isLibraryThread();
+    if (holdsLibrary)
+        return true;
+    if (threadState.load() != Unclaimed)
+        return false;
     if (QCoreApplication *application = QCoreApplication::instance()) {
-        // A host's own application object: its thread is ours.
+        // A host's own application object: its thread is ours. Asked only
+        // until that thread has called once.
         if (application->thread() != QThread::currentThread())
             return false;
-        libraryThread = pthread_self();
-        threadState = Claimed;
+        int expected = Unclaimed;
+        if (!threadState.compare_exchange_strong(expected, Claimed))
+            return false;
+        holdOnThisThread(Claimed);
         return true;
     }
     // No Qt yet: this thread may start it, unless another one is already
@@ -71,22 +101,20 @@ bool enterFromThisThread()
     int expected = Unclaimed;
     if (!threadState.compare_exchange_strong(expected, Starting))
         return false;
-    libraryThread = pthread_self();
+    holdOnThisThread(Starting);
     return true;
 }
 
 void leaveFromThisThread()
 {
-    if (threadState.load() != Starting || !isLibraryThread())
+    if (!holdsLibrary || threadState.load() != Starting)
         return;
     // The thread that made the application object keeps the library; one
     // that made none (no display, say) leaves it to whoever calls next.
-    if (QCoreApplication::instance()) {
+    if (QCoreApplication::instance())
         threadState = Claimed;
-    } else {
-        libraryThread = pthread_t {};
-        threadState = Unclaimed;
-    }
+    else
+        releaseOnThisThread();
 }
 
 bool ensureInitialized()

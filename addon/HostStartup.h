@@ -9,7 +9,8 @@ namespace HostStartup {
 // the thread that first started the library); while there is none, the
 // first thread that calls may try to start it. Qt's objects, the store's
 // connections and the settings belong to that thread, so a call from any
-// other one must not touch them.
+// other one must not touch them; once that thread has ended, no thread
+// gets yes again.
 bool enterFromThisThread();
 void leaveFromThisThread();
 

@@ -6,11 +6,15 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Velmar {
 
@@ -199,6 +203,11 @@ int reopenChangedDatabaseFiles()
     for (const QString &path : paths) {
         const Platform::FileStamp now = Platform::fileStamp(path);
         if (now == Platform::FileStamp() || now == identities.value(path).stamp)
+            continue;
+        // Unreadable for now (its permissions changed): passed over like a
+        // file that is gone, rather than registered from nothing. Made
+        // readable again, it differs from its stamp once more.
+        if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0)
             continue;
         const QString name = connectionName(path);
         {

@@ -28,19 +28,23 @@ bool isSameFile(const QString &path1, const QString &path2);
 // network share may report a failed write only here.
 bool syncToDisk(int fileHandle, QString *error = nullptr);
 
-// What tells cheaply whether a file has changed: its device, inode, size
-// and modification time. All zero when the file cannot be reached.
+// What tells cheaply whether a file has changed: its device, inode, size,
+// modification time and status-change time. The last one moves with every
+// write and nobody can set it back, so a write in place that keeps size and
+// modification time (cp -p, touch -r) still shows. All zero when the file
+// cannot be reached.
 struct FileStamp
 {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
     bool operator==(const FileStamp &other) const
     {
         return device == other.device && inode == other.inode && size == other.size
-            && modifiedNs == other.modifiedNs;
+            && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
     }
     bool operator!=(const FileStamp &other) const { return !(*this == other); }
 };
@@ -85,7 +89,9 @@ quintptr findHostWindow();
 QRect nativeWindowGeometry(quintptr window);
 
 // Makes a top-level widget transient for the native window and centres it
-// over that window, or over the primary screen when the window is 0.
+// over that window, or over the primary screen when the window is 0; then
+// moves it as little as needed to lie on the available area of the screen
+// that holds that centre.
 void placeOverHostWindow(QWidget *widget, quintptr window);
 
 // For as long as the top-level widget lives: while it is shown the native

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "PlatformX11.h"
+#include "WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -116,12 +117,21 @@ void placeOverHostWindow(QWidget *widget, quintptr window)
             }
         }
     }
-    if (!over.isValid()) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            over = screen->geometry();
+    // The primary screen first: it takes a host window whose centre is on
+    // no screen.
+    QList<WindowPlacement::Screen> screens;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.append({primary->geometry(), primary->availableGeometry()});
+    const QList<QScreen *> all = QGuiApplication::screens();
+    for (QScreen *screen : all) {
+        if (screen != primary)
+            screens.append({screen->geometry(), screen->availableGeometry()});
     }
+    if (!over.isValid() && primary)
+        over = primary->geometry();
     const QSize size = widget->frameGeometry().size().expandedTo(widget->size());
-    widget->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+    widget->move(WindowPlacement::topLeftOver(over, size, screens));
 }
 
 void disableHostWindowWhileShown(QWidget *widget, quintptr window)

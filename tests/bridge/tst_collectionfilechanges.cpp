@@ -5,16 +5,21 @@
 #include "SampleCollections.h"
 #include "PermissionChecksOn.h"
 #include "SuiteSandbox.h"
+#include "db/Collection.h"
 #include "db/CollectionRegistry.h"
 #include "db/ItemIndex.h"
 #include "db/NameOrders.h"
+#include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
+#include "db/RowLabCache.h"
+#include "db/TabPageQueries.h"
 #include "settings/Settings.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/MainWidget.h"
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/TaskButton.h"
+#include "util/LabColumns.h"
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
@@ -29,8 +34,11 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,7 +60,7 @@ using Velmar::TabBarPage;
 namespace {
 
 enum Change { Replaced, TruncatedToZero, TruncatedToHalf, Overwritten, Deleted, Unreadable };
-enum Return { ByRename, InPlace };
+enum Return { ByRename, InPlace, InPlaceKeepingTime };
 
 
 QByteArray contentsOf(const QString &path)
@@ -105,6 +113,7 @@ private slots:
     void nextPickerShowsTheFileThatCameBack();
     void replacedFileShowsItsNewPages();
     void updateShowsInTheNextPicker();
+    void rewrittenInPlaceShowsInTheNextPicker();
 
 private:
     QString shownFile() const { return m_folder->filePath(QStringLiteral("norhaven.db")); }
@@ -201,6 +210,17 @@ bool TestCollectionFileChanges::bringBack(Return how)
         return false;
     if (how == InPlace && QFile::exists(path))
         return writeFile(path, m_original);
+    if (how == InPlaceKeepingTime && QFile::exists(path)) {
+        // As cp -p or touch -r leave it: the size and modification time are
+        // the file's before. File times move in the kernel's clock ticks.
+        struct stat was {};
+        if (::stat(QFile::encodeName(path).constData(), &was) != 0)
+            return false;
+        QTest::qSleep(50);
+        const struct timespec times[2] = {was.st_atim, was.st_mtim};
+        return m_original.size() == was.st_size && writeFile(path, m_original)
+            && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    }
     const QString staged = path + QStringLiteral(".back");
     return writeFile(staged, m_original) && ::rename(QFile::encodeName(staged), QFile::encodeName(path)) == 0;
 }
@@ -328,6 +348,7 @@ void TestCollectionFileChanges::nextPickerShowsTheFileThatCameBack_data()
     QTest::newRow("truncated, written back") << int(TruncatedToZero) << int(InPlace);
     QTest::newRow("half, renamed back") << int(TruncatedToHalf) << int(ByRename);
     QTest::newRow("noise, renamed back") << int(Overwritten) << int(ByRename);
+    QTest::newRow("noise, written back keeping size and time") << int(Overwritten) << int(InPlaceKeepingTime);
     QTest::newRow("replaced, renamed back") << int(Replaced) << int(ByRename);
     QTest::newRow("deleted, renamed back") << int(Deleted) << int(ByRename);
     QTest::newRow("unreadable, readable again") << int(Unreadable) << int(InPlace);
@@ -418,6 +439,77 @@ void TestCollectionFileChanges::updateShowsInTheNextPicker()
     QCOMPARE(selectFirstCell(*dialog), firstName.section(QStringLiteral(" - "), 0, 0));
     for (int i = 0; i < keys.size(); ++i)
         QCOMPARE(Velmar::localized(interiors, keys.at(i)), updated.at(i));
+}
+
+// An update whose bytes are written over the shown collection's file in
+// place, by a tool that built it in as many steps as the old one (so SQLite's
+// change counter in the header stays), while a picker is open and reads
+// from it, and a text read by the host before the next picker: that picker
+// shows the new file's texts, name, completion words, trend groups and Lab
+// values, not what the old connection still had in hand.
+void TestCollectionFileChanges::rewrittenInPlaceShowsInTheNextPicker()
+{
+    // Changes that keep every text's length, so that the file keeps its
+    // pages; SQLite's UPPER and LOWER change ASCII letters only.
+    const auto upper = [](QString text) {
+        for (QChar &c : text) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 'a' + 'A');
+        }
+        return text;
+    };
+    const QUuid interiors = Samples::uuidOf(Samples::interiors);
+    const QString caption = QStringLiteral("color.palette.caption");
+    const QString before = Velmar::localized(interiors, caption);
+    const QString buttonBefore = Velmar::localized(interiors, QStringLiteral("revit.selectcolor.button"));
+    QVERIFY(upper(before) != before && upper(buttonBefore) != buttonBefore);
+    QSharedPointer<DB::Collection> collection;
+    QCOMPARE(int(DB::getCollection(interiors, collection)), int(DB::ResultOk));
+    const QString name = collection->name();
+    QHash<qint64, DB::ColorTrendsetGroup> groups;
+    QCOMPARE(int(DB::getColorTrendsetGroups(interiors, groups)), int(DB::ResultOk));
+    QVERIFY2(!groups.isEmpty(), "the sample has no trend groups");
+    QStringList words;
+    QCOMPARE(int(DB::getCompletionWords(interiors, words)), int(DB::ResultOk));
+    const QStringList wordsBefore = words;
+    const double lightness = 12.25;
+    QVERIFY(!DB::rowsLabColumns(interiors)->isEmpty());
+
+    {
+        auto dialog = openPicker();
+        QCOMPARE(dialog->windowTitle(), before);
+        const QString error = Velmar::Testing::rewriteInPlace(
+            shownFile(), {QStringLiteral("UPDATE LOCALE SET STRING = UPPER(STRING)"),
+                          QStringLiteral("UPDATE COLLECTION SET NAME = UPPER(NAME)"),
+                          QStringLiteral("UPDATE TRENDSET_GROUP SET NAME = UPPER(NAME)"),
+                          QStringLiteral("UPDATE \"ROW\" SET CODE = LOWER(CODE), L = %1").arg(lightness)});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The open picker goes on reading through its connection.
+        DB::getCollection(interiors, collection);
+        DB::getColorTrendsetGroups(interiors, groups);
+        DB::getCompletionWords(interiors, words);
+        DB::rowsLabColumns(interiors);
+    }
+    // The host reads one text before it opens the picker again.
+    Velmar::localized(interiors, caption);
+
+    auto dialog = openPicker();
+    QCOMPARE(dialog->windowTitle(), upper(before));
+    QCOMPARE(Velmar::localized(interiors, caption), upper(before));
+    QCOMPARE(mainWidgetOf(*dialog)->taskButton(1000)->text(), upper(buttonBefore));
+    QCOMPARE(int(DB::getCollection(interiors, collection)), int(DB::ResultOk));
+    QCOMPARE(collection->name(), upper(name));
+    QCOMPARE(int(DB::getColorTrendsetGroups(interiors, groups)), int(DB::ResultOk));
+    for (const DB::ColorTrendsetGroup &group : std::as_const(groups))
+        QCOMPARE(group.name(), upper(group.name()));
+    QCOMPARE(int(DB::getCompletionWords(interiors, words)), int(DB::ResultOk));
+    QVERIFY2(std::any_of(wordsBefore.cbegin(), wordsBefore.cend(),
+                         [&](const QString &word) { return word != word.toLower() && words.contains(word.toLower()); }),
+             qPrintable(words.join(QLatin1Char(','))));
+    const QSharedPointer<const Velmar::LabColumns> lab = DB::rowsLabColumns(interiors);
+    QVERIFY(!lab->isEmpty());
+    for (qsizetype i = 0; i < lab->size(); ++i)
+        QCOMPARE(lab->lab(i).L, lightness);
 }
 
 QTEST_MAIN(TestCollectionFileChanges)

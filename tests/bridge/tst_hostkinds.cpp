@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QUuid collectionUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7d}"));
@@ -90,6 +92,14 @@ void tst_HostKinds::hosts_data()
         << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("worker text: 0 unchanged"),
                         QStringLiteral("worker picker: 0 record unchanged"), QStringLiteral("main text: ") + shown,
                         localeKept};
+    // Once the thread that started the library has ended, nobody gets it:
+    // not a new thread (which may well have the ended one's thread id), not
+    // the main thread.
+    QTest::newRow("python, starting worker ended")
+        << python << QStringLiteral("worker-ended") << QString()
+        << QStringList {QStringLiteral("first worker text: ") + shown, QStringLiteral("second worker text: 0 unchanged"),
+                        QStringLiteral("second worker picker: 0 record unchanged"), QStringLiteral("main text: 0 unchanged"),
+                        QStringLiteral("main picker: 0 record unchanged"), localeKept};
     // A Qt host's library thread is its application's, whoever calls first.
     QTest::newRow("qt, worker thread first")
         << qt << QStringLiteral("worker-first") << QString()
@@ -144,7 +154,14 @@ void tst_HostKinds::hosts()
         process.waitForFinished();
     }
     const QByteArray errors = process.readAllStandardError();
-    const QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Up to the C library; the case must hold either way.
+    const QString handedOn = QStringLiteral("thread id handed on: ");
+    for (const QString &line : output.filter(handedOn))
+        qInfo("%s", qPrintable(line));
+    output.erase(std::remove_if(output.begin(), output.end(),
+                                [&](const QString &line) { return line.startsWith(handedOn); }),
+                 output.end());
 
     QVERIFY2(finished, qPrintable(QStringLiteral("the host hung; it printed: ") + output.join(QLatin1String(" | "))));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -3,6 +3,7 @@
 #include "db/CollectionRegistry.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QSqlDatabase>
@@ -85,6 +86,43 @@ QString replaceByRename(const QString &path, const QStringList &statements)
         return error;
     if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0)
         return QStringLiteral("cannot rename %1 over %2").arg(staged, path);
+    return QString();
+}
+
+QString rewriteInPlace(const QString &path, const QStringList &statements)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QStringLiteral("cannot open %1").arg(path);
+    const QByteArray before = file.readAll();
+    const QString staged = path + QStringLiteral(".rewrite");
+    QFile::remove(staged);
+    if (!QFile::copy(path, staged))
+        return QStringLiteral("cannot copy %1").arg(path);
+    const QString error = execOnFile(staged, statements);
+    QFile stagedFile(staged);
+    QByteArray after = stagedFile.open(QIODevice::ReadOnly) ? stagedFile.readAll() : QByteArray();
+    stagedFile.close();
+    QFile::remove(staged);
+    if (!error.isEmpty())
+        return error;
+    // The header's change counter, and the counter its page count is valid
+    // for.
+    const int counters[] = {24, 92};
+    if (before.size() < 100 || after.size() < 100)
+        return QStringLiteral("no database header in %1").arg(path);
+    for (int offset : counters)
+        after.replace(offset, 4, before.mid(offset, 4));
+    // The page count and free list come with the counter: when they differ
+    // the connection sees a change anyway.
+    if (after.mid(24, 16) != before.mid(24, 16))
+        return QStringLiteral("the update changed the page count or free list of %1").arg(path);
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    if (!file.resize(0) || !file.seek(0) || file.write(after) != after.size() || !file.flush())
+        return QStringLiteral("cannot write %1").arg(path);
+    // Later than a fast machine's clock would make it on its own.
+    if (!file.setFileTime(modified.addSecs(5), QFileDevice::FileModificationTime))
+        return QStringLiteral("cannot set the time of %1").arg(path);
     return QString();
 }
 

@@ -36,6 +36,14 @@ QString execOnFile(const QString &path, const QStringList &statements);
 // on the old file goes on reading it. What went wrong, or an empty text.
 QString replaceByRename(const QString &path, const QStringList &statements);
 
+// An update written over the file in place, as a copy tool does: the
+// statements run on a copy whose bytes then overwrite the file, and its
+// modification time is set later. The copy keeps the file's change counter,
+// as a file built by the same tool in as many steps would: a connection
+// open on the file then cannot tell the change and may go on reading the
+// pages it kept. What went wrong, or an empty text.
+QString rewriteInPlace(const QString &path, const QStringList &statements);
+
 // A page record with the fields that the queries sort and filter by.
 Fixtures::CollectionFileBuilder::Page makePage(int pageIndex, int segment, int mood = 1,
                                                bool exterior = false,

@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::execOnFile;
 using Velmar::Testing::MessageLog;
 using Velmar::Testing::replaceByRename;
+using Velmar::Testing::rewriteInPlace;
 using Velmar::Testing::writeEnabledCollection;
 
 // Ways a "*.db" file can be unusable.
@@ -62,6 +65,10 @@ const QUuid strayUuid(QStringLiteral("{d4d4d4d4-0000-4000-8000-000000000004}"));
 const QString enabledKey = QStringLiteral("collection.enabled");
 const QString enumeratorConnection = QStringLiteral("collectionEnumerator");
 const QString probeConnection = QStringLiteral("tmpCheckAvailability");
+
+// How a change reaches a collection file: through SQLite on the file, as a
+// new file renamed over it, or as a new file's bytes written over it.
+enum Way { Direct, ByRename, InPlace };
 
 QString absolutePath(const QString &path)
 {
@@ -1305,28 +1312,33 @@ void tst_CollectionRegistry::getCollection_failures()
 void tst_CollectionRegistry::getCollection_followsItsFile_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("byRename"); // a new file renamed over the old one
+    QTest::addColumn<int>("way"); // how the change reaches the file
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("name"); // after the change
 
     const QString rename = QStringLiteral("UPDATE COLLECTION SET NAME = 'Alpha Renamed' WHERE ID = 7");
     const QString remove = QStringLiteral("DELETE FROM COLLECTION WHERE ID = 7");
-    QTest::newRow("renamed") << rename << false << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
-    QTest::newRow("row deleted") << remove << false << int(Velmar::DB::ResultQueryFailed) << QString();
-    QTest::newRow("renamed, file replaced") << rename << true << int(Velmar::DB::ResultOk)
+    QTest::newRow("renamed") << rename << int(Direct) << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted") << remove << int(Direct) << int(Velmar::DB::ResultQueryFailed) << QString();
+    QTest::newRow("renamed, file replaced") << rename << int(ByRename) << int(Velmar::DB::ResultOk)
                                             << QStringLiteral("Alpha Renamed");
-    QTest::newRow("row deleted, file replaced") << remove << true << int(Velmar::DB::ResultQueryFailed)
+    QTest::newRow("row deleted, file replaced") << remove << int(ByRename) << int(Velmar::DB::ResultQueryFailed)
                                                 << QString();
+    QTest::newRow("renamed, written in place, looked up in between, reopened")
+        << rename << int(InPlace) << int(Velmar::DB::ResultOk) << QStringLiteral("Alpha Renamed");
+    QTest::newRow("row deleted, written in place, looked up in between, reopened")
+        << remove << int(InPlace) << int(Velmar::DB::ResultQueryFailed) << QString();
 }
 
 // A row read once is not handed out again after its file changed, and what
 // one caller does to its object stays with it. A file replaced by a rename
 // is read through the old connection until the files are opened anew; what
-// was read meanwhile is not handed out after that.
+// was read meanwhile is not handed out after that. A file written over in
+// place may be read from the old connection's kept pages until then.
 void tst_CollectionRegistry::getCollection_followsItsFile()
 {
     QFETCH(QString, change);
-    QFETCH(bool, byRename);
+    QFETCH(int, way);
     QFETCH(int, result);
     QFETCH(QString, name);
 
@@ -1344,12 +1356,19 @@ void tst_CollectionRegistry::getCollection_followsItsFile()
     QVERIFY(again->systemId != first->systemId);
 
     QSharedPointer<Velmar::DB::Collection> after;
-    if (byRename) {
+    switch (way) {
+    case ByRename:
         QCOMPARE(replaceByRename(path, {change}), QString());
         QCOMPARE(Velmar::DB::getCollection(alphaUuid, after), Velmar::DB::ResultOk);
         QCOMPARE(after->name(), QStringLiteral("Alpha"));
         QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
-    } else {
+        break;
+    case InPlace:
+        QCOMPARE(rewriteInPlace(path, {change}), QString());
+        Velmar::DB::getCollection(alphaUuid, after);
+        QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
+        break;
+    default:
         QCOMPARE(execOnFile(path, {change}), QString());
     }
     QCOMPARE(int(Velmar::DB::getCollection(alphaUuid, after)), result);
@@ -1365,6 +1384,8 @@ void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads_data()
 
     QTest::newRow("nothing") << QString() << false << 0 << false;
     QTest::newRow("written in place") << QStringLiteral("in place") << true << 1 << true;
+    QTest::newRow("written in place, size and time set back")
+        << QStringLiteral("in place, time kept") << true << 1 << true;
     QTest::newRow("replaced by a rename") << QStringLiteral("rename") << false << 1 << true;
     QTest::newRow("removed") << QStringLiteral("remove") << false << 0 << false;
 }
@@ -1394,6 +1415,17 @@ void tst_CollectionRegistry::fileVersion_followsWhatTheConnectionReads()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QFileInfo(path).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("in place, time kept")) {
+        // As cp -p or touch -r leave it. File times move in the kernel's
+        // clock ticks: a change within the tick of the file's writing
+        // would leave every time as it was.
+        struct stat was {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &was), 0);
+        QTest::qSleep(50);
+        QCOMPARE(execOnFile(path, {update}), QString());
+        QCOMPARE(QFileInfo(path).size(), qint64(was.st_size));
+        const struct timespec times[2] = {was.st_atim, was.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     } else if (change == QLatin1String("rename")) {
         QCOMPARE(replaceByRename(path, {update}), QString());
     } else if (change == QLatin1String("remove")) {

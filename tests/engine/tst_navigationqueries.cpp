@@ -811,6 +811,15 @@ void TestNavigationQueries::getCompletionWords_followsChanges()
     QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
     QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
     QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("YY-11")}));
+
+    // Written over in place: the open connection may go on reading the pages
+    // it kept; the words asked for meanwhile are not kept past the next
+    // opening.
+    QCOMPARE(Velmar::Testing::rewriteInPlace(path, {QStringLiteral("UPDATE \"ROW\" SET CODE = 'XX-22'")}), QString());
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(DB::getCompletionWords(ownUuid, words), DB::ResultOk);
+    QCOMPARE(words, QStringList({QStringLiteral("Nebel"), QStringLiteral("XX-22")}));
 }
 
 void TestNavigationQueries::openFailure_data()

@@ -59,6 +59,7 @@ private slots:
     void nearestAsOverTheStoredRows();
     void keptWhileTheFileStays();
     void readAgainWhenTheFileChanges();
+    void replacedFileShowsOnceOpenedAnew_data();
     void replacedFileShowsOnceOpenedAnew();
     void droppedWhenTheEngineStartsAgain();
     void unreadableCollectionsGiveEmptyColumns();
@@ -211,12 +212,22 @@ void TestRowLabCache::readAgainWhenTheFileChanges()
     QCOMPARE(before->lab(0).L == 99.5, false);
 }
 
+void TestRowLabCache::replacedFileShowsOnceOpenedAnew_data()
+{
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("renamed over") << false;
+    QTest::newRow("written in place, looked up in between, then reopened") << true;
+}
+
 // An update renamed over the file while the picker is open: until the files
 // are opened anew, the values and colours are those of the file the
 // connection reads; afterwards those of the new file, also when they were
-// asked for in between.
+// asked for in between. Written over in place, the file may show in part
+// through the pages the connection kept until then.
 void TestRowLabCache::replacedFileShowsOnceOpenedAnew()
 {
+    QFETCH(bool, inPlace);
     const QString path = writeRandomCollection();
     QVERIFY(!path.isEmpty());
     const QSharedPointer<const LabColumns> before = DB::rowsLabColumns(ownUuid);
@@ -225,12 +236,16 @@ void TestRowLabCache::replacedFileShowsOnceOpenedAnew()
     const QColor newColour(1, 254, 3);
     QVERIFY2(!DB::mayHaveRowByRgbNear(ownUuid, newColour), "the fixture has the colour already");
 
-    QCOMPARE(Velmar::Testing::replaceByRename(
-                 path, {QStringLiteral("UPDATE \"ROW\" SET L = 99.5, RED = 1, GREEN = 254, BLUE = 3 WHERE ID = %1")
-                            .arg(changedRow)}),
+    const QStringList update {
+        QStringLiteral("UPDATE \"ROW\" SET L = 99.5, RED = 1, GREEN = 254, BLUE = 3 WHERE ID = %1").arg(changedRow)};
+    QCOMPARE(inPlace ? Velmar::Testing::rewriteInPlace(path, update) : Velmar::Testing::replaceByRename(path, update),
              QString());
-    QCOMPARE(DB::rowsLabColumns(ownUuid)->lab(0).L, before->lab(0).L);
-    QVERIFY(!DB::mayHaveRowByRgbNear(ownUuid, newColour));
+    const double between = DB::rowsLabColumns(ownUuid)->lab(0).L;
+    const bool colourBetween = DB::mayHaveRowByRgbNear(ownUuid, newColour);
+    if (!inPlace) {
+        QCOMPARE(between, before->lab(0).L);
+        QVERIFY(!colourBetween);
+    }
 
     QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
     const QSharedPointer<const LabColumns> after = DB::rowsLabColumns(ownUuid);

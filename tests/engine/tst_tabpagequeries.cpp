@@ -368,6 +368,15 @@ void TestTabPageQueries::trendsetGroupsFollowTheirFile()
     QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
     QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
     QCOMPARE(out.value(1).name(), QStringLiteral("Updated"));
+
+    // Written over in place: the open connection may go on reading the pages
+    // it kept; the groups read meanwhile are not kept past the next opening.
+    QCOMPARE(Velmar::Testing::rewriteInPlace(path, {QStringLiteral("UPDATE TRENDSET_GROUP SET NAME = 'Rewritten'")}),
+             QString());
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(DB::getColorTrendsetGroups(ownUuid, out), DB::ResultOk);
+    QCOMPARE(out.value(1).name(), QStringLiteral("Rewritten"));
 }
 
 void TestTabPageQueries::textures_data()

@@ -117,6 +117,7 @@ private slots:
     void failingQuery_data();
     void failingQuery();
     void keptUntilFileChanges();
+    void replacedFileShowsOnceOpenedAnew_data();
     void replacedFileShowsOnceOpenedAnew();
 
 private:
@@ -470,12 +471,22 @@ void TestThemeLookups::keptUntilFileChanges()
     QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("aboutbox.caption")), QStringLiteral("After"));
 }
 
+void TestThemeLookups::replacedFileShowsOnceOpenedAnew_data()
+{
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("renamed over") << false;
+    QTest::newRow("written in place, looked up in between, then reopened") << true;
+}
+
 // An update renamed over the file: the open connection goes on reading the
-// old file, so what is looked up then is the old file's. Once the files are
-// opened anew (the next picker), every text and image is the new file's,
-// also those looked up between the update and that opening.
+// old file, so what is looked up then is the old file's. Written over the
+// file in place, it may show in part through the pages the connection kept.
+// Once the files are opened anew (the next picker), every text and image is
+// the new file's, also those looked up between the update and that opening.
 void TestThemeLookups::replacedFileShowsOnceOpenedAnew()
 {
+    QFETCH(bool, inPlace);
     QImage changed = probeImage();
     changed.setPixel(0, 0, qRgba(1, 2, 3, 255));
     auto file = newFile();
@@ -485,19 +496,26 @@ void TestThemeLookups::replacedFileShowsOnceOpenedAnew()
     QVERIFY(finishFixture(*file));
     const QString path = m_folder->filePath(QStringLiteral("theme.db"));
     QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("Before"));
+    QVERIFY(!Velmar::themeImage(ownUuid, QStringLiteral("image.mto"), QSize()).isNull());
+    QVERIFY(!Velmar::globalThemeImage(imageKey, QSize()).isNull());
 
-    const QString error = Velmar::Testing::replaceByRename(
-        path, {QStringLiteral("UPDATE LOCALE SET STRING = 'After'"),
-               QStringLiteral("UPDATE THEME SET ITEM_DATA = X'%1'")
-                   .arg(QString::fromLatin1(encodeImage(changed, "PNG").toHex()))});
+    const QStringList update {QStringLiteral("UPDATE LOCALE SET STRING = 'After'"),
+                              QStringLiteral("UPDATE THEME SET ITEM_DATA = X'%1'")
+                                  .arg(QString::fromLatin1(encodeImage(changed, "PNG").toHex()))};
+    const QString error = inPlace ? Velmar::Testing::rewriteInPlace(path, update)
+                                  : Velmar::Testing::replaceByRename(path, update);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     // Between the update and the next opening: the file the connection reads.
-    QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("Before"));
+    const QString between = Velmar::localized(ownUuid, QStringLiteral("color.palette.caption"));
     QImage image = Velmar::themeImage(ownUuid, QStringLiteral("image.mto"), QSize());
-    QVERIFY2(imageDifference(image, probeImage()).isEmpty(), qPrintable(imageDifference(image, probeImage())));
-    image = Velmar::globalThemeImage(imageKey, QSize());
-    QVERIFY2(imageDifference(image, probeImage()).isEmpty(), qPrintable(imageDifference(image, probeImage())));
+    const QImage globalBetween = Velmar::globalThemeImage(imageKey, QSize());
+    if (!inPlace) {
+        QCOMPARE(between, QStringLiteral("Before"));
+        QVERIFY2(imageDifference(image, probeImage()).isEmpty(), qPrintable(imageDifference(image, probeImage())));
+        QVERIFY2(imageDifference(globalBetween, probeImage()).isEmpty(),
+                 qPrintable(imageDifference(globalBetween, probeImage())));
+    }
 
     QCOMPARE(DB::reopenChangedDatabaseFiles(), 1);
     QCOMPARE(Velmar::localized(ownUuid, QStringLiteral("color.palette.caption")), QStringLiteral("After"));

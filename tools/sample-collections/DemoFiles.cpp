@@ -310,11 +310,13 @@ bool writeHelpPage(const QString &folder, const HelpPage &page, QString *error)
     html += QStringLiteral("<h1>%1</h1>\n<p><em>%2</em></p>\n<p>%3</p>\n")
                 .arg(name, page.motto.toHtmlEscaped(), page.description.toHtmlEscaped());
     html += QStringLiteral("<h2>Finding a colour</h2>\n<ul>\n"
-                           "<li>Roll through the cards with the mouse wheel over the cards, or click a side card."
-                           " Each card holds %1 colours, lightest at the top.</li>\n"
+                           "<li>Roll through the cards with the mouse wheel over the cards, by clicking a side"
+                           " card or with the arrow buttons beside the search field. Each card holds %1 colours,"
+                           " lightest at the top.</li>\n"
                            "<li>%2</li>\n<li>%3</li>\n"
-                           "<li>The tabs below the cards show the colour schemes, trend colours, textures and"
-                           " products of the selected colour.</li>\n</ul>\n")
+                           "<li>The tabs beside the cards, at the top of the right-hand side, show the colour"
+                           " schemes and the products of the selected colour, the textures of the current card"
+                           " tinted with that colour, and the collection's trend colours.</li>\n</ul>\n")
                 .arg(marked("span", "card-rows", QString::number(page.rowsPerCard)), filterItem(page),
                      searchItem(page));
     html += QStringLiteral("<h2>Handing a colour over</h2>\n<ol>\n"

@@ -9,6 +9,12 @@ Scenarios:
   worker-first  a worker thread calls first and keeps the library; then the
                 main thread calls, then the worker again
   main-first    the main thread calls first; then a worker, then main again
+  worker-ended  a worker thread starts the library and ends; then a new
+                worker and the main thread call. Also says whether the new
+                worker got the ended one's thread id, which the C library
+                may hand on
+
+A call that takes longer than CALL_LIMIT seconds says so on its line.
 """
 
 import ctypes
@@ -16,11 +22,15 @@ import locale
 import queue
 import sys
 import threading
+import time
 
 PICKER_RECORD = 524
 TEXT_RECORD = 1024
 TEXT_FIELD = 512
 FILL = 0xCD
+# Far beyond what any call may take, even on a loaded machine under the
+# sanitizers; a call that hangs is left to the caller's watchdog.
+CALL_LIMIT = 10.0
 
 
 def picker_record():
@@ -47,21 +57,29 @@ class Host:
     def picker(self, label):
         record, raw = picker_record()
         before = bytes(raw)
-        result = self.lib.ShowPickerDialog(ctypes.addressof(record))
+        result, late = timed(self.lib.ShowPickerDialog, ctypes.addressof(record))
         state = "unchanged" if bytes(raw) == before else "changed"
-        print(f"{label} picker: {result} record {state}", flush=True)
+        print(f"{label} picker: {result} record {state}{late}", flush=True)
 
     def text(self, label):
         record, raw = text_record(self.key)
         before = bytes(raw)
-        result = self.lib.GetLocalizedString(ctypes.addressof(record))
+        result, late = timed(self.lib.GetLocalizedString, ctypes.addressof(record))
         if result:
             field = bytes(raw[TEXT_FIELD:])
             end = next(i for i in range(0, len(field), 2) if field[i:i + 2] == b"\0\0")
             shown = field[:end].decode("utf-16-le")
         else:
             shown = "unchanged" if bytes(raw) == before else "changed"
-        print(f"{label} text: {result} {shown}", flush=True)
+        print(f"{label} text: {result} {shown}{late}", flush=True)
+
+
+def timed(export, record):
+    """The export's result, and a note when the call took too long."""
+    start = time.monotonic()
+    result = export(record)
+    took = time.monotonic() - start
+    return result, (f" after {took:.1f} s" if took > CALL_LIMIT else "")
 
 
 class Worker(threading.Thread):
@@ -89,6 +107,11 @@ class Worker(threading.Thread):
         self.jobs.put((None, None))
         self.join()
 
+    def thread_id(self):
+        found = []
+        self.call(lambda: found.append(threading.get_ident()))
+        return found[0]
+
 
 def main():
     library, key, scenario = sys.argv[1:4]
@@ -111,6 +134,22 @@ def main():
         worker.call(lambda: host.picker("worker"))
         worker.stop()
         host.text("main")
+    elif scenario == "worker-ended":
+        first = Worker()
+        first.call(lambda: host.text("first worker"))
+        first_id = first.thread_id()
+        first.stop()
+        # Python's join returns before the thread is gone: only then may the
+        # C library hand its id on.
+        time.sleep(0.2)
+        second = Worker()
+        reused = second.thread_id() == first_id
+        second.call(lambda: host.text("second worker"))
+        second.call(lambda: host.picker("second worker"))
+        host.text("main")
+        host.picker("main")
+        second.stop()
+        print(f"thread id handed on: {'yes' if reused else 'no'}", flush=True)
     else:
         print(f"unknown scenario {scenario}", file=sys.stderr)
         return 2
