@@ -149,14 +149,15 @@ void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 {
     // The release that ends a drag may never reach us (the platform's drag
     // can keep it), so the chip of the last press is forgotten at every press.
-    pressedColumn = -1;
+    pressedRowId = 0;
     if (event->buttons() != Qt::LeftButton)
         return;
     pressPos = event->globalPosition().toPoint();
     const QPoint pos = event->position().toPoint();
-    for (int column = 0; column < int(chips.size()); ++column) {
-        if (chips.at(column).rect.contains(pos)) {
-            pressedColumn = column;
+    for (const Chip &chip : chips) {
+        if (chip.rect.contains(pos)) {
+            pressedCollection = Settings::lastUsedCollection();
+            pressedRowId = chip.entry.id;
             break;
         }
     }
@@ -165,7 +166,7 @@ void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 void ColorSchemerSintaraWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
-    pressedColumn = -1;
+    pressedRowId = 0;
 }
 
 void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
@@ -177,10 +178,16 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
     if (buttons == Qt::LeftButton) {
         // The chip pressed, wherever a quick move has taken the pointer.
         if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
-            || chips.size() != 3 || pressedColumn < 0)
+            || chips.size() != 3 || pressedRowId <= 0 || pressedCollection != cur)
             return;
-        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur,
-                                          chips.at(pressedColumn).entry, Qt::CopyAction, Qt::CopyAction);
+        // Only while the pressed chip is still shown, wherever it is now.
+        for (const Chip &chip : chips) {
+            if (chip.entry.id == pressedRowId) {
+                ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur, chip.entry,
+                                                  Qt::CopyAction, Qt::CopyAction);
+                break;
+            }
+        }
         return;
     }
     if (buttons != Qt::NoButton)
