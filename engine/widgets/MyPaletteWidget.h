@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QMessageBox;
+class QTimer;
 
 namespace Velmar {
 
@@ -110,6 +111,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -136,6 +138,8 @@ private:
     void emptyCell(QPoint cell);
     void updatePlaceholderText(const QUuid &collection);
     void updateDescriptionFont();
+    // Writes a note typed since the last write, if any.
+    void writePendingDescription();
     // A window-modal warning that goes away by itself once answered.
     void showFileProblem(const QString &captionKey, const QString &text);
     // The rectangle painted around a selected or drop cell.
@@ -149,6 +153,9 @@ private:
     ImageButton *trashButton = nullptr;
     ImageButton *gridButton = nullptr;
     QLineEdit *descriptionEdit = nullptr;
+    // Restarted by every key: the note reaches the file once the typing
+    // pauses, not once per key.
+    QTimer *descriptionWriteTimer = nullptr;
     QMessageBox *clearQuestion = nullptr;
     std::array<Chip, columnCount * rowCount> chips;
     QRect m_gridRect;
