@@ -1,6 +1,7 @@
 #include "ColorSchemerSintaraWidget.h"
 
 #include "ChipFrame.h"
+#include "FocusMark.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 
 namespace Velmar {
@@ -118,6 +120,8 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
     const int captionFlags = Qt::AlignHCenter | Qt::AlignVCenter;

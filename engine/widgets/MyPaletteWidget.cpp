@@ -1,6 +1,7 @@
 #include "MyPaletteWidget.h"
 
 #include "EditTextColors.h"
+#include "FocusMark.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolTip>
 
@@ -378,6 +380,8 @@ void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
 void MyPaletteWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     if (!barImage.isNull() && event->rect().intersects(m_barRect)) {
