@@ -170,10 +170,12 @@ void DelvoCustomStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
 {
     // The picker's controls mark their focus with a ring that shows on the
     // theme's dark backgrounds (the light outer line) and on its light bars
-    // (the blue one); an application style's mark may be too faint on either,
-    // or drawn only after some keyboard navigation. The scroll bars keep the
-    // application's mark.
+    // (the blue one), where an application style's mark may be too faint.
+    // As with Qt's own styles, the mark comes once the keyboard has moved the
+    // focus in the window. The scroll bars keep the application's mark.
     if (element == PE_FrameFocusRect && option && painter && !qobject_cast<const QScrollBar *>(widget)) {
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
         const QRectF outer = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
         const QRectF inner = QRectF(option->rect).adjusted(2, 2, -2, -2);
         painter->save();

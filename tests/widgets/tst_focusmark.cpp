@@ -172,10 +172,11 @@ void TestFocusMark::buttonsShowTheirFocus()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    other->setFocus(Qt::TabFocusReason);
+    other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     const QImage unfocused = grabImage(button);
-    button->setFocus(Qt::TabFocusReason);
+    // Tab from the field onto the button.
+    QTest::keyClick(other, Qt::Key_Tab);
     QTRY_VERIFY(button->hasFocus());
     const QImage focused = grabImage(button);
     QVERIFY2(focused != unfocused, "the focused button looks like the unfocused one");
