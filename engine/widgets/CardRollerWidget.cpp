@@ -1,5 +1,6 @@
 #include "CardRollerWidget.h"
 
+#include "FocusMark.h"
 #include "MainWidget.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
@@ -25,9 +26,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -286,6 +289,8 @@ bool CardRollerWidget::hidesMto(const QUuid &collection)
 void CardRollerWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
@@ -379,12 +384,28 @@ CardRollerWidget::ChipHit CardRollerWidget::chipAt(const QPoint &pos) const
     return hit;
 }
 
+bool CardRollerWidget::shownChip(const QUuid &collection, qint64 rowId, DB::ColorEntry &row) const
+{
+    if (collection != Settings::lastUsedCollection())
+        return false;
+    for (int card = 0; card < 3; ++card) {
+        const int painted = std::min(int(pages[card].rows.size()), int(chipRects[card].size()));
+        for (int i = 0; i < painted; ++i) {
+            if (pages[card].rows.at(i).id == rowId) {
+                row = pages[card].rows.at(i);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 {
     QToolTip::hideText();
     // The release that ends a drag may never reach us (the platform's drag
     // can keep it), so the chip of the last press is forgotten at every press.
-    pressedChip = -1;
+    pressedRowId = 0;
     if (event->buttons() != Qt::LeftButton)
         return;
     pressPos = event->position().toPoint();
@@ -392,10 +413,12 @@ void CardRollerWidget::mousePressEvent(QMouseEvent *event)
     if (!hit.isValid())
         return;
     // Only the middle card's chips are dragged; a side card's press rolls.
-    if (hit.card == 1)
-        pressedChip = hit.chip;
-
     const QUuid collection = Settings::lastUsedCollection();
+    if (hit.card == 1) {
+        pressedCollection = collection;
+        pressedRowId = pages[1].rows.at(hit.chip).id;
+    }
+
     // Read before the roll: its receiver repaints, which replaces the pages.
     const bool selectable = !(hidesMto(collection) && pages[hit.card].rows.at(hit.chip).isMto);
     if (hit.card != 1)
@@ -408,7 +431,7 @@ void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 void CardRollerWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
-    pressedChip = -1;
+    pressedRowId = 0;
 }
 
 void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
@@ -417,13 +440,14 @@ void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::LeftButton) {
         // The chip pressed, wherever a quick move has taken the pointer.
-        if ((pos - pressPos).manhattanLength() <= QApplication::startDragDistance() || pressedChip < 0
-            || pressedChip >= chipRects[1].size())
+        if ((pos - pressPos).manhattanLength() <= QApplication::startDragDistance() || pressedRowId <= 0)
             return;
         // Hidden MTO chips can be dragged too.
-        const DB::ColorEntry row = pages[1].rows.at(pressedChip);
-        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceCardRoller, Settings::lastUsedCollection(),
-                                          row, Qt::CopyAction, Qt::CopyAction);
+        DB::ColorEntry row;
+        if (!shownChip(pressedCollection, pressedRowId, row))
+            return;
+        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceCardRoller, pressedCollection, row,
+                                          Qt::CopyAction, Qt::CopyAction);
     } else if (buttons == Qt::NoButton) {
         const ChipHit hit = chipAt(pos);
         if (!hit.isValid()) {

@@ -130,6 +130,9 @@ private:
     // The first card in drawOrder that contains pos, and the first of its
     // painted chips that contains it; no chip for a card's border or caption.
     ChipHit chipAt(const QPoint &pos) const;
+    // The row of a chip on one of the cards as painted last; false when the
+    // collection changed or no card shows that row now.
+    bool shownChip(const QUuid &collection, qint64 rowId, DB::ColorEntry &row) const;
     int chipIndexAt(int card, const QPoint &pos) const;
     // True when the collection hides its MTO colours behind the marker.
     static bool hidesMto(const QUuid &collection);
@@ -158,9 +161,11 @@ private:
     std::array<QRect, 3> captionRects;
     std::array<QVector<QRect>, 3> chipRects;
     QPoint pressPos;
-    // The middle card's chip (from 0) under the last left press, -1 when it
-    // hit none. A drag carries this chip, not the one under the pointer.
-    int pressedChip = -1;
+    // The middle card's chip under the last left press, by collection and
+    // row id (0 when it hit none): the cards may roll before the first move,
+    // and the drag carries this chip, not the one under the pointer.
+    QUuid pressedCollection;
+    qint64 pressedRowId = 0;
     WheelNotches wheelNotches;
 };
 

@@ -4,6 +4,7 @@
 #include "CapsureSelectDialog.h"
 #include "DropDownButton.h"
 #include "FixedSizes.h"
+#include "FocusMark.h"
 #include "ImageButton.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 namespace Velmar {
 
@@ -205,6 +207,8 @@ void CollectionSelectWidget::resizeEvent(QResizeEvent *event)
 void CollectionSelectWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.drawImage(QPoint(0, 0), background, QRect(0, 0, width(), height()));
     updateDropDownBackground();
 

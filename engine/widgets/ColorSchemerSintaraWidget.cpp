@@ -1,6 +1,7 @@
 #include "ColorSchemerSintaraWidget.h"
 
 #include "ChipFrame.h"
+#include "FocusMark.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 
 namespace Velmar {
@@ -118,6 +120,8 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
     const int captionFlags = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -149,14 +153,15 @@ void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 {
     // The release that ends a drag may never reach us (the platform's drag
     // can keep it), so the chip of the last press is forgotten at every press.
-    pressedColumn = -1;
+    pressedRowId = 0;
     if (event->buttons() != Qt::LeftButton)
         return;
     pressPos = event->globalPosition().toPoint();
     const QPoint pos = event->position().toPoint();
-    for (int column = 0; column < int(chips.size()); ++column) {
-        if (chips.at(column).rect.contains(pos)) {
-            pressedColumn = column;
+    for (const Chip &chip : chips) {
+        if (chip.rect.contains(pos)) {
+            pressedCollection = Settings::lastUsedCollection();
+            pressedRowId = chip.entry.id;
             break;
         }
     }
@@ -165,7 +170,7 @@ void ColorSchemerSintaraWidget::mousePressEvent(QMouseEvent *event)
 void ColorSchemerSintaraWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
-    pressedColumn = -1;
+    pressedRowId = 0;
 }
 
 void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
@@ -177,10 +182,16 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
     if (buttons == Qt::LeftButton) {
         // The chip pressed, wherever a quick move has taken the pointer.
         if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
-            || chips.size() != 3 || pressedColumn < 0)
+            || chips.size() != 3 || pressedRowId <= 0 || pressedCollection != cur)
             return;
-        ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur,
-                                          chips.at(pressedColumn).entry, Qt::CopyAction, Qt::CopyAction);
+        // Only while the pressed chip is still shown, wherever it is now.
+        for (const Chip &chip : chips) {
+            if (chip.entry.id == pressedRowId) {
+                ColorChipDnd::startColorEntryDrag(this, ColorChipDnd::DragSourceColorSchemer, cur, chip.entry,
+                                                  Qt::CopyAction, Qt::CopyAction);
+                break;
+            }
+        }
         return;
     }
     if (buttons != Qt::NoButton)

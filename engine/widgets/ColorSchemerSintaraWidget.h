@@ -76,9 +76,12 @@ private:
     QString contrastCaption;
     std::array<QRect, 6> layoutRects;
     QPoint pressPos;
-    // The chip (0..2) under the last left press, -1 when it hit none. A drag
-    // carries this chip, not the one under the pointer.
-    int pressedColumn = -1;
+    // The row of the chip under the last left press, 0 when it hit none, and
+    // the collection it came from: the selected colour may change before the
+    // first move, and the drag carries this chip, not the one under the
+    // pointer.
+    QUuid pressedCollection;
+    qint64 pressedRowId = 0;
 };
 
 } // namespace Velmar

@@ -1,19 +1,20 @@
 #include "ColorSchemerWidget.h"
 
 #include "ChipFrame.h"
+#include "FocusMark.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
 #include "db/PageQueries.h"
-#include "db/RowLabCache.h"
 #include "db/RowLab.h"
+#include "db/RowLabCache.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/ColorLab.h"
-#include "util/LabColumns.h"
 #include "util/Fonts.h"
+#include "util/LabColumns.h"
 #include "util/ThemeLookups.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QToolTip>
 
 #include <algorithm>
@@ -464,6 +466,8 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
     }
 
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
 

@@ -2,10 +2,13 @@
 
 #include "ColorTrendsetViewport.h"
 #include "DelvoCustomStyle.h"
+#include "FocusMark.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 
@@ -73,6 +76,16 @@ void ColorTrendsetWidget::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     updateBackground();
+}
+
+bool ColorTrendsetWidget::event(QEvent *event)
+{
+    const bool handled = QScrollArea::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        paintFocusMark(&painter, this, rect());
+    }
+    return handled;
 }
 
 } // namespace Velmar

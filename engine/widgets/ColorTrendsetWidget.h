@@ -29,6 +29,8 @@ public Q_SLOTS:
     void selectedCollectionChanged(const QUuid &collectionId);
 
 protected:
+    // Paints the focus mark in the margin around the scrolled content.
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "ColorWheelWidget.h"
 
 #include "FixedSizes.h"
+#include "FocusMark.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -331,6 +333,8 @@ void ColorWheelWidget::stepSegment(int step)
 void ColorWheelWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.drawImage(QPoint(0, 0), background);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOption>
 
 #include <cmath>
@@ -167,6 +168,26 @@ bool DelvoCustomStyle::hasImageSlider() const
 void DelvoCustomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                      QPainter *painter, const QWidget *widget) const
 {
+    // The picker's controls mark their focus with a ring that shows on the
+    // theme's dark backgrounds (the light outer line) and on its light bars
+    // (the blue one), where an application style's mark may be too faint.
+    // As with Qt's own styles, the mark comes once the keyboard has moved the
+    // focus in the window. The scroll bars keep the application's mark.
+    if (element == PE_FrameFocusRect && option && painter && !qobject_cast<const QScrollBar *>(widget)) {
+        if (!(option->state & State_KeyboardFocusChange))
+            return;
+        const QRectF outer = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF inner = QRectF(option->rect).adjusted(2, 2, -2, -2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(255, 255, 255, 176), 1));
+        painter->drawRoundedRect(outer, 3, 3);
+        painter->setPen(QPen(QColor(119, 173, 216, 255), 2));
+        painter->drawRoundedRect(inner, 2, 2);
+        painter->restore();
+        return;
+    }
     appStyle()->drawPrimitive(element, option, painter, widget);
 }
 
@@ -278,6 +299,13 @@ void DelvoCustomStyle::drawComplexControl(ComplexControl control, const QStyleOp
         if (handle.isValid())
             painter->drawImage(handle, sliderThumb);
         painter->restore();
+
+        if (sliderOption->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*sliderOption);
+            focus.rect = r;
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "DropDownButton.h"
 
+#include "FocusMark.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>
@@ -42,6 +43,7 @@ void DropDownButton::paintEvent(QPaintEvent *)
     const QImage &arrow = open ? arrowUp : arrowDown;
     if (!arrow.isNull())
         painter.drawImage(arrowPosition(size(), arrow.size()), arrow);
+    paintFocusMark(&painter, this, rect());
 }
 
 } // namespace Velmar

@@ -1,6 +1,7 @@
 #include "ImageButton.h"
 
 #include "DelvoCustomStyle.h"
+#include "FocusMark.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -104,6 +105,8 @@ void ImageButton::paintButton(QPainter *painter) const
 
     if (!image.isNull())
         painter->drawImage(imagePosition(size(), image.size(), isDown()), image);
+
+    paintFocusMark(painter, this, rect());
 }
 
 void ImageButton::startBlinking()

@@ -202,7 +202,11 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     // The header's hand cursor needs moves without a pressed button.
     setAttribute(Qt::WA_MouseTracking);
     setFixedSize(mainWidgetFixedSize);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the background still takes the focus from the text fields,
+    // but Tab passes by: the frame has no key of its own, and a mark around
+    // the whole picker (hidden under the full-size My palette) would tell
+    // the user nothing.
+    setFocusPolicy(Qt::ClickFocus);
     setFont(regularFont(2));
 
     noButton = new TaskButton(this);
@@ -1134,10 +1138,16 @@ void MainWidget::zoomMyPaletteClicked()
     slideAnimation->setDuration(slideDuration);
     slideAnimation->setEasingCurve(QEasingCurve::OutQuart);
     slideAnimation->start();
+    // The keyboard focus goes with the user onto the view: a control it
+    // covers would keep a focus nobody sees.
+    if (isAncestorOf(QApplication::focusWidget()))
+        myPaletteFull->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWidget::unzoomMyPaletteClicked()
 {
+    if (myPaletteFull->isAncestorOf(QApplication::focusWidget()) || myPaletteFull->hasFocus())
+        m_myPalette->setFocus(Qt::OtherFocusReason);
     myPaletteFull->raise();
     slideAnimation->stop();
     slideAnimation->setTargetObject(myPaletteFull);

@@ -1,5 +1,6 @@
 #include "MoodSelectWidget.h"
 
+#include "FocusMark.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -10,6 +11,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QToolTip>
 
 #include <algorithm>
@@ -316,12 +318,14 @@ void MoodSelectWidget::drawCheckBox(QPainter &painter, const QRect &cell, const 
 
 void MoodSelectWidget::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     const QUuid collection = Settings::lastUsedCollection();
     const CardType type = CollectionSettings::cardType(collection);
     if (type != CardTypeNormal && type != CardTypeSintara)
         return;
 
-    QPainter painter(this);
     if (type == CardTypeSintara) {
         painter.setPen(captionColor);
         drawCheckBox(painter, mtoRect, localized(collection, QStringLiteral("do.not.show.mto")),

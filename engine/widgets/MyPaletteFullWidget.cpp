@@ -1,15 +1,18 @@
 #include "MyPaletteFullWidget.h"
 
 #include "DelvoCustomStyle.h"
+#include "FocusMark.h"
 #include "ImageButton.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSlider>
 
 namespace Velmar {
@@ -92,6 +95,23 @@ void MyPaletteFullWidget::selectedCollectionChanged(const QUuid &)
     update();
 }
 
+bool MyPaletteFullWidget::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> stops;
+    for (QWidget *stop : {static_cast<QWidget *>(this), static_cast<QWidget *>(backButton),
+                          static_cast<QWidget *>(slider)}) {
+        if (stop->isVisible() && stop->isEnabled() && (stop->focusPolicy() & Qt::TabFocus))
+            stops.append(stop);
+    }
+    if (!isVisible() || stops.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const int count = int(stops.size());
+    const int current = int(stops.indexOf(QApplication::focusWidget()));
+    const int following = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    stops.at(following)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void MyPaletteFullWidget::mousePressEvent(QMouseEvent *event)
 {
     if (m_zoomedColor.alpha() != 0) {
@@ -117,6 +137,8 @@ void MyPaletteFullWidget::mouseMoveEvent(QMouseEvent *)
 void MyPaletteFullWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int grey = slider->value();
     painter.fillRect(rect(), QColor(grey, grey, grey, 255));

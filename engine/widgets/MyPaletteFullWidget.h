@@ -51,6 +51,8 @@ public Q_SLOTS:
     void selectedCollectionChanged(const QUuid &collectionId);
 
 protected:
+    // The view covers the whole picker: Tab stays on its own controls.
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -1,6 +1,7 @@
 #include "MyPaletteWidget.h"
 
 #include "EditTextColors.h"
+#include "FocusMark.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
@@ -25,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -41,6 +44,8 @@ const QColor gridColor(64, 64, 64, 255);
 const QColor selectionColor(255, 255, 255, 224);
 const QColor dropColor(0, 151, 251, 192);
 const QPoint noCell(-1, -1);
+// How long the typing of a note pauses before the note is written.
+constexpr int descriptionWritePauseMs = 600;
 
 // Only colours from the cards and the schemers are taken; My palette's own
 // chips and plain trend colours are not.
@@ -114,9 +119,33 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     connect(trashButton, &QAbstractButton::clicked, this, &MyPaletteWidget::clearClicked);
     connect(gridButton, &QAbstractButton::clicked, this, &MyPaletteWidget::gridClicked);
     connect(descriptionEdit, &QLineEdit::editingFinished, this, &MyPaletteWidget::paletteDescriptionEditFinished);
+
+    // The note is on disk while the picker is open, not only once the field
+    // loses focus: a host that dies meanwhile keeps it.
+    descriptionWriteTimer = new QTimer(this);
+    descriptionWriteTimer->setSingleShot(true);
+    descriptionWriteTimer->setInterval(descriptionWritePauseMs);
+    connect(descriptionEdit, &QLineEdit::textEdited, descriptionWriteTimer, qOverload<>(&QTimer::start));
+    connect(descriptionWriteTimer, &QTimer::timeout, this, &MyPaletteWidget::paletteDescriptionEditFinished);
 }
 
-MyPaletteWidget::~MyPaletteWidget() = default;
+MyPaletteWidget::~MyPaletteWidget()
+{
+    writePendingDescription();
+}
+
+void MyPaletteWidget::writePendingDescription()
+{
+    if (descriptionWriteTimer->isActive())
+        paletteDescriptionEditFinished();
+}
+
+void MyPaletteWidget::hideEvent(QHideEvent *event)
+{
+    // The picker closes.
+    writePendingDescription();
+    QWidget::hideEvent(event);
+}
 
 ushort MyPaletteWidget::selectionCount() const
 {
@@ -351,6 +380,8 @@ void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
 void MyPaletteWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     if (!barImage.isNull() && event->rect().intersects(m_barRect)) {
@@ -555,6 +586,7 @@ void MyPaletteWidget::clearPaletteQuestionFinished(int button)
 
 void MyPaletteWidget::paletteDescriptionEditFinished()
 {
+    descriptionWriteTimer->stop();
     Settings::setMyPaletteDescription(descriptionEdit->text());
 }
 

@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QMessageBox;
+class QTimer;
 
 namespace Velmar {
 
@@ -117,6 +118,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -145,6 +147,8 @@ private:
     void updateDescriptionFont();
     // One line per reason why chips of the file were left out.
     static QString leftOutReasons(const PaletteFile::Content &loaded);
+    // Writes a note typed since the last write, if any.
+    void writePendingDescription();
     // A window-modal warning that goes away by itself once answered.
     void showFileProblem(const QString &captionKey, const QString &text);
     // The rectangle painted around a selected or drop cell.
@@ -158,6 +162,9 @@ private:
     ImageButton *trashButton = nullptr;
     ImageButton *gridButton = nullptr;
     QLineEdit *descriptionEdit = nullptr;
+    // Restarted by every key: the note reaches the file once the typing
+    // pauses, not once per key.
+    QTimer *descriptionWriteTimer = nullptr;
     QMessageBox *clearQuestion = nullptr;
     std::array<Chip, columnCount * rowCount> chips;
     QRect m_gridRect;

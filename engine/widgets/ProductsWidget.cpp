@@ -1,6 +1,7 @@
 #include "ProductsWidget.h"
 
 #include "DelvoCustomStyle.h"
+#include "FocusMark.h"
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QVector>
@@ -121,6 +123,12 @@ void ProductsWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     selectedColorChanged();
+}
+
+void ProductsWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintFocusMark(&painter, this, rect());
 }
 
 } // namespace Velmar

@@ -32,6 +32,7 @@ public Q_SLOTS:
     void selectedCollectionChanged(const QUuid &collectionId);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "RollButton.h"
 
+#include "FocusMark.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>
@@ -43,10 +44,10 @@ void RollButton::loadImages()
 void RollButton::paintEvent(QPaintEvent *)
 {
     const QImage &image = isDown() ? m_downImage : m_normalImage;
-    if (image.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(imageRectFor(size(), image.size()), image);
+    if (!image.isNull())
+        painter.drawImage(imageRectFor(size(), image.size()), image);
+    paintFocusMark(&painter, this, rect());
 }
 
 } // namespace Velmar

@@ -2,6 +2,7 @@
 
 #include "EditTextColors.h"
 #include "FixedSizes.h"
+#include "FocusMark.h"
 #include "RollButton.h"
 #include "ToUpperCaseValidator.h"
 #include "db/NavigationQueries.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace Velmar {
@@ -243,6 +245,8 @@ void SearchWidget::layoutParts()
 void SearchWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     painter.drawImage(m_glassRect, m_glassImage);
 
     const int editRight = m_edit->geometry().right();

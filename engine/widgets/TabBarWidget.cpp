@@ -1,5 +1,6 @@
 #include "TabBarWidget.h"
 
+#include "FocusMark.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -10,6 +11,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace Velmar {
 
@@ -171,6 +173,8 @@ void TabBarWidget::mouseMoveEvent(QMouseEvent *event)
 void TabBarWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Last, over everything the body paints, however it ends.
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
     const int w = width();
     const int h = height();
 

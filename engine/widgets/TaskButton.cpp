@@ -1,5 +1,6 @@
 #include "TaskButton.h"
 
+#include "FocusMark.h"
 #include "util/Fonts.h"
 
 #include <QEnterEvent>
@@ -199,6 +200,9 @@ void TaskButton::paintRoundButton(const QRect &captionArea)
     painter.setPen(caption);
     painter.drawText(captionArea, Qt::AlignCenter, text());
     painter.drawText(captionArea, Qt::AlignCenter, text());
+
+    // The round buttons have no focus rings of their own.
+    paintFocusMark(&painter, this, area);
 }
 
 } // namespace Velmar

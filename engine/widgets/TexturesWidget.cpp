@@ -1,10 +1,13 @@
 #include "TexturesWidget.h"
 
 #include "DelvoCustomStyle.h"
+#include "FocusMark.h"
 #include "TexturesViewport.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 
@@ -80,6 +83,16 @@ void TexturesWidget::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     updateBackground();
+}
+
+bool TexturesWidget::event(QEvent *event)
+{
+    const bool handled = QScrollArea::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        paintFocusMark(&painter, this, rect());
+    }
+    return handled;
 }
 
 } // namespace Velmar

@@ -33,6 +33,8 @@ public Q_SLOTS:
     void selectedRowChanged();
 
 protected:
+    // Paints the focus mark in the margin around the scrolled content.
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

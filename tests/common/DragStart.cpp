@@ -24,8 +24,15 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseB
 
 QList<QDrag *> pressAndMove(QWidget *widget, const QPoint &pressAt, const QPoint &moveTo)
 {
+    return pressAndMove(widget, pressAt, moveTo, [] {});
+}
+
+QList<QDrag *> pressAndMove(QWidget *widget, const QPoint &pressAt, const QPoint &moveTo,
+                            const std::function<void()> &betweenPressAndMove)
+{
     const QList<QDrag *> before = widget->findChildren<QDrag *>();
     sendMouse(widget, QEvent::MouseButtonPress, pressAt, Qt::LeftButton, Qt::LeftButton);
+    betweenPressAndMove();
     sendMouse(widget, QEvent::MouseMove, moveTo, Qt::NoButton, Qt::LeftButton);
     QList<QDrag *> started;
     for (QDrag *drag : widget->findChildren<QDrag *>()) {

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 class QDrag;
 class QWidget;
 
@@ -16,6 +18,10 @@ namespace Testing {
 // stays a child of the widget, so the drags started are the QDrag children
 // that were not there before.
 QList<QDrag *> pressAndMove(QWidget *widget, const QPoint &pressAt, const QPoint &moveTo);
+// The same with betweenPressAndMove run after the press, for what may happen
+// while the button is held (the cards rolled by the wheel or the keyboard).
+QList<QDrag *> pressAndMove(QWidget *widget, const QPoint &pressAt, const QPoint &moveTo,
+                            const std::function<void()> &betweenPressAndMove);
 
 // The colour chip a drag carries, as text; empty when it carries none.
 QString chipPayload(const QDrag &drag);

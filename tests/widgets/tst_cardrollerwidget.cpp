@@ -1532,19 +1532,29 @@ void TestCardRollerWidget::dragCarriesThePressedChip_data()
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("moveEnd");
     QTest::addColumn<bool>("afterADrag"); // a drag from chip 2 came first, its release never delivered
+    QTest::addColumn<int>("rolls"); // pages rolled forward between the press and the move
     QTest::addColumn<qint64>("expectedRow"); // 0: no drag
 
-    QTest::newRow("quick 25 px from the top chip") << int(MiddleTopChip) << int(Down25) << false << rowIdA(2, 1);
+    QTest::newRow("quick 25 px from the top chip") << int(MiddleTopChip) << int(Down25) << false << 0
+                                                   << rowIdA(2, 1);
     QTest::newRow("top chip onto the bottom chip")
-        << int(MiddleTopChip) << int(OnMiddleBottom) << false << rowIdA(2, 1);
-    QTest::newRow("third chip onto the right card") << int(MiddleThirdChip) << int(OnRightCard) << false
+        << int(MiddleTopChip) << int(OnMiddleBottom) << false << 0 << rowIdA(2, 1);
+    QTest::newRow("third chip onto the right card") << int(MiddleThirdChip) << int(OnRightCard) << false << 0
                                                     << rowIdA(2, 3);
-    QTest::newRow("after a drag, from the top chip") << int(MiddleTopChip) << int(Down25) << true << rowIdA(2, 1);
-    QTest::newRow("15 px above the strip") << int(AboveTheStrip) << int(Down25) << false << qint64(0);
-    QTest::newRow("between two chips") << int(GapBetweenChips) << int(OnMiddleBottom) << false << qint64(0);
-    QTest::newRow("a side card onto the middle card") << int(RightCardChip) << int(OnMiddleTop) << false
+    QTest::newRow("after a drag, from the top chip") << int(MiddleTopChip) << int(Down25) << true << 0
+                                                     << rowIdA(2, 1);
+    QTest::newRow("15 px above the strip") << int(AboveTheStrip) << int(Down25) << false << 0 << qint64(0);
+    QTest::newRow("between two chips") << int(GapBetweenChips) << int(OnMiddleBottom) << false << 0 << qint64(0);
+    QTest::newRow("a side card onto the middle card") << int(RightCardChip) << int(OnMiddleTop) << false << 0
                                                       << qint64(0);
-    QTest::newRow("after a drag, above the strip") << int(AboveTheStrip) << int(Down25) << true << qint64(0);
+    QTest::newRow("after a drag, above the strip") << int(AboveTheStrip) << int(Down25) << true << 0 << qint64(0);
+    // The pressed page is on the left card now; the middle card shows
+    // another page, with fewer chips.
+    QTest::newRow("top chip, a roll before the move") << int(MiddleTopChip) << int(Down25) << false << 1
+                                                      << rowIdA(2, 1);
+    QTest::newRow("third chip, a roll before the move") << int(MiddleThirdChip) << int(OnRightCard) << false << 1
+                                                        << rowIdA(2, 3);
+    QTest::newRow("top chip, rolled out of sight") << int(MiddleTopChip) << int(Down25) << false << 2 << qint64(0);
 }
 
 // However far the first move takes the pointer, the drag carries the middle
@@ -1555,9 +1565,13 @@ void TestCardRollerWidget::dragCarriesThePressedChip()
     QFETCH(int, place);
     QFETCH(int, moveEnd);
     QFETCH(bool, afterADrag);
+    QFETCH(int, rolls);
     QFETCH(qint64, expectedRow);
 
-    QVERIFY(writeFixture());
+    // A fourth page, so that two rolls take page 2 off every card.
+    FixtureOptions options;
+    options.extraPagesA = {{2, 1}};
+    QVERIFY(writeFixture(options));
     auto roller = newRoller();
     const QVector<QRect> middle = roller->paintedChipRects(1);
     QCOMPARE(middle.size(), 4);
@@ -1608,9 +1622,14 @@ void TestCardRollerWidget::dragCarriesThePressedChip()
         const QPoint other = middle.at(1).center();
         QCOMPARE(Velmar::Testing::pressAndMove(roller.get(), other, other + QPoint(25, 0)).size(), 1);
     }
-    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(roller.get(), start, end);
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(roller.get(), start, end, [&] {
+        if (rolls == 0)
+            return;
+        Settings::setPageIndex(collectionA, 2 + rolls);
+        paint(*roller);
+    });
     if (expectedRow == 0) {
-        QVERIFY2(drags.isEmpty(), "a press on no chip of the middle card started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no chip of the middle card, or one no longer shown, started a drag");
         return;
     }
     QCOMPARE(drags.size(), 1);

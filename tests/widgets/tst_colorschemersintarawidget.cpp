@@ -155,6 +155,11 @@ bool TestColorSchemerSintaraWidget::writeFixture()
     file.addRowScheme(1, rowId(1, 3), 3, rowId(2, 3), 1, 1);
     file.addRowScheme(1, rowId(1, 3), 3, rowId(2, 1), 0, 1);
     file.addRowScheme(1, rowId(1, 3), 2, rowId(2, 4), 1, 1);
+    // Colour 4 of page 2: colour 1's first chip moved to the middle, its
+    // second chip gone.
+    file.addRowScheme(1, rowId(2, 4), 3, rowId(2, 3), 0, 1);
+    file.addRowScheme(1, rowId(2, 4), 2, rowId(2, 1), 0, 1);
+    file.addRowScheme(1, rowId(2, 4), 3, rowId(1, 2), 1, 1);
     if (!finishFixture(file))
         return false;
 
@@ -368,15 +373,18 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip_data()
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("endColumn"); // the move ends in the middle of this chip; -1: below the widget
     QTest::addColumn<bool>("afterADrag"); // a drag from chip 3 came first, its release never delivered
+    QTest::addColumn<bool>("newColour"); // the cards rolled to colour 4 of page 2 between press and move
     QTest::addColumn<qint64>("expectedRow"); // 0: no drag
 
-    QTest::newRow("first onto the second") << 0 << int(OnChip) << 1 << false << rowId(2, 1);
-    QTest::newRow("third onto the second") << 2 << int(OnChip) << 1 << false << rowId(2, 3);
-    QTest::newRow("second out of the widget") << 1 << int(OnChip) << -1 << false << rowId(2, 2);
-    QTest::newRow("after a drag, first onto the third") << 0 << int(OnChip) << 2 << true << rowId(2, 1);
-    QTest::newRow("15 px above the strip") << 1 << int(AboveTheChip) << 1 << false << qint64(0);
-    QTest::newRow("in a gap") << 0 << int(RightOfTheChip) << 1 << false << qint64(0);
-    QTest::newRow("after a drag, above the strip") << 1 << int(AboveTheChip) << 1 << true << qint64(0);
+    QTest::newRow("first onto the second") << 0 << int(OnChip) << 1 << false << false << rowId(2, 1);
+    QTest::newRow("third onto the second") << 2 << int(OnChip) << 1 << false << false << rowId(2, 3);
+    QTest::newRow("second out of the widget") << 1 << int(OnChip) << -1 << false << false << rowId(2, 2);
+    QTest::newRow("after a drag, first onto the third") << 0 << int(OnChip) << 2 << true << false << rowId(2, 1);
+    QTest::newRow("15 px above the strip") << 1 << int(AboveTheChip) << 1 << false << false << qint64(0);
+    QTest::newRow("in a gap") << 0 << int(RightOfTheChip) << 1 << false << false << qint64(0);
+    QTest::newRow("after a drag, above the strip") << 1 << int(AboveTheChip) << 1 << true << false << qint64(0);
+    QTest::newRow("first, moved to the middle by a roll") << 0 << int(OnChip) << 2 << false << true << rowId(2, 1);
+    QTest::newRow("second, gone with a roll") << 1 << int(OnChip) << 2 << false << true << qint64(0);
 }
 
 // However far the first move takes the pointer, the drag carries the chip
@@ -388,6 +396,7 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip()
     QFETCH(int, place);
     QFETCH(int, endColumn);
     QFETCH(bool, afterADrag);
+    QFETCH(bool, newColour);
     QFETCH(qint64, expectedRow);
 
     QVERIFY(writeFixture());
@@ -408,9 +417,16 @@ void TestColorSchemerSintaraWidget::dragCarriesThePressedChip()
         const QPoint other = schemer->chipRect(2).center();
         QCOMPARE(Velmar::Testing::pressAndMove(schemer.get(), other, other + QPoint(0, 25)).size(), 1);
     }
-    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(schemer.get(), start, end);
+    const QList<QDrag *> drags = Velmar::Testing::pressAndMove(schemer.get(), start, end, [&] {
+        if (!newColour)
+            return;
+        Settings::setPageIndex(collectionS, 2);
+        Settings::setRowIndex(collectionS, 4);
+        schemer->grab();
+        QCOMPARE(int(schemer->paintedChips().size()), 3);
+    });
     if (expectedRow == 0) {
-        QVERIFY2(drags.isEmpty(), "a press on no chip started a drag");
+        QVERIFY2(drags.isEmpty(), "a press on no chip, or on one no longer shown, started a drag");
         return;
     }
     QCOMPARE(drags.size(), 1);

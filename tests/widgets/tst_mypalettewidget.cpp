@@ -26,6 +26,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using Velmar::MyPaletteWidget;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::finishFixture;
@@ -157,6 +159,8 @@ private slots:
     void tooltips();
     void descriptionEdit();
     void noteSurvivesANewPalette();
+    void noteWrittenWhenTypingPauses_data();
+    void noteWrittenWhenTypingPauses();
     void editShowsTheMainBackground();
     void placeholderReadableOnTheMainBackground();
 
@@ -1004,6 +1008,82 @@ void TestMyPaletteWidget::descriptionEdit()
     palette->setFocus();
     QTRY_VERIFY(!edit->hasFocus());
     QVERIFY(!edit->font().italic());
+}
+
+namespace {
+
+// What changes with every write of the settings file.
+QByteArray fileStamp(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArray();
+    return QByteArray::number(qulonglong(info.st_ino)) + ':' + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
+        + '.' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + ':'
+        + QByteArray::number(qlonglong(info.st_size));
+}
+
+enum NoteEnd { TypingPauses, WidgetDestroyed, WidgetHidden };
+
+} // namespace
+
+void TestMyPaletteWidget::noteWrittenWhenTypingPauses_data()
+{
+    QTest::addColumn<int>("end");
+
+    QTest::newRow("typing pauses") << int(TypingPauses);
+    QTest::newRow("destroyed right after the last key") << int(WidgetDestroyed);
+    QTest::newRow("hidden right after the last key") << int(WidgetHidden);
+}
+
+// A typed note reaches the file within about a second of the last key, in
+// one write for keys typed without a pause, and at once when the picker
+// goes away meanwhile. The keys of the last two rows reach a field without
+// focus, so that no focus-out finishes the edit on the way (as with the
+// field's context menu open): only the pending write can keep the note.
+void TestMyPaletteWidget::noteWrittenWhenTypingPauses()
+{
+    QFETCH(int, end);
+
+    auto palette = newPalette();
+    QLineEdit *edit = palette->lineEdit();
+    if (end == TypingPauses) {
+        palette->activateWindow();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+    }
+    const QString ini = m_settings->iniFilePath();
+    QTest::qWait(50);
+    QByteArray stamp = fileStamp(ini);
+    int writes = 0;
+    const auto countWrites = [&] {
+        const QByteArray now = fileStamp(ini);
+        if (now != stamp)
+            ++writes;
+        stamp = now;
+    };
+
+    // Keys 100 ms apart, well within the pause that writes.
+    for (const QChar key : QStringLiteral("Attic")) {
+        QTest::keyClick(edit, key.toLatin1());
+        QTest::qWait(100);
+        countWrites();
+    }
+    QCOMPARE(edit->hasFocus(), end == TypingPauses);
+
+    if (end == WidgetDestroyed)
+        palette.reset();
+    else if (end == WidgetHidden)
+        palette->hide();
+    if (end != TypingPauses) {
+        QVERIFY2(m_settings->readIni().contains("MyPaletteDescription=Attic"), m_settings->readIni().constData());
+        return;
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT((countWrites(), m_settings->readIni().contains("MyPaletteDescription=Attic")), 1500);
+    QTest::qWait(800);
+    countWrites();
+    QCOMPARE(writes, 1);
 }
 
 // The note comes back with the chips in a palette built later, in the

@@ -1,0 +1,49 @@
+#include "FocusMark.h"
+
+#include "DelvoCustomStyle.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QWidget>
+
+namespace Velmar {
+
+namespace {
+
+const QString markStyleName = QStringLiteral("focusMarkStyle");
+
+QStyle *markStyle(const QWidget *widget)
+{
+    if (auto *own = qobject_cast<DelvoCustomStyle *>(widget->style()))
+        return own;
+    auto *owner = const_cast<QWidget *>(widget);
+    auto *style = owner->findChild<DelvoCustomStyle *>(markStyleName, Qt::FindDirectChildrenOnly);
+    if (!style) {
+        // Only for this mark: the widget keeps the application's style.
+        style = new DelvoCustomStyle(owner);
+        style->setObjectName(markStyleName);
+    }
+    return style;
+}
+
+} // namespace
+
+void paintFocusMark(QPainter *painter, const QWidget *widget, const QRect &rect)
+{
+    if (!painter || !widget || !widget->hasFocus())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(widget);
+    option.rect = rect;
+    option.backgroundColor = widget->palette().color(widget->backgroundRole());
+    painter->save();
+    // Whatever the body of the paint left behind.
+    painter->resetTransform();
+    painter->setClipping(false);
+    painter->setOpacity(1.0);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    markStyle(widget)->drawPrimitive(QStyle::PE_FrameFocusRect, &option, painter, widget);
+    painter->restore();
+}
+
+} // namespace Velmar

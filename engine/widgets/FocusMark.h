@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+
+class QPainter;
+class QWidget;
+
+namespace Velmar {
+
+// The keyboard-focus mark of the picker's self-painted controls, drawn
+// through a DelvoCustomStyle (PE_FrameFocusRect) so that it shows on the
+// theme's dark backgrounds and light bars alike. Nothing is drawn while the
+// widget has no focus, nor before the keyboard has moved the focus in its
+// window (Tab), as with Qt's own controls. The widget's own style is used when it is a
+// DelvoCustomStyle; otherwise one is made a child of the widget on first use.
+void paintFocusMark(QPainter *painter, const QWidget *widget, const QRect &rect);
+
+} // namespace Velmar

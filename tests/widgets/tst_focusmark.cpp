@@ -1,0 +1,323 @@
+#include "PickerSuiteSupport.h"
+
+#include "FixedSizes.h"
+#include "db/PageQueries.h"
+#include "widgets/AboutButton.h"
+#include "widgets/HelpButton.h"
+#include "widgets/ImageButton.h"
+#include "widgets/TaskButton.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+using Velmar::MainWidget;
+using namespace PickerSuite;
+namespace DB = Velmar::DB;
+namespace Settings = Velmar::Settings;
+
+namespace {
+
+// The theme's dark background, behind every button of the first case.
+const QColor themeBackground(58, 52, 48);
+
+QImage grabImage(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+QString describe(const QWidget *widget)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                           widget->objectName());
+}
+
+// The first row of the collection's fourth page in each of the cells.
+void fillPalette(const QList<QPoint> &cells)
+{
+    DB::ColorEntry row;
+    if (DB::getRowByIndex(interiors(), 4, 1, row) != DB::ResultOk)
+        return;
+    DB::ItemIndex index;
+    index.collection = interiors();
+    index.pageId = row.pageId;
+    index.rowId = row.id;
+    for (const QPoint &cell : cells)
+        Settings::setMyPaletteEntry(cell, index);
+}
+
+// The picker inside a dialog, as the host shows it: a dialog's push buttons
+// take Return by default.
+struct HostDialog
+{
+    QDialog dialog;
+    MainWidget *main = nullptr;
+
+    HostDialog()
+    {
+        dialog.setFixedSize(Velmar::mainWidgetFixedSize);
+        main = new MainWidget(&Velmar::mainWidgetInstance, &dialog);
+        main->move(0, 0);
+        main->addAboutButton();
+        main->addCustomTaskButton(2);
+    }
+
+    bool show()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+
+    // A key pressed on whatever has the focus, as the keyboard sends it.
+    void press(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &dialog, key);
+        QCoreApplication::processEvents();
+    }
+
+    QMessageBox *clearQuestion() const
+    {
+        for (QMessageBox *box : main->myPalette()->findChildren<QMessageBox *>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestFocusMark : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void buttonsShowTheirFocus_data();
+    void buttonsShowTheirFocus();
+    void everyTabStopShowsItsFocus_data();
+    void everyTabStopShowsItsFocus();
+    void returnActsOnTheMarkedControlOnly();
+
+private:
+    Environment env;
+};
+
+void TestFocusMark::initTestCase()
+{
+    QVERIFY(env.writeSamples());
+    // Focused line edits then always show their text cursor.
+    QApplication::setCursorFlashTime(0);
+}
+
+void TestFocusMark::cleanup()
+{
+    env.endCase();
+}
+
+void TestFocusMark::buttonsShowTheirFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("image button") << QStringLiteral("image");
+    QTest::newRow("checked image button") << QStringLiteral("checked");
+    QTest::newRow("task button") << QStringLiteral("task");
+    QTest::newRow("help button") << QStringLiteral("help");
+    QTest::newRow("about button") << QStringLiteral("about");
+}
+
+// A button painted with the focus differs from the same button without it,
+// on the theme's dark background.
+void TestFocusMark::buttonsShowTheirFocus()
+{
+    QFETCH(QString, kind);
+
+    QWidget window;
+    QPalette colors = window.palette();
+    colors.setColor(QPalette::Window, themeBackground);
+    window.setPalette(colors);
+    window.setAutoFillBackground(true);
+    window.resize(200, 80);
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(100, 10, 90, 24);
+
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(QColor(90, 90, 90));
+    QPushButton *button = nullptr;
+    if (kind == QLatin1String("image") || kind == QLatin1String("checked")) {
+        button = new Velmar::ImageButton(icon, icon, &window);
+        button->resize(18, 18);
+        button->setCheckable(kind == QLatin1String("checked"));
+        button->setChecked(true);
+    } else if (kind == QLatin1String("task")) {
+        button = new Velmar::TaskButton(&window);
+        button->setText(QStringLiteral("Save"));
+        button->resize(80, 24);
+    } else if (kind == QLatin1String("help")) {
+        button = new Velmar::HelpButton(&window);
+        button->resize(24, 24);
+    } else {
+        button = new Velmar::AboutButton(&window);
+        button->resize(24, 24);
+    }
+    button->move(10, 10);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    const QImage unfocused = grabImage(button);
+    // Tab from the field onto the button.
+    QTest::keyClick(other, Qt::Key_Tab);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage focused = grabImage(button);
+    QVERIFY2(focused != unfocused, "the focused button looks like the unfocused one");
+}
+
+void TestFocusMark::everyTabStopShowsItsFocus_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("fullSizePalette");
+
+    QTest::newRow("schemes") << interiors() << int(Velmar::PageOfColorSchemes) << false;
+    QTest::newRow("trends") << interiors() << int(Velmar::PageOfColorTrendset) << false;
+    QTest::newRow("textures") << interiors() << int(Velmar::PageOfTextures) << false;
+    QTest::newRow("products") << interiors() << int(Velmar::PageOfProducts) << false;
+    QTest::newRow("sintara schemes") << lantern() << int(Velmar::PageOfColorSchemes) << false;
+    QTest::newRow("full-size My palette") << interiors() << int(Velmar::PageOfColorSchemes) << true;
+}
+
+// Tab reaches every control of the picker in turn; each one paints
+// differently while it has the focus, so that the user sees where it is.
+void TestFocusMark::everyTabStopShowsItsFocus()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, page);
+    QFETCH(bool, fullSizePalette);
+
+    QVERIFY(env.startCase(collection));
+    fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    HostDialog host;
+    host.main->showTabPage(page);
+    QVERIFY(host.show());
+    if (fullSizePalette) {
+        QVERIFY(emitSignal(host.main->myPalette(), "zoomMyPaletteClicked"));
+        QTRY_COMPARE(host.main->myPaletteFullWidget()->pos(), QPoint(0, 0));
+        host.main->myPaletteFullWidget()->setFocus(Qt::TabFocusReason);
+    }
+
+    QList<QWidget *> stops;
+    for (int i = 0; i < 80; ++i) {
+        host.press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        if (stops.contains(focus))
+            break;
+        stops.append(focus);
+    }
+    if (fullSizePalette) {
+        // The view covers the picker: Tab stays on its controls.
+        QWidget *view = host.main->myPaletteFullWidget();
+        for (QWidget *stop : std::as_const(stops)) {
+            QVERIFY2(stop == view || view->isAncestorOf(stop),
+                     qPrintable(QStringLiteral("Tab reached %1 under the full-size view").arg(describe(stop))));
+        }
+        QCOMPARE(stops.size(), 3);
+    } else {
+        QVERIFY2(stops.size() >= 10, qPrintable(QStringLiteral("only %1 tab stops").arg(stops.size())));
+    }
+
+    QStringList unmarked;
+    for (QWidget *stop : std::as_const(stops)) {
+        stop->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(stop->hasFocus());
+        const QImage focused = grabImage(stop);
+        stop->clearFocus();
+        QTRY_VERIFY(!stop->hasFocus());
+        const QImage unfocused = grabImage(stop);
+        if (focused == unfocused)
+            unmarked << describe(stop);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark: ") + unmarked.join(QStringLiteral(", "))));
+}
+
+// Return acts on the control that has the focus and shows it, and on
+// nothing else: a button that had the focus before does not keep Return
+// for itself. The question before clearing My palette opens on its default
+// button, Yes, which has the focus and shows it.
+void TestFocusMark::returnActsOnTheMarkedControlOnly()
+{
+    QVERIFY(env.startCase(interiors()));
+    fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    HostDialog host;
+    QVERIFY(host.show());
+    Velmar::MyPaletteWidget *palette = host.main->myPalette();
+    auto *trash = palette->findChild<QPushButton *>(QStringLiteral("trashButton"));
+    QVERIFY(trash && trash->isEnabled());
+
+    // A click on a chip selects it (the eraser comes on) and gives My
+    // palette the focus; then Tab, Tab, Tab, Return.
+    const QPoint chip = palette->chipRect(QPoint(0, 0)).center();
+    QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, chip);
+    QTRY_VERIFY(palette->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        host.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(trash));
+    host.press(Qt::Key_Return);
+    QVERIFY2(palette->rowIdAt(QPoint(0, 0)) > 0, "Tab, Tab, Tab, Return emptied My palette");
+    QMessageBox *question = host.clearQuestion();
+    QVERIFY2(question, "Return on the focused trash button did not ask");
+    // The question opens on its default button, with the focus on it.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(question->defaultButton()));
+    QCOMPARE(question->standardButton(question->defaultButton()), QMessageBox::Yes);
+    host.press(Qt::Key_Escape);
+    QTRY_VERIFY(!host.clearQuestion());
+    QVERIFY(palette->rowIdAt(QPoint(0, 0)) > 0);
+    host.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.dialog));
+
+    // Tab on to the trash button and past it to a control that is no button:
+    // Return there leaves the trash button alone.
+    int presses = 0;
+    while (QApplication::focusWidget() != trash && presses++ < 80)
+        host.press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(trash));
+    do {
+        host.press(Qt::Key_Tab);
+    } while (qobject_cast<QAbstractButton *>(QApplication::focusWidget()) && presses++ < 80);
+    QWidget *elsewhere = QApplication::focusWidget();
+    QVERIFY(elsewhere && elsewhere != trash);
+    QStringList clicked;
+    for (QAbstractButton *button : host.dialog.findChildren<QAbstractButton *>()) {
+        connect(button, &QAbstractButton::clicked, &host.dialog,
+                [&clicked, button] { clicked << describe(button); });
+    }
+    host.press(Qt::Key_Return);
+    QVERIFY2(clicked.isEmpty(), qPrintable(QStringLiteral("Return on %1 clicked %2")
+                                               .arg(describe(elsewhere), clicked.join(QStringLiteral(", ")))));
+    QVERIFY(!host.clearQuestion());
+
+    // Return on the marked trash button asks again; Return on the
+    // question's marked default button, Yes, empties the palette.
+    trash->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(trash->hasFocus());
+    host.press(Qt::Key_Return);
+    question = host.clearQuestion();
+    QVERIFY(question);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(question->defaultButton()));
+    host.press(Qt::Key_Return);
+    QTRY_VERIFY(!host.clearQuestion());
+    QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(-1));
+}
+
+QTEST_MAIN(TestFocusMark)
+#include "tst_focusmark.moc"
