@@ -1,6 +1,7 @@
 #include "ColorSchemerSintaraWidget.h"
 
 #include "ChipFrame.h"
+#include "ChipToolTip.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolTip>
 
 namespace Velmar {
 
@@ -212,7 +212,7 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
             }
         }
     }
-    QToolTip::showText(where, text);
+    ChipToolTip::show(where, text);
 }
 
 } // namespace Velmar

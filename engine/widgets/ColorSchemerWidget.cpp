@@ -1,6 +1,7 @@
 #include "ColorSchemerWidget.h"
 
 #include "ChipFrame.h"
+#include "ChipToolTip.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -24,7 +25,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolTip>
 
 #include <algorithm>
 #include <vector>
@@ -634,7 +634,7 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
             }
         }
     }
-    QToolTip::showText(where, text);
+    ChipToolTip::show(where, text);
 }
 
 void ColorSchemerWidget::resizeEvent(QResizeEvent *event)

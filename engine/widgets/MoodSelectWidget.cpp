@@ -1,5 +1,6 @@
 #include "MoodSelectWidget.h"
 
+#include "ChipToolTip.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -10,7 +11,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -247,10 +247,10 @@ bool MoodSelectWidget::event(QEvent *event)
     updateCursor(pos);
 
     if (text.isEmpty()) {
-        QToolTip::hideText();
+        ChipToolTip::hide();
         event->ignore();
     } else {
-        QToolTip::showText(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text), this);
+        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text), this);
     }
     return true;
 }
