@@ -1,10 +1,12 @@
 #include "MyPaletteWidget.h"
 
+#include "ChipToolTip.h"
 #include "EditTextColors.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
 #include "TaskButton.h"
+#include "WindowModalMessageBox.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -25,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -337,14 +338,14 @@ void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
     } else if (buttons == Qt::NoButton) {
         const QPoint cell = cellAt(pos);
         if (cell == noCell || !chipAt(cell).isFilled()) {
-            QToolTip::hideText();
+            ChipToolTip::hide();
             return;
         }
         const Chip &chip = chipAt(cell);
-        QToolTip::showText(mapToGlobal(QPoint(chip.rect.right(), chip.rect.top())),
-                           CollectionSettings::colorTooltip(chip.index.collection, chip.index.rowId, true));
+        ChipToolTip::show(mapToGlobal(QPoint(chip.rect.right(), chip.rect.top())),
+                          CollectionSettings::colorTooltip(chip.index.collection, chip.index.rowId, true));
     } else {
-        QToolTip::hideText();
+        ChipToolTip::hide();
     }
 }
 
@@ -518,15 +519,14 @@ void MyPaletteWidget::clearClicked()
     if (!clearQuestion) {
         // Built once, in the texts of the collection current at that time.
         const QUuid collection = Settings::lastUsedCollection();
-        clearQuestion = new QMessageBox(QMessageBox::Question,
-                                        localized(collection, QStringLiteral("common.confirmation.dialog.caption")),
-                                        localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
-                                        QMessageBox::Yes | QMessageBox::No, this, Qt::Sheet);
+        clearQuestion = windowModalMessageBox(
+            QMessageBox::Question, localized(collection, QStringLiteral("common.confirmation.dialog.caption")),
+            localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
+            QMessageBox::Yes | QMessageBox::No, this);
         clearQuestion->setObjectName(QStringLiteral("clearQuestion"));
         const QImage icon = globalThemeImage(QStringLiteral("image.mypalette.clear.question.icon"), QSize(128, 128));
         clearQuestion->setIconPixmap(
             QPixmap::fromImage(icon.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        clearQuestion->setWindowModality(Qt::WindowModal);
         clearQuestion->setDefaultButton(QMessageBox::Yes);
         clearQuestion->setEscapeButton(QMessageBox::No);
         clearQuestion->setInformativeText(QString());
@@ -634,10 +634,11 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
 
 void MyPaletteWidget::showFileProblem(const QString &captionKey, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text,
-                                QMessageBox::Ok, this);
+    QMessageBox *box = windowModalMessageBox(
+        QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
+    // The text names a file path.
+    box->setTextFormat(Qt::PlainText);
     box->open();
 }
 
