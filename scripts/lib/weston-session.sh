@@ -42,6 +42,28 @@ weston_session_start() {
     export WAYLAND_DISPLAY=$socket
 }
 
+# weston_headless_start FOLDER: weston's headless back end instead: no X
+# server, no input devices at all (a seat without keyboard or pointer).
+weston_headless_start() {
+    weston_log="$1/weston.log"
+    local socket="velmar-wl-$$"
+    weston --backend=headless-backend.so --width=1280 --height=1000 --socket="$socket" --idle-time=0 \
+        >"$weston_log" 2>&1 &
+    weston_pid=$!
+    local _
+    for _ in $(seq 1 600); do
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && grep -q "desktop-shell" "$weston_log" && break
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+        echo "weston did not start; its log:" >&2
+        cat "$weston_log" >&2
+        return 1
+    fi
+    export WAYLAND_DISPLAY=$socket
+}
+
 # The X display of weston's Xwayland: the lock file that holds weston's pid.
 weston_xwayland_display() {
     local lock

@@ -16,6 +16,9 @@
 #   over its picker as the picker opens it, then closed with Escape (the
 #   host cannot reach it: it never hands the picker a colour to match).
 # python-host: the ctypes host's picker on Wayland, closed with Escape.
+# headless-stand-in, headless-python-host: weston's headless back end, a
+#   seat without keyboard or pointer: the picker shows and stays open in
+#   either host, which ends when it is asked to (SIGTERM) and not before.
 # x11-host: the stand-in host with its window on weston's Xwayland and
 #   WAYLAND_DISPLAY set, as an X11 host on a Wayland desktop: the picker is
 #   an X11 window transient for the host's.
@@ -58,7 +61,10 @@ fail() {
     exit 1
 }
 
-weston_session_start "$work" || fail "weston did not start"
+case "$case_name" in
+headless-*) weston_headless_start "$work" || fail "weston did not start" ;;
+*) weston_session_start "$work" || fail "weston did not start" ;;
+esac
 unset DISPLAY
 shot=0
 
@@ -187,6 +193,39 @@ nearest-maximise)
     done
     find_window 320 && fail "the nearest-colour dialog stayed open"
     kill -0 "$host_pid" 2>/dev/null || fail "the preview ended with the nearest-colour dialog"
+    ;;
+headless-stand-in | headless-python-host)
+    # Qt's protocol log tells when the picker is configured and shown and
+    # the event loop has turned after it.
+    export WAYLAND_DEBUG=1
+    if [ "$case_name" = headless-stand-in ]; then
+        "$host" --no-window --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    else
+        python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
+            picker >"$work/host.log" 2>"$work/host.err" &
+    fi
+    host_pid=$!
+    for _ in $(seq 1 1200); do
+        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
+        if ! kill -0 "$host_pid" 2>/dev/null; then
+            status=0
+            wait "$host_pid" || status=$?
+            host_pid=
+            fail "the host ended with status $status before its picker showed"
+        fi
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
+    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+    grep -q "^ShowPickerDialog" "$work/host.log" && fail "the picker returned on its own"
+    grep -q "^main picker" "$work/host.log" && fail "the picker returned on its own"
+    # The host is asked to end: it ends by that request, nothing else.
+    kill -TERM "$host_pid"
+    status=0
+    wait "$host_pid" || status=$?
+    host_pid=
+    [ "$status" = 143 ] || fail "the host asked to end ended with status $status"
+    grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
     ;;
 python-host)
     python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button picker \
