@@ -78,9 +78,14 @@ weston_xwayland_display() {
 }
 
 weston_session_stop() {
-    [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-    [ -n "${weston_xvfb_pid:-}" ] && kill "$weston_xvfb_pid" 2>/dev/null && wait "$weston_xvfb_pid" 2>/dev/null
-    true
+    if [ -n "${weston_pid:-}" ]; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
+    if [ -n "${weston_xvfb_pid:-}" ]; then
+        kill "$weston_xvfb_pid" 2>/dev/null || true
+        wait "$weston_xvfb_pid" 2>/dev/null || true
+    fi
 }
 
 # weston_screenshot FILE: the whole output, as the user sees it.

@@ -41,6 +41,7 @@ source "$here/../../scripts/lib/weston-session.sh"
 e2e_case_folder "$build" velmar-wayland-e2e
 host_pid=
 stop_all() {
+    set +e
     [ -n "$host_pid" ] && kill -9 "$host_pid" 2>/dev/null
     weston_session_stop
     [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"
@@ -121,13 +122,22 @@ press() {
 }
 
 # maximise CONTENT_WIDTH CONTENT_HEIGHT WHAT: clicks the maximise button of
-# the window found last and waits until the window has asked to be restored
-# and is fixed at its size again (Qt's protocol log), or the host ended.
+# the window found last, has it repaint, and waits until the window has
+# asked to be restored and is fixed at its size again (Qt's protocol log),
+# or the host ended.
 maximise() {
     local before
     before=$(wc -l <"$work/host.err")
     click "$max_x" "$max_y"
     local _
+    # Once the compositor has configured the window's new state, a repaint
+    # makes the window commit a size to it: focus moves on with Tab.
+    for _ in $(seq 1 600); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" && break
+        sleep 0.1
+    done
+    DISPLAY=$outer_display xdotool key Tab
     for _ in $(seq 1 600); do
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
         tail -n +"$before" "$work/host.err" |
@@ -139,6 +149,12 @@ maximise() {
     find_window "$1" || fail "$3 is not back at its size after the maximise click"
 }
 
+# Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
+# with the host's own messages: a picker that repaints writes much.
+protocol_lines() {
+    grep --line-buffered -E '^[^[]|maximized|configure|set_max_size|callback@[0-9]+\.done|error' >"$work/host.err"
+}
+
 expect_line() {
     grep -qxF -- "$1" "$work/host.log" || fail "the host did not print: $1"
 }
@@ -146,8 +162,8 @@ expect_line() {
 host=$build/tools/stand-in-host/velmar-stand-in-host
 case "$case_name" in
 stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
-    [ "${case_name#*-}" = maximise ] && export WAYLAND_DEBUG=1
-    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    [ "${case_name##*-}" = maximise ] && export WAYLAND_DEBUG=1
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 800 "the picker"
     case "$case_name" in
@@ -181,7 +197,7 @@ stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
     ;;
 nearest-maximise)
     export WAYLAND_DEBUG=1
-    "$build/tools/widget-preview/velmar-widget-preview" nearestdialog >"$work/host.log" 2>"$work/host.err" &
+    "$build/tools/widget-preview/velmar-widget-preview" nearestdialog >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 320 "the nearest-colour dialog"
     maximise 320 200 "the nearest-colour dialog"
@@ -199,10 +215,10 @@ headless-stand-in | headless-python-host)
     # the event loop has turned after it.
     export WAYLAND_DEBUG=1
     if [ "$case_name" = headless-stand-in ]; then
-        "$host" --no-window --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+        "$host" --no-window --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     else
         python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
-            picker >"$work/host.log" 2>"$work/host.err" &
+            picker >"$work/host.log" 2> >(protocol_lines) &
     fi
     host_pid=$!
     for _ in $(seq 1 1200); do
