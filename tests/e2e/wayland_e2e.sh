@@ -257,7 +257,7 @@ python-host)
 x11-host)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
-    for _ in $(seq 1 240); do
+    for _ in $(seq 1 30); do
         picker=$(DISPLAY=$xwayland_display timeout 5 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid" 2>/dev/null) && break
         # A picker on Wayland instead is a wrong choice of platform.
         find_window 800 && fail "the picker opened on Wayland, not on the host's X server"
