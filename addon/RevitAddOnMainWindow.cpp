@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutBox.h"
+#include "widgets/FixedSizeWindow.h"
 #include "widgets/MainWidget.h"
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/TaskButton.h"
@@ -27,6 +28,7 @@ RevitAddOnMainWindow::RevitAddOnMainWindow(const QColor &initial, QWidget *paren
 {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(Velmar::mainWidgetFixedSize);
+    Velmar::FixedSizeWindow::keep(this);
     selectedColor = QColor(Qt::transparent);
 
     mainWidget = Velmar::createMainWidget(this);

@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "FixedSizeWindow.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
@@ -136,6 +137,7 @@ void AboutBox::build()
         "stop:0 rgba(238, 238, 238, 255), stop:1 rgba(218, 218, 218, 255));"));
 
     setFixedSize(680, 480);
+    FixedSizeWindow::keep(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move((area.width() - width()) / 2, area.height() / 3);

@@ -1,5 +1,6 @@
 #include "CapsureSelectDialog.h"
 
+#include "FixedSizeWindow.h"
 #include "TaskButton.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -96,6 +97,7 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     connect(ok, SIGNAL(clicked()), this, SLOT(okBtnClicked()));
 
     setFixedSize(dialogSize);
+    FixedSizeWindow::keep(this);
     QResizeEvent layout(size(), size());
     QCoreApplication::sendEvent(this, &layout);
 }

@@ -1,6 +1,7 @@
 #include "CardRollerWidget.h"
 
 #include "FocusMark.h"
+#include "ChipToolTip.h"
 #include "MainWidget.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
@@ -402,7 +403,7 @@ bool CardRollerWidget::shownChip(const QUuid &collection, qint64 rowId, DB::Colo
 
 void CardRollerWidget::mousePressEvent(QMouseEvent *event)
 {
-    QToolTip::hideText();
+    ChipToolTip::hide();
     // The release that ends a drag may never reach us (the platform's drag
     // can keep it), so the chip of the last press is forgotten at every press.
     pressedRowId = 0;
@@ -452,17 +453,17 @@ void CardRollerWidget::mouseMoveEvent(QMouseEvent *event)
         const ChipHit hit = chipAt(pos);
         if (!hit.isValid()) {
             if (QToolTip::isVisible())
-                QToolTip::hideText();
+                ChipToolTip::hide();
             return;
         }
         const QUuid collection = Settings::lastUsedCollection();
         const DB::ColorEntry &row = pages[hit.card].rows.at(hit.chip);
         if (hidesMto(collection) && row.isMto) {
-            QToolTip::hideText();
+            ChipToolTip::hide();
             return;
         }
-        QToolTip::showText(mapToGlobal(chipRects[hit.card].at(hit.chip).topRight()),
-                           CollectionSettings::colorTooltip(collection, row.id, true));
+        ChipToolTip::show(mapToGlobal(chipRects[hit.card].at(hit.chip).topRight()),
+                          CollectionSettings::colorTooltip(collection, row.id, true));
     }
 }
 

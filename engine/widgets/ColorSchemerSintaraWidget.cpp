@@ -2,6 +2,7 @@
 
 #include "ChipFrame.h"
 #include "FocusMark.h"
+#include "ChipToolTip.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -223,7 +224,7 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
             }
         }
     }
-    QToolTip::showText(where, text);
+    ChipToolTip::show(where, text);
 }
 
 } // namespace Velmar

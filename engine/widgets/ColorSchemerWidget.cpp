@@ -2,6 +2,7 @@
 
 #include "ChipFrame.h"
 #include "FocusMark.h"
+#include "ChipToolTip.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -638,7 +639,7 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
             }
         }
     }
-    QToolTip::showText(where, text);
+    ChipToolTip::show(where, text);
 }
 
 void ColorSchemerWidget::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "MoodSelectWidget.h"
 
 #include "FocusMark.h"
+#include "ChipToolTip.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -249,10 +250,10 @@ bool MoodSelectWidget::event(QEvent *event)
     updateCursor(pos);
 
     if (text.isEmpty()) {
-        QToolTip::hideText();
+        ChipToolTip::hide();
         event->ignore();
     } else {
-        QToolTip::showText(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text), this);
+        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text), this);
     }
     return true;
 }

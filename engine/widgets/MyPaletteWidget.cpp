@@ -1,11 +1,13 @@
 #include "MyPaletteWidget.h"
 
+#include "ChipToolTip.h"
 #include "EditTextColors.h"
 #include "FocusMark.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
 #include "TaskButton.h"
+#include "WindowModalMessageBox.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -366,14 +368,14 @@ void MyPaletteWidget::mouseMoveEvent(QMouseEvent *event)
     } else if (buttons == Qt::NoButton) {
         const QPoint cell = cellAt(pos);
         if (cell == noCell || !chipAt(cell).isFilled()) {
-            QToolTip::hideText();
+            ChipToolTip::hide();
             return;
         }
         const Chip &chip = chipAt(cell);
-        QToolTip::showText(mapToGlobal(QPoint(chip.rect.right(), chip.rect.top())),
-                           CollectionSettings::colorTooltip(chip.index.collection, chip.index.rowId, true));
+        ChipToolTip::show(mapToGlobal(QPoint(chip.rect.right(), chip.rect.top())),
+                          CollectionSettings::colorTooltip(chip.index.collection, chip.index.rowId, true));
     } else {
-        QToolTip::hideText();
+        ChipToolTip::hide();
     }
 }
 
@@ -549,16 +551,15 @@ void MyPaletteWidget::clearClicked()
     if (!clearQuestion) {
         // Built once, in the texts of the collection current at that time.
         const QUuid collection = Settings::lastUsedCollection();
-        clearQuestion = new QMessageBox(QMessageBox::Question,
-                                        localized(collection, QStringLiteral("common.confirmation.dialog.caption")),
-                                        localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
-                                        QMessageBox::Yes | QMessageBox::No, this, Qt::Sheet);
+        clearQuestion = windowModalMessageBox(
+            QMessageBox::Question, localized(collection, QStringLiteral("common.confirmation.dialog.caption")),
+            localized(collection, QStringLiteral("mypalette.clearpalettebutton.question")),
+            QMessageBox::Yes | QMessageBox::No, this);
         clearQuestion->setObjectName(QStringLiteral("clearQuestion"));
         clearQuestion->setTextFormat(Qt::PlainText);
         const QImage icon = globalThemeImage(QStringLiteral("image.mypalette.clear.question.icon"), QSize(128, 128));
         clearQuestion->setIconPixmap(
             QPixmap::fromImage(icon.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        clearQuestion->setWindowModality(Qt::WindowModal);
         clearQuestion->setDefaultButton(QMessageBox::Yes);
         clearQuestion->setEscapeButton(QMessageBox::No);
         clearQuestion->setInformativeText(QString());
@@ -689,13 +690,12 @@ QString MyPaletteWidget::leftOutReasons(const PaletteFile::Content &loaded)
 
 void MyPaletteWidget::showFileProblem(const QString &captionKey, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text,
-                                QMessageBox::Ok, this);
+    QMessageBox *box = windowModalMessageBox(
+        QMessageBox::Warning, localized(Settings::lastUsedCollection(), captionKey), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // Paths and texts of a file appear as they are: a name that looks like
     // markup must neither be rendered nor offer a link.
     box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     box->open();
 }
 

@@ -1,5 +1,7 @@
 #include "SelectNearestColorDialog.h"
 
+#include "ChipToolTip.h"
+#include "FixedSizeWindow.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -12,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolTip>
 
 namespace Velmar {
 
@@ -67,6 +68,7 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
     connect(framesCheckBox, SIGNAL(toggled(bool)), this, SLOT(framedChipsStateChanged(bool)));
 
     setFixedSize(320, 200);
+    FixedSizeWindow::keep(this);
     // Lay out now, so that the chips exist before the dialog is shown.
     QResizeEvent resize(size(), size());
     QCoreApplication::sendEvent(this, &resize);
@@ -168,7 +170,7 @@ void SelectNearestColorDialog::mouseMoveEvent(QMouseEvent *event)
     const QRect chip = chipAt(event->position().toPoint());
     if (chip.isNull()) {
         setCursor(Qt::ArrowCursor);
-        QToolTip::hideText();
+        ChipToolTip::hide();
         return;
     }
     setCursor(Qt::PointingHandCursor);
@@ -176,7 +178,7 @@ void SelectNearestColorDialog::mouseMoveEvent(QMouseEvent *event)
                                                           chipRowIds.value(chip), true);
     const QPoint anchor(chip.right(), chip.top() + chip.height() / 2);
     // An empty text hides the tooltip.
-    QToolTip::showText(mapToGlobal(anchor), text, this);
+    ChipToolTip::show(mapToGlobal(anchor), text, this);
 }
 
 void SelectNearestColorDialog::framedChipsStateChanged(bool)

@@ -7,8 +7,10 @@ VELMAR_PACKAGES=(qt6-base-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ni
                  fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev libx11-dev
                  libglib2.0-dev python3)
 
-# What the stand-in host, the main job and the end-to-end tests need on top.
-VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm libgtk-3-dev)
+# What the stand-in host, the main job and the end-to-end tests need on top
+# (weston and Xwayland: the cases on a Wayland compositor).
+VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm libgtk-3-dev
+                     weston xwayland)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {

@@ -2,6 +2,7 @@
 #include "DragStart.h"
 #include "FixtureFiles.h"
 #include "RowReadFailures.h"
+#include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -1363,9 +1365,14 @@ void TestCardRollerWidget::tooltipFollowsThePointer()
     QVERIFY2(expected.contains(QLatin1String("A-2-3")), qPrintable(expected));
     QCOMPARE(QToolTip::text(), expected);
 
-    // WHEN it moves to a chip of the right card, THEN the text follows
+    // WHEN it moves to a chip of the right card, THEN the text follows, in
+    // a tooltip of its own beside that chip
+    const QPointer<QWidget> first = Velmar::Testing::shownToolTip();
     hover(roller.get(), chipCentre(*roller, 2, 1));
     QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, rowIdA(3, 2), true));
+    const QString problem =
+        Velmar::Testing::nextToolTipProblem(first, roller->mapToGlobal(roller->paintedChipRects(2).at(1).topRight()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // WHEN it moves onto the caption, THEN the tooltip goes
     hover(roller.get(), roller->captionRect(1).center());

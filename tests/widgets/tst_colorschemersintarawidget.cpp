@@ -2,6 +2,7 @@
 #include "DragStart.h"
 #include "FixtureFiles.h"
 #include "SampleCollections.h"
+#include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QPointer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -306,8 +308,13 @@ void TestColorSchemerSintaraWidget::tooltips()
     for (int column = 0; column < 3; ++column) {
         hover(schemer.get(), schemer->captionRect(column).center());
         QTRY_COMPARE(QToolTip::text(), expected[column]);
+        // Each item's tooltip is a window of its own beside it.
+        const QPointer<QWidget> captionTip = Velmar::Testing::shownToolTip();
         hover(schemer.get(), schemer->chipRect(column).center());
         QTRY_COMPARE(QToolTip::text(), schemer->paintedChipTooltips().at(column));
+        const QString problem = Velmar::Testing::nextToolTipProblem(
+            captionTip, schemer->mapToGlobal(schemer->chipRect(column).topRight()));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
     QVERIFY(QToolTip::text().contains(QLatin1String("S-2-3")));
     hover(schemer.get(), QPoint(2, 2));

@@ -3,6 +3,7 @@
 #include "FixtureFiles.h"
 #include "MessageLog.h"
 #include "SampleCollections.h"
+#include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "db/SchemeQueries.h"
@@ -19,6 +20,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QToolTip>
 #include <QtTest>
 
@@ -1117,11 +1119,15 @@ void TestColorSchemerWidget::tooltips()
     hover(schemer.get(), schemer->labelRect(6).center());
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">Greys of the opposite hue</span>"));
 
-    // A chip shows its colour's tooltip.
+    // A chip shows its colour's tooltip, in a window of its own beside it.
+    const QPointer<QWidget> buttonTip = Velmar::Testing::shownToolTip();
     const QHash<qint64, QRect> byRow = chipsByRow(*schemer);
     const qint64 id = rowId(rangeA, 3, 4);
     hover(schemer.get(), byRow.value(id).center());
     QTRY_COMPARE(QToolTip::text(), Velmar::CollectionSettings::colorTooltip(collectionA, id, true));
+    const QString problem =
+        Velmar::Testing::nextToolTipProblem(buttonTip, schemer->mapToGlobal(byRow.value(id).topRight()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(QToolTip::text().contains(QLatin1String("1-3-4")));
     QCOMPARE(schemer->cursor().shape(), Qt::ArrowCursor);
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -621,6 +622,11 @@ void TestMyPaletteWidget::clearAsksFirst()
         QCOMPARE(box->escapeButton(), static_cast<QAbstractButton *>(box->button(QMessageBox::No)));
         QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
         QCOMPARE(box->windowModality(), Qt::WindowModal);
+        // A dialog over the palette's window, not a sheet: on Wayland a
+        // sheet has no title bar and is placed anywhere.
+        QCOMPARE(box->windowType(), Qt::Dialog);
+        QVERIFY(box->windowHandle());
+        QCOMPARE(box->windowHandle()->transientParent(), palette->window()->windowHandle());
         QCOMPARE(box->windowTitle(), QStringLiteral("common.confirmation.dialog.caption"));
         // Nothing happens before the answer.
         QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));

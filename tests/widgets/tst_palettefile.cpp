@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1141,7 +1142,14 @@ void TestPaletteFile::filesThatChangeNothing()
     QVERIFY2(box && box->isVisible(), "the refused file was not reported");
     QCOMPARE(box->icon(), QMessageBox::Warning);
     QCOMPARE(box->windowModality(), Qt::WindowModal);
+    // A dialog over the palette's window, not a sheet: on Wayland a sheet
+    // has no title bar and is placed anywhere.
+    QCOMPARE(box->windowType(), Qt::Dialog);
+    QVERIFY(box->windowHandle());
+    QCOMPARE(box->windowHandle()->transientParent(), palette->window()->windowHandle());
     QCOMPARE(box->windowTitle(), QStringLiteral("common.filedialog.palettefile.opendialogcaption"));
+    // The path is shown as it is.
+    QCOMPARE(box->textFormat(), Qt::PlainText);
     QVERIFY2(box->text().contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file))),
              qPrintable(box->text()));
     QVERIFY2(box->text().contains(reason), qPrintable(box->text()));

@@ -10,7 +10,7 @@
 // codes when the collection appends them), the centre of the host dialog's
 // select-colour button in the picker ("x y"), the centre of the first chip
 // of the middle card and that of My palette's first cell, for the
-// end-to-end tests to click and drag.
+// end-to-end tests to click and drag, and the centre of the about button.
 
 #include "Engine.h"
 #include "Platform.h"
@@ -100,6 +100,9 @@ int main(int argc, char *argv[])
     Velmar::MyPaletteWidget *palette = picker->myPalette();
     const QPoint firstCell = palette->mapTo(picker, palette->chipRect(QPoint(0, 0)).center());
     out << firstCell.x() << ' ' << firstCell.y() << Qt::endl;
+    // The about button (key 4), which opens the about box.
+    const QPoint about = picker->taskButton(4)->geometry().center();
+    out << about.x() << ' ' << about.y() << Qt::endl;
     delete picker;
     return 0;
 }

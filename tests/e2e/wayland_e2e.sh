@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# End to end on a Wayland compositor: weston drawing on a virtual X server of
+# its own, with Xwayland; xdotool on that X server plays the user, whose
+# pointer and keys reach the clients through weston's seat. The picker's
+# window is found in screenshots by the title bar Qt draws on Wayland.
+# One case per call:
+#   wayland_e2e.sh BUILD_DIR CASE
+# stand-in-escape, stand-in-close: the stand-in host, with no X display,
+#   opens the picker on Wayland; the user closes it with Escape or the title
+#   bar's close button; the host asks for its texts again and ends.
+# stand-in-maximise: the user first clicks the picker's maximise button; the
+#   picker comes back at its size and the host lives on.
+# about-maximise: the same with the about box, opened from the picker, then
+#   closed with Escape before the picker.
+# nearest-maximise: the nearest-colour dialog, shown by the widget preview
+#   over its picker as the picker opens it, then closed with Escape (the
+#   host cannot reach it: it never hands the picker a colour to match).
+# python-host: the ctypes host's picker on Wayland, closed with Escape.
+# headless-stand-in, headless-python-host: weston's headless back end, a
+#   seat without keyboard or pointer: the picker shows and stays open in
+#   either host, which ends when it is asked to (SIGTERM) and not before.
+# x11-host: the stand-in host with its window on weston's Xwayland and
+#   WAYLAND_DISPLAY set, as an X11 host on a Wayland desktop: the picker is
+#   an X11 window transient for the host's.
+set -euo pipefail
+build=$1
+case_name=$2
+# A watchdog that names the case: the case runs under timeout, and its own
+# exit trap stops the compositor and the host.
+watchdog=240
+if [ -z "${VELMAR_WAYLAND_WATCHED:-}" ]; then
+    status=0
+    VELMAR_WAYLAND_WATCHED=1 timeout -k 20 "$watchdog" bash "$0" "$@" || status=$?
+    [ "$status" = 124 ] && echo "wayland e2e $case_name: the watchdog stopped the case after $watchdog s" >&2
+    exit "$status"
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/lib/e2e-case.sh"
+source "$here/../../scripts/lib/weston-session.sh"
+e2e_case_folder "$build" velmar-wayland-e2e
+host_pid=
+stop_all() {
+    set +e
+    [ -n "$host_pid" ] && kill -9 "$host_pid" 2>/dev/null
+    weston_session_stop
+    [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"
+}
+trap stop_all EXIT
+trap 'exit 143' TERM
+
+mapfile -t seed < <(QT_QPA_PLATFORM=offscreen "$build/tools/settings-seed/velmar-settings-seed" 2>/dev/null)
+read -r about_x about_y <<<"${seed[5]}"
+
+fail() {
+    echo "FAIL: wayland e2e $case_name: $*" >&2
+    echo "--- host stdout" >&2
+    cat "$work/host.log" >&2 || true
+    echo "--- host stderr (last lines)" >&2
+    tail -n 30 "$work/host.err" >&2 || true
+    [ -n "${E2E_KEEP:-}" ] && echo "screenshots and logs kept in $work" >&2
+    exit 1
+}
+
+case "$case_name" in
+headless-*) weston_headless_start "$work" || fail "weston did not start" ;;
+*) weston_session_start "$work" || fail "weston did not start" ;;
+esac
+unset DISPLAY
+shot=0
+
+# find_window CONTENT_WIDTH: sets frame_left frame_top close_x close_y
+# max_x max_y from a new screenshot; fails when the window is not there.
+find_window() {
+    shot=$((shot + 1))
+    weston_screenshot "$work/shot$shot.png"
+    local found
+    found=$(python3 "$here/weston_window.py" "$work/shot$shot.png" "$1") || return 1
+    read -r frame_left frame_top _ <<<"$(sed -n 1p <<<"$found")"
+    read -r _ close_x close_y <<<"$(sed -n 2p <<<"$found")"
+    read -r _ max_x max_y <<<"$(sed -n 3p <<<"$found")"
+}
+
+# wait_window CONTENT_WIDTH WHAT: waits for the window while the host lives.
+wait_window() {
+    local _
+    for _ in $(seq 1 200); do
+        find_window "$1" && return 0
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before $2 showed"
+        sleep 0.5
+    done
+    fail "$2 did not show"
+}
+
+# The host ends on its own (the last picker call done), within a minute.
+wait_host_end() {
+    local _
+    for _ in $(seq 1 600); do
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null && fail "$1"
+    local status=0
+    wait "$host_pid" || status=$?
+    host_pid=
+    [ "$status" = 0 ] || fail "the host ended with status $status"
+}
+
+# click X Y on weston's output.
+click() {
+    DISPLAY=$outer_display xdotool mousemove "$1" "$2"
+    sleep 0.3
+    DISPLAY=$outer_display xdotool click 1
+}
+
+# press KEY with the pointer over the window found last (the key goes to the
+# window weston gave the keyboard).
+press() {
+    DISPLAY=$outer_display xdotool mousemove $((frame_left + 200)) $((frame_top + 200))
+    sleep 0.3
+    DISPLAY=$outer_display xdotool key "$1"
+}
+
+# maximise CONTENT_WIDTH CONTENT_HEIGHT WHAT: clicks the maximise button of
+# the window found last, has it repaint, and waits until the window has
+# asked to be restored and is fixed at its size again (Qt's protocol log),
+# or the host ended.
+maximise() {
+    local before
+    before=$(wc -l <"$work/host.err")
+    click "$max_x" "$max_y"
+    local _
+    # Once the compositor has configured the window's new state, a repaint
+    # makes the window commit a size to it: focus moves on with Tab.
+    for _ in $(seq 1 600); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" && break
+        sleep 0.1
+    done
+    DISPLAY=$outer_display xdotool key Tab
+    for _ in $(seq 1 600); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        tail -n +"$before" "$work/host.err" |
+            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}' &&
+            break
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+    find_window "$1" || fail "$3 is not back at its size after the maximise click"
+}
+
+# Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
+# with the host's own messages: a picker that repaints writes much.
+protocol_lines() {
+    grep --line-buffered -E '^[^[]|maximized|configure|set_max_size|callback@[0-9]+\.done|error' >"$work/host.err"
+}
+
+expect_line() {
+    grep -qxF -- "$1" "$work/host.log" || fail "the host did not print: $1"
+}
+
+host=$build/tools/stand-in-host/velmar-stand-in-host
+case "$case_name" in
+stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
+    [ "${case_name##*-}" = maximise ] && export WAYLAND_DEBUG=1
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_window 800 "the picker"
+    case "$case_name" in
+    stand-in-escape) press Escape ;;
+    stand-in-close) click "$close_x" "$close_y" ;;
+    stand-in-maximise)
+        maximise 800 600 "the picker"
+        press Escape
+        ;;
+    about-maximise)
+        click $((frame_left + 3 + about_x)) $((frame_top + 29 + about_y))
+        wait_window 680 "the about box"
+        maximise 680 480 "the about box"
+        press Escape
+        # The picker again, alone.
+        for _ in $(seq 1 100); do
+            find_window 680 || break
+            sleep 0.3
+        done
+        find_window 800 || fail "the picker is gone with the about box"
+        press Escape
+        ;;
+    esac
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "caller bytes: intact"
+    expect_line "record: unchanged"
+    text=$(sed -n "s/^GetLocalizedString revit.selectcolor.button: 1: //p" "$work/host.log")
+    [ -n "$text" ] || fail "the host got no text before the picker"
+    expect_line "after call 1: GetLocalizedString revit.selectcolor.button: 1: $text"
+    ;;
+nearest-maximise)
+    export WAYLAND_DEBUG=1
+    "$build/tools/widget-preview/velmar-widget-preview" nearestdialog >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_window 320 "the nearest-colour dialog"
+    maximise 320 200 "the nearest-colour dialog"
+    press Escape
+    # The preview's picker stays; the dialog goes.
+    for _ in $(seq 1 100); do
+        find_window 320 || break
+        sleep 0.3
+    done
+    find_window 320 && fail "the nearest-colour dialog stayed open"
+    kill -0 "$host_pid" 2>/dev/null || fail "the preview ended with the nearest-colour dialog"
+    ;;
+headless-stand-in | headless-python-host)
+    # Qt's protocol log tells when the picker is configured and shown and
+    # the event loop has turned after it.
+    export WAYLAND_DEBUG=1
+    if [ "$case_name" = headless-stand-in ]; then
+        "$host" --no-window --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
+    else
+        python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
+            picker >"$work/host.log" 2> >(protocol_lines) &
+    fi
+    host_pid=$!
+    for _ in $(seq 1 1200); do
+        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
+        if ! kill -0 "$host_pid" 2>/dev/null; then
+            status=0
+            wait "$host_pid" || status=$?
+            host_pid=
+            fail "the host ended with status $status before its picker showed"
+        fi
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
+    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+    grep -q "^ShowPickerDialog" "$work/host.log" && fail "the picker returned on its own"
+    grep -q "^main picker" "$work/host.log" && fail "the picker returned on its own"
+    # The host is asked to end: it ends by that request, nothing else.
+    kill -TERM "$host_pid"
+    status=0
+    wait "$host_pid" || status=$?
+    host_pid=
+    [ "$status" = 143 ] || fail "the host asked to end ended with status $status"
+    grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
+    ;;
+python-host)
+    python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button picker \
+        >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    wait_window 800 "the picker"
+    press Escape
+    wait_host_end "the picker stayed open"
+    expect_line "main picker: 1 record unchanged"
+    grep -qE "^main text: 1 .+" "$work/host.log" || fail "the host got no text after the picker"
+    expect_line "host locale: kept"
+    ;;
+x11-host)
+    DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    for _ in $(seq 1 30); do
+        picker=$(DISPLAY=$xwayland_display timeout 5 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid" 2>/dev/null) && break
+        # A picker on Wayland instead is a wrong choice of platform.
+        find_window 800 && fail "the picker opened on Wayland, not on the host's X server"
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its picker showed"
+    done
+    [ -n "${picker:-}" ] || fail "no picker on the host's X server"
+    host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+    transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
+    [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
+    DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "wayland e2e $case_name: passed"
