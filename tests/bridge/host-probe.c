@@ -8,8 +8,9 @@
  * to fail: a started picker would wait for a user). --retry-with-platform
  * sets QT_QPA_PLATFORM afterwards and asks for the text once more. --within
  * prints "LABEL took N ms" after each call that took longer than MS
- * milliseconds. The exit status is 0 whenever the host got through its
- * calls.
+ * milliseconds. Each call is announced as "@calling LABEL" and timed as
+ * "@returned LABEL after N ms". The exit status is 0 whenever the host got
+ * through its calls.
  */
 
 #include <dlfcn.h>
@@ -37,9 +38,12 @@ static long nowMs(void)
 /* Calls the export and tells when it took longer than it may. */
 static int timedCall(Export function, void *record, const char *label)
 {
+    printf("@calling %s\n", label);
+    fflush(stdout);
     const long start = nowMs();
     const int result = function(record);
     const long took = nowMs() - start;
+    printf("@returned %s after %ld ms\n", label, took);
     if (withinMs >= 0 && took > withinMs)
         printf("%s took %ld ms\n", label, took);
     return result;

@@ -308,10 +308,12 @@ void tst_GuiPlatform::x11Server()
     const int display = listenAsDisplay(fake, transport);
     QVERIFY2(display >= 0, "no free display number");
 
-    // A short bound keeps the silent rows quick; the bridge suite checks
-    // the export's own.
+    // A short bound keeps the silent rows quick; a row that must answer
+    // gets one a loaded machine under the sanitizers keeps, since its
+    // server only has to be scheduled. The bridge suite checks the export's
+    // own bound.
     const QByteArray name = displayName.arg(display).toLatin1();
-    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, 500), answers);
+    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500), answers);
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)

@@ -1,6 +1,7 @@
 """A host written in Python: loads the add-on library with ctypes, as a
 scripting host does, and calls its exports in one scenario. Prints one line
-per call, then whether the process's C locale is still the host's; exits 0 once it got through its calls, whatever they returned.
+per call, then whether the process's C locale is still the host's; exits 0 once it got through its calls, whatever they returned. Each call is
+announced as "@calling LABEL" and timed as "@returned LABEL after N ms".
 
     ctypes-host.py LIBRARY KEY SCENARIO
 
@@ -16,6 +17,7 @@ import locale
 import queue
 import sys
 import threading
+import time
 
 PICKER_RECORD = 524
 TEXT_RECORD = 1024
@@ -36,6 +38,16 @@ def text_record(key):
     return (ctypes.c_ubyte * TEXT_RECORD).from_buffer(raw), raw
 
 
+def timed(label, function, record):
+    """Calls the export and prints how long the call itself took."""
+    print(f"@calling {label}", flush=True)
+    start = time.monotonic()
+    result = function(record)
+    took = int((time.monotonic() - start) * 1000)
+    print(f"@returned {label} after {took} ms", flush=True)
+    return result
+
+
 class Host:
     def __init__(self, library, key):
         self.lib = ctypes.CDLL(library)
@@ -47,14 +59,14 @@ class Host:
     def picker(self, label):
         record, raw = picker_record()
         before = bytes(raw)
-        result = self.lib.ShowPickerDialog(ctypes.addressof(record))
+        result = timed(f"{label} picker", self.lib.ShowPickerDialog, ctypes.addressof(record))
         state = "unchanged" if bytes(raw) == before else "changed"
         print(f"{label} picker: {result} record {state}", flush=True)
 
     def text(self, label):
         record, raw = text_record(self.key)
         before = bytes(raw)
-        result = self.lib.GetLocalizedString(ctypes.addressof(record))
+        result = timed(f"{label} text", self.lib.GetLocalizedString, ctypes.addressof(record))
         if result:
             field = bytes(raw[TEXT_FIELD:])
             end = next(i for i in range(0, len(field), 2) if field[i:i + 2] == b"\0\0")
