@@ -11,8 +11,9 @@
  * afterwards, --retry-with the variable named, and asks for the text once
  * more ("retry"). --within
  * prints "LABEL took N ms" after each call that took longer than MS
- * milliseconds. The exit status is 0 whenever the host got through its
- * calls.
+ * milliseconds. Each call is announced as "@calling LABEL" and timed as
+ * "@returned LABEL after N ms". The exit status is 0 whenever the host got
+ * through its calls.
  */
 
 #include <dlfcn.h>
@@ -40,9 +41,12 @@ static long nowMs(void)
 /* Calls the export and tells when it took longer than it may. */
 static int timedCall(Export function, void *record, const char *label)
 {
+    printf("@calling %s\n", label);
+    fflush(stdout);
     const long start = nowMs();
     const int result = function(record);
     const long took = nowMs() - start;
+    printf("@returned %s after %ld ms\n", label, took);
     if (withinMs >= 0 && took > withinMs)
         printf("%s took %ld ms\n", label, took);
     return result;

@@ -5,6 +5,8 @@
 // texts. The pickers need a screen: the suite runs on a virtual X server.
 
 #include "CollectionFileBuilder.h"
+#include "HostCallLimits.h"
+#include "WatchedExport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +37,8 @@ const int textRecordSize = 1024;
 const int textFieldOffset = 512;
 const unsigned char fill = 0xCD;
 
-using Export = int (*)(void *);
+// A call that hangs fails its case by name instead of hanging the suite.
+using Export = Velmar::Testing::WatchedExport;
 
 const QUuid collectionUuid(QStringLiteral("{5d7c2a9e-8f1b-4c3a-9e2d-7a6b5c4d3e2f}"));
 const QUuid otherCollectionUuid(QStringLiteral("{8e1d4b2c-3a5f-4d6e-b7c8-9f0a1b2c3d4e}"));
@@ -241,8 +244,8 @@ private:
     QTemporaryDir m_share;
     QTemporaryDir m_settings;
     HostQtState m_hostState;
-    Export m_showPicker = nullptr;
-    Export m_getText = nullptr;
+    Export m_showPicker;
+    Export m_getText;
 };
 
 QString tst_Exports::databaseFile() const
@@ -309,8 +312,8 @@ void tst_Exports::initTestCase()
 
     void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(library, dlerror());
-    m_showPicker = reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog"));
-    m_getText = reinterpret_cast<Export>(dlsym(library, "GetLocalizedString"));
+    m_showPicker = Export(reinterpret_cast<Export::Function>(dlsym(library, "ShowPickerDialog")), "ShowPickerDialog");
+    m_getText = Export(reinterpret_cast<Export::Function>(dlsym(library, "GetLocalizedString")), "GetLocalizedString");
     QVERIFY(m_showPicker && m_getText);
 }
 
@@ -491,10 +494,17 @@ void tst_Exports::nestedCallsInsideThePicker()
 // at once, leaves its record as it was and says nothing.
 void tst_Exports::otherThreadsAreTurnedAway()
 {
-    const auto callFromWorker = [this](int *pickerResult, int *textResult, QByteArray *picker, QByteArray *text) {
+    // Each call timed by itself, inside the worker.
+    qint64 pickerMs = -1;
+    qint64 textMs = -1;
+    const auto callFromWorker = [&](int *pickerResult, int *textResult, QByteArray *picker, QByteArray *text) {
         std::thread worker([&] {
+            QElapsedTimer clock;
+            clock.start();
             *pickerResult = m_showPicker(picker->data());
+            pickerMs = clock.restart();
             *textResult = callText(*text);
+            textMs = clock.elapsed();
         });
         worker.join();
     };
@@ -506,10 +516,7 @@ void tst_Exports::otherThreadsAreTurnedAway()
         QByteArray text = textRecord(QStringLiteral("revit.selectcolor.button"));
         const QtMessageCount messages;
         StderrCapture errors;
-        QElapsedTimer clock;
-        clock.start();
         callFromWorker(&pickerResult, &textResult, &picker, &text);
-        const qint64 elapsed = clock.elapsed();
         const QByteArray written = errors.restore();
 
         QCOMPARE(pickerResult, 0);
@@ -518,7 +525,9 @@ void tst_Exports::otherThreadsAreTurnedAway()
         QCOMPARE(text, textRecord(QStringLiteral("revit.selectcolor.button")));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(written, QByteArray());
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        const int bound = Velmar::Testing::HostCallLimits::returnsAtOnceMs;
+        QVERIFY2(pickerMs < bound, qPrintable(QStringLiteral("ShowPickerDialog took %1 ms").arg(pickerMs)));
+        QVERIFY2(textMs < bound, qPrintable(QStringLiteral("GetLocalizedString took %1 ms").arg(textMs)));
 
         // The library's own thread keeps working in between and after.
         QByteArray own = textRecord(QStringLiteral("revit.selectcolor.button"));

@@ -1,14 +1,14 @@
 // The library in hosts of the kinds real hosts are: a Python host through
 // ctypes and a Qt 6 host with its own application object, each a process
-// of its own whose exit status, standard error and running time are part
-// of every check. The suite runs on a virtual X server, so that a picker
+// of its own whose exit status, standard error and call times (measured
+// inside the host) are part of every check. The suite runs on a virtual X server, so that a picker
 // that should not open would, and hang the host.
 
 #include "CollectionFileBuilder.h"
+#include "HostCallLimits.h"
+#include "HostProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,9 +19,6 @@ namespace {
 const QUuid collectionUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7d}"));
 const QString key = QStringLiteral("revit.selectcolor.button");
 const QString text = QStringLiteral("Use this colour");
-
-// Every case must be over well before a user would give up on the host.
-const int hostLimitMs = 5000;
 
 } // namespace
 
@@ -139,22 +136,9 @@ void tst_HostKinds::hosts()
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ASAN_RUNTIME));
 #endif
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    const QString program = host.first();
-    const QStringList arguments = host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario};
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, arguments);
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const bool finished = process.waitForFinished(hostLimitMs * 3);
-    const qint64 elapsed = clock.elapsed();
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QByteArray errors = process.readAllStandardError();
-    QStringList output = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    Velmar::Testing::HostProcess process(environment);
+    process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario});
+    QStringList output = process.output();
     // Up to the C library; the case must hold either way.
     const QString handedOn = QStringLiteral("thread id handed on: ");
     for (const QString &line : output.filter(handedOn))
@@ -163,12 +147,17 @@ void tst_HostKinds::hosts()
                                 [&](const QString &line) { return line.startsWith(handedOn); }),
                  output.end());
 
-    QVERIFY2(finished, qPrintable(QStringLiteral("the host hung; it printed: ") + output.join(QLatin1String(" | "))));
+    QVERIFY2(process.ended(), qPrintable(process.failure()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(output, expected);
-    QCOMPARE(errors, QByteArray());
-    QVERIFY2(elapsed < hostLimitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(process.errors(), QByteArray());
+    // Every call returns at once but a picker the host closes, which shows
+    // for as long as it takes to come up.
+    const QStringList shown = scenario == QLatin1String("picker-closed") ? QStringList {QStringLiteral("main picker")}
+                                                                          : QStringList();
+    const QString slow = process.callsOver(Velmar::Testing::HostCallLimits::returnsAtOnceMs, shown);
+    QVERIFY2(slow.isEmpty(), qPrintable(slow));
 }
 
 QTEST_GUILESS_MAIN(tst_HostKinds)

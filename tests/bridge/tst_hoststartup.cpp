@@ -7,9 +7,11 @@
 #include "CollectionFileBuilder.h"
 #include "FakeDisplayServer.h"
 #include "VirtualXServer.h"
+#include "HostCallLimits.h"
+#include "HostProcess.h"
+#include "WatchedExport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,7 +43,7 @@ const QString deadDisplay = QStringLiteral(":187");
 
 // What each export may take at most, in milliseconds, for the probe's
 // --within.
-const QString callBound = QStringLiteral("5000");
+const QString callBound = QString::number(Velmar::Testing::HostCallLimits::returnsAtOnceMs);
 
 // Where a stand-in display server listens.
 enum class Listener { None, X11Tcp, X11Local, Wayland };
@@ -103,6 +105,8 @@ private:
         int code = -1;
         QStringList output;
         QByteArray errors;
+        QString failure; // a watchdog stopped the host
+        QString slow;    // the calls that did not return at once
     };
     Run runHost(const QStringList &variables, const QStringList &options);
     bool listen(FakeDisplayServer &server, Listener listener, const QString &socketName, QString *displayNumber);
@@ -171,19 +175,15 @@ tst_HostStartup::Run tst_HostStartup::runHost(const QStringList &variables, cons
     for (const QString &variable : variables)
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
 
-    QProcess host;
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(HOST_PROBE), QStringList {QStringLiteral(CHROMARY_LIBRARY), key} + options);
+    Velmar::Testing::HostProcess host(environment);
+    host.run(QStringLiteral(HOST_PROBE), QStringList {QStringLiteral(CHROMARY_LIBRARY), key} + options);
     Run run;
-    if (!host.waitForFinished(120000)) {
-        host.kill();
-        host.waitForFinished();
-        return run;
-    }
+    run.failure = host.failure();
+    run.slow = host.callsOver(Velmar::Testing::HostCallLimits::returnsAtOnceMs);
     run.status = host.exitStatus();
     run.code = host.exitCode();
-    run.output = QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = host.readAllStandardError();
+    run.output = host.output();
+    run.errors = host.errors();
     return run;
 }
 
@@ -221,10 +221,12 @@ void tst_HostStartup::unusableDisplayFailsThenRetries()
 
     // THEN it lives on: both failed without touching a byte, and the later
     // call started the library
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.output, failedThenRetried);
     QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
 }
 
 void tst_HostStartup::usablePlatformStarts_data()
@@ -244,10 +246,12 @@ void tst_HostStartup::usablePlatformStarts()
 
     const Run run = runHost({QStringLiteral("QT_QPA_PLATFORM=") + platform}, {});
 
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
     QCOMPARE(run.output, expected);
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
 }
 
 void tst_HostStartup::hostWithoutWidgetsGetsNoPicker()
@@ -259,8 +263,9 @@ void tst_HostStartup::hostWithoutWidgetsGetsNoPicker()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     void *library = dlopen(CHROMARY_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(library, dlerror());
-    using Export = int (*)(void *);
-    auto showPicker = reinterpret_cast<Export>(dlsym(library, "ShowPickerDialog"));
+    const Velmar::Testing::WatchedExport showPicker(
+        reinterpret_cast<Velmar::Testing::WatchedExport::Function>(dlsym(library, "ShowPickerDialog")),
+        "ShowPickerDialog");
     QVERIFY(showPicker);
 
     // WHEN it asks for the picker
@@ -345,10 +350,12 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound()
 
     // THEN each call gave up in time without a word, the host lives on, and
     // the later call started the library
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.output, failedThenRetried);
     QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     // The second failed call took the first one's answer.
     QCOMPARE(server.acceptedCount(), manner == FakeDisplayServer::Manner::Full ? 0 : 1);
 }
@@ -418,6 +425,7 @@ void tst_HostStartup::failedCheckStands()
         expected << QStringLiteral("retry: 0") << QStringLiteral("retry record: unchanged");
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     QCOMPARE(server.acceptedCount(), checks);
 }
 
@@ -475,11 +483,13 @@ void tst_HostStartup::answeringPlatformChosen()
         QFile::remove(m_runtime.filePath(socketName));
 
     // THEN the library started on X11 in time, and the host lives on
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
 }
 
 void tst_HostStartup::xServerEndingWithItsLastClient()

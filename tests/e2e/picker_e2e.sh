@@ -42,7 +42,14 @@ scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 collection_file="$work/share/Delvo Prane/Chromary/SQLite/Contents/Resources/norhaven.db"
 export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts collection_file
+# The host's call that was announced and never returned, if any.
+pending_call() {
+    awk '/^@calling /{p=substr($0, 10)} /^@returned /{p=""} END{print p}' "$work/host.log" 2>/dev/null || true
+}
 show_host_output() {
+    local pending
+    pending=$(pending_call)
+    [ -z "$pending" ] || echo "FAIL: e2e $case_name: $pending did not return" >&2
     echo "--- host stdout" >&2
     cat "$work/host.log" >&2 || true
     echo "--- host stderr" >&2
@@ -97,7 +104,7 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     nested)
         # The nested call must come back on its own, with this picker the
         # only one open, and the user then selects in it.
-        for _ in $(seq 1 600); do
+        for _ in $(seq 1 300); do
             grep -q "^nested GetLocalizedString" "$work/host.log" && break
             sleep 0.1
         done
@@ -266,6 +273,13 @@ host-*)
     fi
     ;;
 nested)
+    # Both nested calls return at once, timed inside the host; the bound
+    # holds on two loaded cores under the sanitizers.
+    [ -z "$(pending_call)" ] || fail "$(pending_call) did not return"
+    while read -r took label; do
+        [ "$took" -le 10000 ] || fail "$label took $took ms"
+    done < <(sed -n 's/^@returned \(nested [A-Za-z]*\) after \([0-9]*\) ms$/\2 \1/p' "$log")
+    grep -q "^@returned nested GetLocalizedString after" "$log" || fail "the host timed no nested call"
     expect_line "nested ShowPickerDialog: 0"
     expect_line "nested record: unchanged"
     text=$(sed -n "s/^GetLocalizedString revit.selectcolor.button: 1: //p" "$log")

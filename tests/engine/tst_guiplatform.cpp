@@ -463,15 +463,18 @@ void tst_GuiPlatform::x11Server()
     const int display = listenAsDisplay(fake, transport);
     QVERIFY2(display >= 0, "no free display number");
 
-    // A short bound keeps the silent rows quick; the bridge suite checks
-    // the export's own.
+    // A short bound keeps the silent rows quick; a row that must answer
+    // gets one a loaded machine under the sanitizers keeps, since its
+    // server only has to be scheduled. The bridge suite checks the export's
+    // own bound.
     const QByteArray name = displayName.arg(display).toLatin1();
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, 500), answers);
-    // Connecting and the answer get 500 ms each; far more means a wait
-    // without the bound.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500), answers);
+    // A silent row gets 500 ms to connect and 500 ms for the answer; far
+    // more means a wait without the bound.
+    if (!answers)
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)

@@ -14,7 +14,9 @@
  *
  * --nested-call-after MS adds a GLib timeout of the host's own, as a host
  * built on GLib has: it fires inside the picker's event loop once MS
- * milliseconds have passed and calls both exports again from there.
+ * milliseconds have passed and calls both exports again from there. Each
+ * nested call is announced as "@calling nested NAME" and timed as
+ * "@returned nested NAME after N ms".
  *
  * --count-clicks-for MS counts the mouse button presses that reach the host
  * window: those that arrived while the picker was open, and those of the
@@ -42,6 +44,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #ifndef STAND_IN_DEFAULT_LIBRARY
@@ -193,6 +196,28 @@ typedef struct {
     const char *key;
 } NestedCall;
 
+static long nowMs(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+/* Around a call: announces it and gives its start, then tells how long
+   the call itself took. */
+static long callStarts(const char *label)
+{
+    printf("@calling %s\n", label);
+    fflush(stdout);
+    return nowMs();
+}
+
+static void callReturned(const char *label, long start)
+{
+    printf("@returned %s after %ld ms\n", label, nowMs() - start);
+    fflush(stdout);
+}
+
 /* Runs inside whatever event loop is running when it fires: the picker's. */
 static gboolean nestedCall(gpointer data)
 {
@@ -201,14 +226,18 @@ static gboolean nestedCall(gpointer data)
     preparePickerRecord(raw);
     PickerDialogRecord record;
     memcpy(&record, raw, sizeof record);
+    const long pickerStart = callStarts("nested ShowPickerDialog");
     const int result = call->showPicker(&record);
+    callReturned("nested ShowPickerDialog", pickerStart);
     printf("nested ShowPickerDialog: %d\n", result);
     printf("nested record: %s\n", memcmp(&record, raw, sizeof raw) == 0 ? "unchanged" : "changed");
 
     LocalizedStringRecord text;
     memset(&text, 0, sizeof text);
     toUtf16(call->key, text.key);
+    const long textStart = callStarts("nested GetLocalizedString");
     const int textResult = call->getText(&text);
+    callReturned("nested GetLocalizedString", textStart);
     printf("nested GetLocalizedString %s: %d: ", call->key, textResult);
     if (textResult)
         printUtf16(text.text);

@@ -1,6 +1,7 @@
 """A host written in Python: loads the add-on library with ctypes, as a
 scripting host does, and calls its exports in one scenario. Prints one line
-per call, then whether the process's C locale is still the host's; exits 0 once it got through its calls, whatever they returned.
+per call, then whether the process's C locale is still the host's; exits 0 once it got through its calls, whatever they returned. Each call is
+announced as "@calling LABEL" and timed as "@returned LABEL after N ms".
 
     ctypes-host.py LIBRARY KEY SCENARIO
 
@@ -13,8 +14,6 @@ Scenarios:
                 worker and the main thread call. Also says whether the new
                 worker got the ended one's thread id, which the C library
                 may hand on
-
-A call that takes longer than CALL_LIMIT seconds says so on its line.
 """
 
 import ctypes
@@ -28,9 +27,6 @@ PICKER_RECORD = 524
 TEXT_RECORD = 1024
 TEXT_FIELD = 512
 FILL = 0xCD
-# Far beyond what any call may take, even on a loaded machine under the
-# sanitizers; a call that hangs is left to the caller's watchdog.
-CALL_LIMIT = 10.0
 
 
 def picker_record():
@@ -46,6 +42,16 @@ def text_record(key):
     return (ctypes.c_ubyte * TEXT_RECORD).from_buffer(raw), raw
 
 
+def timed(label, function, record):
+    """Calls the export and prints how long the call itself took."""
+    print(f"@calling {label}", flush=True)
+    start = time.monotonic()
+    result = function(record)
+    took = int((time.monotonic() - start) * 1000)
+    print(f"@returned {label} after {took} ms", flush=True)
+    return result
+
+
 class Host:
     def __init__(self, library, key):
         self.lib = ctypes.CDLL(library)
@@ -57,29 +63,21 @@ class Host:
     def picker(self, label):
         record, raw = picker_record()
         before = bytes(raw)
-        result, late = timed(self.lib.ShowPickerDialog, ctypes.addressof(record))
+        result = timed(f"{label} picker", self.lib.ShowPickerDialog, ctypes.addressof(record))
         state = "unchanged" if bytes(raw) == before else "changed"
-        print(f"{label} picker: {result} record {state}{late}", flush=True)
+        print(f"{label} picker: {result} record {state}", flush=True)
 
     def text(self, label):
         record, raw = text_record(self.key)
         before = bytes(raw)
-        result, late = timed(self.lib.GetLocalizedString, ctypes.addressof(record))
+        result = timed(f"{label} text", self.lib.GetLocalizedString, ctypes.addressof(record))
         if result:
             field = bytes(raw[TEXT_FIELD:])
             end = next(i for i in range(0, len(field), 2) if field[i:i + 2] == b"\0\0")
             shown = field[:end].decode("utf-16-le")
         else:
             shown = "unchanged" if bytes(raw) == before else "changed"
-        print(f"{label} text: {result} {shown}{late}", flush=True)
-
-
-def timed(export, record):
-    """The export's result, and a note when the call took too long."""
-    start = time.monotonic()
-    result = export(record)
-    took = time.monotonic() - start
-    return result, (f" after {took:.1f} s" if took > CALL_LIMIT else "")
+        print(f"{label} text: {result} {shown}", flush=True)
 
 
 class Worker(threading.Thread):

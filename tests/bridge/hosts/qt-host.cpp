@@ -1,7 +1,9 @@
 // A host built on Qt 6 with its own QApplication: loads the add-on library
 // with dlopen and calls its exports in one scenario from inside its event
 // loop, as a Qt host's slot would. Prints one line per call; exits 0 once
-// it got through its calls and its own event loop ended as it planned.
+// it got through its calls and its own event loop ended as it planned. Each
+// call is announced as "@calling LABEL" and timed as "@returned LABEL after
+// N ms".
 //
 //   qt-host LIBRARY KEY SCENARIO
 //
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -35,6 +38,19 @@ Export showPicker = nullptr;
 Export getText = nullptr;
 QString key;
 
+// Calls the export and prints how long the call itself took.
+int timedCall(Export function, void *record, const char *label, const char *call)
+{
+    std::printf("@calling %s %s\n", label, call);
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    const int result = function(record);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("@returned %s %s after %lld ms\n", label, call, static_cast<long long>(took.count()));
+    std::fflush(stdout);
+    return result;
+}
+
 void picker(const char *label)
 {
     unsigned char record[pickerRecordSize];
@@ -42,7 +58,7 @@ void picker(const char *label)
     std::memset(record + 8, fill, sizeof record - 8);
     unsigned char before[pickerRecordSize];
     std::memcpy(before, record, sizeof record);
-    const int result = showPicker(record);
+    const int result = timedCall(showPicker, record, label, "picker");
     std::printf("%s picker: %d record %s\n", label, result,
                 std::memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
     std::fflush(stdout);
@@ -58,7 +74,7 @@ void text(const char *label)
     record[units * 2 + 1] = 0;
     unsigned char before[textRecordSize];
     std::memcpy(before, record, sizeof record);
-    const int result = getText(record);
+    const int result = timedCall(getText, record, label, "text");
     QString shown;
     if (result) {
         const auto *field = reinterpret_cast<const char16_t *>(record + textFieldOffset);
