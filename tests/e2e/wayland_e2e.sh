@@ -106,18 +106,26 @@ wait_host_end() {
     [ "$status" = 0 ] || fail "the host ended with status $status"
 }
 
-# click X Y on weston's output.
-click() {
+# point X Y: moves the pointer there in two steps, so that weston sees a
+# motion inside its output even when the first one reached it before it
+# tracked the pointer (it would click where it last saw the pointer).
+point() {
+    DISPLAY=$outer_display xdotool mousemove $(($1 - 7)) $(($2 - 7))
+    sleep 0.2
     DISPLAY=$outer_display xdotool mousemove "$1" "$2"
     sleep 0.3
+}
+
+# click X Y on weston's output.
+click() {
+    point "$1" "$2"
     DISPLAY=$outer_display xdotool click 1
 }
 
 # press KEY with the pointer over the window found last (the key goes to the
 # window weston gave the keyboard).
 press() {
-    DISPLAY=$outer_display xdotool mousemove $((frame_left + 200)) $((frame_top + 200))
-    sleep 0.3
+    point $((frame_left + 200)) $((frame_top + 200))
     DISPLAY=$outer_display xdotool key "$1"
 }
 
@@ -128,15 +136,25 @@ press() {
 maximise() {
     local before
     before=$(wc -l <"$work/host.err")
-    click "$max_x" "$max_y"
-    local _
+    local _ try configured=
     # Once the compositor has configured the window's new state, a repaint
-    # makes the window commit a size to it: focus moves on with Tab.
-    for _ in $(seq 1 600); do
-        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-        tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" && break
-        sleep 0.1
+    # makes the window commit a size to it: focus moves on with Tab. A click
+    # that weston took at a stale pointer place configures nothing: the
+    # pointer is moved and the button clicked again.
+    for try in 1 2 3 4; do
+        click "$max_x" "$max_y"
+        for _ in $(seq 1 100); do
+            kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+            if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
+                configured=1
+                break
+            fi
+            sleep 0.1
+        done
+        [ -n "$configured" ] && break
+        echo "wayland e2e $case_name: no maximised configure after click $try on $3" >&2
     done
+    [ -n "$configured" ] || fail "the maximise button of $3 configured nothing"
     DISPLAY=$outer_display xdotool key Tab
     for _ in $(seq 1 600); do
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
