@@ -134,6 +134,10 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
 MyPaletteWidget::~MyPaletteWidget()
 {
     writePendingDescription();
+    // The edit loses its focus while the base class tears the children
+    // down; its signals must not reach a palette that is already gone.
+    descriptionEdit->removeEventFilter(this);
+    disconnect(descriptionEdit, nullptr, this, nullptr);
 }
 
 void MyPaletteWidget::writePendingDescription()

@@ -49,6 +49,12 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 143' TERM
 
+# In a sanitizer build, LeakSanitizer's exit-time scan of a host process
+# crashes in its own tracer; leaks are checked by the in-process suites.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Python is not built with the sanitizer: its runtime must come first.
+python_host_preload=$(ldd "$build/addon/libchromary_revit.so" 2>/dev/null | awk '/libasan/ {print $3}')
+
 mapfile -t seed < <(QT_QPA_PLATFORM=offscreen "$build/tools/settings-seed/velmar-settings-seed" 2>/dev/null)
 read -r about_x about_y <<<"${seed[5]}"
 
@@ -235,7 +241,7 @@ headless-stand-in | headless-python-host)
     if [ "$case_name" = headless-stand-in ]; then
         "$host" --no-window --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     else
-        python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
+        LD_PRELOAD=$python_host_preload python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
             picker >"$work/host.log" 2> >(protocol_lines) &
     fi
     host_pid=$!
@@ -262,7 +268,7 @@ headless-stand-in | headless-python-host)
     grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
     ;;
 python-host)
-    python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button picker \
+    LD_PRELOAD=$python_host_preload python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button picker \
         >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     wait_window 800 "the picker"
