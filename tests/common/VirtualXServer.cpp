@@ -13,10 +13,12 @@ VirtualXServer::VirtualXServer(const QStringList &extraOptions)
     // -displayfd: the server takes a free number and writes it out once it
     // listens.
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(xvfb, QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                       QStringLiteral("640x480x24")}
-                              + extraOptions);
+    QStringList options {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("640x480x24")};
+    if (!extraOptions.contains(QLatin1String("-terminate")))
+        options.append(QStringLiteral("-noreset"));
+    m_process.start(xvfb, options + extraOptions);
     QByteArray number;
     while (!number.endsWith('\n') && m_process.waitForReadyRead(10000))
         number += m_process.readAll();

@@ -8,12 +8,17 @@ namespace Velmar {
 namespace Testing {
 
 // An Xvfb of a test's own, on a display number it picks itself; ended when
-// this goes. No TCP: the local socket only.
+// this goes. No TCP: the local socket only. It keeps running as it is when
+// its last client leaves, as a desktop's server does while the host's
+// window is open: a server that resets then rebuilds its keymap for the
+// next client, which on a loaded machine can outlast the library's
+// display check.
 class VirtualXServer
 {
 public:
     // Waits until the server listens; extraOptions go after the usual
-    // ones ("-terminate", say).
+    // ones. With "-terminate" the server resets, and so ends, when its
+    // last client leaves.
     explicit VirtualXServer(const QStringList &extraOptions = QStringList());
     ~VirtualXServer();
     VirtualXServer(const VirtualXServer &) = delete;
