@@ -8,12 +8,15 @@
 # WAYLAND_DISPLAY (a socket in XDG_RUNTIME_DIR, which must exist, mode
 # 0700), outer_display (the X server weston draws on: screenshots and
 # xdotool), xwayland_display (weston's Xwayland, for X11 clients) and
-# weston_log. The output is 1280 x 1000 at the X server's top left.
+# weston_log. The output is 1280 x 1000 at the X server's top left; the X
+# screen is larger, and weston_outside ("X Y") is a place on it beside
+# the output.
 weston_session_start() {
     local folder=$1
     weston_log="$folder/weston.log"
     local displayfile="$folder/outer-display"
-    Xvfb -displayfd 3 -screen 0 1280x1000x24 -nolisten tcp 3>"$displayfile" >"$folder/xvfb.log" 2>&1 &
+    weston_outside="1290 1010"
+    Xvfb -displayfd 3 -screen 0 1300x1020x24 -nolisten tcp 3>"$displayfile" >"$folder/xvfb.log" 2>&1 &
     weston_xvfb_pid=$!
     local _
     for _ in $(seq 1 300); do

@@ -112,11 +112,12 @@ wait_host_end() {
     [ "$status" = 0 ] || fail "the host ended with status $status"
 }
 
-# point X Y: moves the pointer there in two steps, so that weston sees a
-# motion inside its output even when the first one reached it before it
-# tracked the pointer (it would click where it last saw the pointer).
+# point X Y: moves the pointer there from beside weston's output. weston's
+# x11 back end moves its own pointer by the difference between X motions,
+# from a start it may have missed (it then clicks at a stale place); it
+# takes the place as it is only when the pointer enters its window.
 point() {
-    DISPLAY=$outer_display xdotool mousemove $(($1 - 7)) $(($2 - 7))
+    DISPLAY=$outer_display xdotool mousemove $weston_outside
     sleep 0.2
     DISPLAY=$outer_display xdotool mousemove "$1" "$2"
     sleep 0.3
@@ -142,23 +143,17 @@ press() {
 maximise() {
     local before
     before=$(wc -l <"$work/host.err")
-    local _ try configured=
+    local _ configured=
     # Once the compositor has configured the window's new state, a repaint
-    # makes the window commit a size to it: focus moves on with Tab. A click
-    # that weston took at a stale pointer place configures nothing: the
-    # pointer is moved and the button clicked again.
-    for try in 1 2 3 4; do
-        click "$max_x" "$max_y"
-        for _ in $(seq 1 100); do
-            kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-            if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
-                configured=1
-                break
-            fi
-            sleep 0.1
-        done
-        [ -n "$configured" ] && break
-        echo "wayland e2e $case_name: no maximised configure after click $try on $3" >&2
+    # makes the window commit a size to it: focus moves on with Tab.
+    click "$max_x" "$max_y"
+    for _ in $(seq 1 100); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
+            configured=1
+            break
+        fi
+        sleep 0.1
     done
     [ -n "$configured" ] || fail "the maximise button of $3 configured nothing"
     DISPLAY=$outer_display xdotool key Tab
