@@ -554,7 +554,7 @@ void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
 {
     // The release that ends a drag may never reach us (the platform's drag
     // can keep it), so the chip of the last press is forgotten at every press.
-    pressedChip = QRect();
+    pressedChip = ChipInfo();
     if (event->buttons() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
@@ -569,13 +569,15 @@ void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     pressPos = event->globalPosition().toPoint();
-    pressedChip = chipRectAt(pos);
+    const QRect chip = chipRectAt(pos);
+    if (!chip.isNull())
+        pressedChip = chips.value(chip);
 }
 
 void ColorSchemerWidget::mouseReleaseEvent(QMouseEvent *)
 {
     pressPos = QPoint(0, 0);
-    pressedChip = QRect();
+    pressedChip = ChipInfo();
 }
 
 QRect ColorSchemerWidget::chipRectAt(const QPoint &pos) const
@@ -597,9 +599,14 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
     if (buttons == Qt::LeftButton) {
         // The chip pressed, wherever a quick move has taken the pointer.
         if ((event->globalPosition().toPoint() - pressPos).manhattanLength() <= QApplication::startDragDistance()
-            || !chips.contains(pressedChip))
+            || pressedChip.rowId < 0)
             return;
-        const ChipInfo chip = chips.value(pressedChip);
+        const auto shown = std::find_if(chips.cbegin(), chips.cend(), [this](const ChipInfo &chip) {
+            return chip.rowId == pressedChip.rowId && chip.collection == pressedChip.collection;
+        });
+        if (shown == chips.cend())
+            return;
+        const ChipInfo chip = *shown;
         DB::ColorEntry row;
         if (DB::getRowById(chip.collection, chip.rowId, row) != DB::ResultOk)
             return;

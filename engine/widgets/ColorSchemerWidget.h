@@ -156,9 +156,11 @@ private:
     QImage complementaryMarkerNormal;
     QImage complementaryMarkerSelected;
     QPoint pressPos;
-    // The chip under the last left press that hit no button; null when it
-    // hit none. A drag carries this chip, not the one under the pointer.
-    QRect pressedChip;
+    // The chip under the last left press that hit no button; a row id of -1
+    // when it hit none. A drag carries this chip, not the one under the
+    // pointer, and only while the grid still shows it: a scheme switched by
+    // its shortcut with the button held puts other rows at the same places.
+    ChipInfo pressedChip;
 };
 
 } // namespace Velmar

@@ -310,6 +310,7 @@ private slots:
     void dragCarriesThePressedChip();
     void pressPosition();
     void vanishedRowStartsNoDrag();
+    void schemeSwitchedWhilePressed();
 
     void sampleCollections_data();
     void sampleCollections();
@@ -1337,6 +1338,34 @@ void TestColorSchemerWidget::vanishedRowStartsNoDrag()
               Qt::NoButton, Qt::LeftButton);
     QVERIFY(schemer->findChildren<QDrag *>().isEmpty());
     QCOMPARE(schemer->chipGrid().size(), 10);
+}
+
+// A scheme switched with the button held (by its shortcut) can put other
+// rows in the very places of the old ones: no drag starts once the pressed
+// row is gone.
+void TestColorSchemerWidget::schemeSwitchedWhilePressed()
+{
+    FixtureOptions options;
+    options.schemes.append(QStringLiteral("natural neutral"));
+    QVERIFY(writeFixture(options));
+    store(Velmar::HarmonicScheme);
+    auto schemer = newSchemer();
+    const qint64 pressed = rowId(rangeA, 2, 2);
+    const QRect place = chipsByRow(*schemer).value(pressed);
+    QVERIFY(!place.isNull());
+    sendMouse(schemer.get(), QEvent::MouseButtonPress, place.center(), Qt::LeftButton, Qt::LeftButton);
+
+    // Pages 5 and 6 instead of 2 and 3, in the same two lines of five.
+    QVERIFY(schemer->listedSchemeKinds().contains(Velmar::NaturalNeutralScheme));
+    store(Velmar::NaturalNeutralScheme);
+    schemer->grab(); // the grid is rebuilt at the next paint
+    const QHash<qint64, QRect> after = chipsByRow(*schemer);
+    QVERIFY(!after.contains(pressed));
+    QCOMPARE(after.key(place, -1), rowId(rangeA, 5, 2));
+
+    sendMouse(schemer.get(), QEvent::MouseMove, place.center() + QPoint(0, QApplication::startDragDistance() + 1),
+              Qt::NoButton, Qt::LeftButton);
+    QVERIFY2(schemer->findChildren<QDrag *>().isEmpty(), "a drag started for a chip no longer shown");
 }
 
 void TestColorSchemerWidget::sampleCollections_data()
