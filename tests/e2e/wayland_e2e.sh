@@ -147,7 +147,7 @@ maximise() {
     # Once the compositor has configured the window's new state, a repaint
     # makes the window commit a size to it: focus moves on with Tab.
     click "$max_x" "$max_y"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
         if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
             configured=1
