@@ -8,15 +8,37 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace Velmar {
 
 namespace {
+
+// The licence is the collection's HTML: it may show data: images, but never
+// makes the dialog read a file it names (a pipe would block for ever, a
+// device would never end).
+class LicenceText : public QTextEdit
+{
+public:
+    using QTextEdit::QTextEdit;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return QTextEdit::loadResource(type, name);
+        // A real, empty image: for a null one Qt would load the name itself.
+        QImage none(1, 1, QImage::Format_ARGB32);
+        none.fill(Qt::transparent);
+        return QVariant(none);
+    }
+};
 
 const int margin = 16;
 const int lineGap = 4;
@@ -111,7 +133,7 @@ void AboutBox::build()
                               : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion(), bits));
     fitToText(versionLabel);
 
-    licenseText = new QTextEdit(this);
+    licenseText = new LicenceText(this);
     licenseText->setObjectName(QStringLiteral("licenseText"));
     licenseText->setHtml(localized(collection, QStringLiteral("license.copyright")));
     licenseText->setReadOnly(true);

@@ -7,6 +7,10 @@
 #include "widgets/AboutBox.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -52,6 +56,15 @@ QSize oneLine(const QLabel *label)
     return QSize(metrics.horizontalAdvance(label->text()), metrics.height());
 }
 
+int pixelsOf(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    return count;
+}
+
 bool nearGrey(const QColor &color, int grey, int tolerance)
 {
     return qAbs(color.red() - grey) <= tolerance && qAbs(color.green() - grey) <= tolerance
@@ -80,6 +93,8 @@ private slots:
     void closeButtonAccepts();
     void titleBarCloseRejects();
     void qtLicenseButtonShowsQtAbout();
+    void licenceImages_data();
+    void licenceImages();
 };
 
 void TestAboutBox::init()
@@ -391,6 +406,63 @@ void TestAboutBox::qtLicenseButtonShowsQtAbout()
     QVERIFY2(clock.elapsed() < 5000, "Qt's about box was not closed");
     // The about box itself stays open.
     QVERIFY(box.isVisible());
+}
+
+// The licence is the collection's HTML: a data: image shows, a file it
+// names is never read (a named pipe there would block the host for ever).
+void TestAboutBox::licenceImages_data()
+{
+    QTest::addColumn<QString>("source"); // %1: the fixture folder, %2: the image as PNG in base64
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("absolute path") << QStringLiteral("%1/red.png") << false;
+    QTest::newRow("file URL") << QStringLiteral("file://%1/red.png") << false;
+    QTest::newRow("relative name") << QStringLiteral("red.png") << false;
+    QTest::newRow("data URL") << QStringLiteral("data:image/png;base64,%2") << true;
+}
+
+void TestAboutBox::licenceImages()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, shown);
+
+    const QColor red(255, 0, 0);
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(red);
+    const QString imagePath = m_folder->filePath(QStringLiteral("red.png"));
+    const QString imageFolder = QFileInfo(imagePath).absolutePath();
+    QVERIFY(image.save(imagePath));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    // A relative name would be looked up beside the working folder.
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(imageFolder));
+    const auto restore = qScopeGuard([&workingFolder]() { QDir::setCurrent(workingFolder); });
+
+    const QString src = QString(source)
+                            .replace(QLatin1String("%1"), imageFolder)
+                            .replace(QLatin1String("%2"), QString::fromLatin1(png.toBase64()));
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("licence.db")));
+    const QUuid collectionD(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000d}"));
+    file.addCollection(8, collectionD, QStringLiteral("D"), 4);
+    file.enableCollection(8);
+    file.addLocale(8, QStringLiteral("license.copyright"),
+                   QStringLiteral("<p>Terms</p><img src=\"%1\" width=\"40\" height=\"40\">").arg(src));
+    QVERIFY(finishFixture(file));
+    QCOMPARE(int(Velmar::initializeEngine(QString(), m_folder->path())), int(Velmar::DB::ResultOk));
+    Settings::setLastUsedCollection(collectionD);
+
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextEdit *licence = child<QTextEdit>(box, "licenseText");
+    QCOMPARE(licence->toPlainText().left(5), QStringLiteral("Terms"));
+    const int redPixels = pixelsOf(licence->viewport()->grab().toImage(), red);
+    if (shown)
+        QVERIFY2(redPixels >= 40 * 40, qPrintable(QString::number(redPixels)));
+    else
+        QVERIFY2(redPixels == 0, qPrintable(QStringLiteral("%1 red pixels of %2").arg(redPixels).arg(src)));
 }
 
 QTEST_MAIN(TestAboutBox)
