@@ -198,7 +198,8 @@ void TestColorTooltip::tooltip_data()
     QTest::newRow("texts escaped in the mark-up form")
         << QStringList {codeFlag, collectionFlag} << QStringLiteral("<b>A&B</b>") << order
         << QStringLiteral("<i>\"Classic\"</i>")
-        << QStringLiteral("<div style=\"margin:2px;\">&lt;i&gt;&quot;Classic&quot;&lt;/i&gt;<br/>&lt;b&gt;A&amp;B&lt;/b&gt;</div>")
+        << QStringLiteral("<div style=\"margin:2px;\">&lt;i&gt;&quot;Classic&quot;&lt;/i&gt;<br/>"
+                          "&lt;b&gt;A&amp;B&lt;/b&gt;</div>")
         << QStringLiteral("<i>\"Classic\"</i>\n<b>A&B</b>");
 }
 
