@@ -459,10 +459,17 @@ namespace Velmar {
 
 namespace {
 
+// A collection's text as the tooltip shows it: escaped in the mark-up form,
+// so that names holding tags or entities read as written.
+QString lineText(const QString &text, bool html)
+{
+    return html ? text.toHtmlEscaped() : text;
+}
+
 // Appends the non-empty texts that the list's column numbers name.
 template<typename Entry>
 void appendColumns(QStringList &lines, const QVector<qint64> &columns,
-                   QString (Entry::*text)(int) const, const Entry &entry, bool italic)
+                   QString (Entry::*text)(int) const, const Entry &entry, bool html, bool italic)
 {
     for (qint64 column : columns) {
         if (column < 0 || column > 9)
@@ -470,7 +477,8 @@ void appendColumns(QStringList &lines, const QVector<qint64> &columns,
         const QString value = (entry.*text)(int(column));
         if (value.isEmpty())
             continue;
-        lines << (italic ? QStringLiteral("<span style=\"font-style:italic;\">%1</span>").arg(value) : value);
+        const QString shown = lineText(value, html);
+        lines << (html && italic ? QStringLiteral("<span style=\"font-style:italic;\">%1</span>").arg(shown) : shown);
     }
 }
 
@@ -494,19 +502,19 @@ QString CollectionSettings::colorTooltip(const QUuid &collection, qint64 rowId, 
     if (showCollectionName) {
         QSharedPointer<DB::Collection> info;
         if (DB::getCollection(collection, info) == DB::ResultOk && info)
-            lines << info->name();
+            lines << lineText(info->name(), html);
     }
     if (showPageName) {
         DB::ColorPage page;
         if (DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk)
-            appendColumns(lines, DB::pageNameDisplayOrderList, &DB::ColorPage::name, page, false);
+            appendColumns(lines, DB::pageNameDisplayOrderList, &DB::ColorPage::name, page, html, false);
     }
     if (showRowCode && !row.code().isEmpty())
-        lines << row.code();
+        lines << lineText(row.code(), html);
     if (showRowName)
-        appendColumns(lines, DB::rowNameDisplayOrderList, &DB::ColorEntry::name, row, false);
+        appendColumns(lines, DB::rowNameDisplayOrderList, &DB::ColorEntry::name, row, html, false);
     if (showAuxiliaryInfo)
-        appendColumns(lines, DB::rowExtraDisplayOrderList, &DB::ColorEntry::extra, row, html);
+        appendColumns(lines, DB::rowExtraDisplayOrderList, &DB::ColorEntry::extra, row, html, true);
     if (showPageIndex) {
         DB::ColorPage page;
         if (DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk)

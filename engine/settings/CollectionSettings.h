@@ -60,7 +60,8 @@ public:
                           bool defaultValue);
     static QString stringValue(const QUuid &collection, const QString &key, const QString &defaultValue);
 
-    // The tooltip of one row, as mark-up or as plain lines.
+    // The tooltip of one row, as mark-up (the collection's texts escaped)
+    // or as plain lines.
     static QString colorTooltip(const QUuid &collection, qint64 rowId, bool html);
 
     static int maxChipsOnAPage(const QUuid &collection);

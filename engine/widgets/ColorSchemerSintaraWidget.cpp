@@ -23,9 +23,10 @@ namespace Velmar {
 namespace {
 
 
+// The collection's text as written, its line ends kept as breaks.
 QString tooltipSpan(const QString &text)
 {
-    QString body = text;
+    QString body = text.toHtmlEscaped();
     body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
     return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
 }

@@ -253,7 +253,9 @@ bool MoodSelectWidget::event(QEvent *event)
         ChipToolTip::hide();
         event->ignore();
     } else {
-        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(text), this);
+        // The collection's text reads as written, never as mark-up.
+        const QString escaped = text.toHtmlEscaped();
+        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(escaped), this);
     }
     return true;
 }

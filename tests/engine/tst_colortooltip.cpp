@@ -194,9 +194,13 @@ void TestColorTooltip::tooltip_data()
     QTest::newRow("empty collection name kept") << QStringList {collectionFlag, rowIndexFlag} << code << order
                                                 << QString() << QStringLiteral("<div style=\"margin:2px;\"><br/>3</div>")
                                                 << QStringLiteral("\n3");
-    QTest::newRow("texts not escaped") << QStringList {codeFlag} << QStringLiteral("<b>A&B</b>") << order << name
-                                       << QStringLiteral("<div style=\"margin:2px;\"><b>A&B</b></div>")
-                                       << QStringLiteral("<b>A&B</b>");
+    // The mark-up form shows a collection's text as written; the plain form keeps it.
+    QTest::newRow("texts escaped in the mark-up form")
+        << QStringList {codeFlag, collectionFlag} << QStringLiteral("<b>A&B</b>") << order
+        << QStringLiteral("<i>\"Classic\"</i>")
+        << QStringLiteral("<div style=\"margin:2px;\">&lt;i&gt;&quot;Classic&quot;&lt;/i&gt;<br/>"
+                          "&lt;b&gt;A&amp;B&lt;/b&gt;</div>")
+        << QStringLiteral("<i>\"Classic\"</i>\n<b>A&B</b>");
 }
 
 void TestColorTooltip::tooltip()

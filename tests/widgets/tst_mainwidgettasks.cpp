@@ -785,7 +785,7 @@ void TestMainWidgetTasks::collectionTextsStandAsWritten()
     const QString markup = QStringLiteral("<b>bold</b> & <a href='https://example.com/'>press</a>");
     QHash<QString, QString> texts;
     for (const char *key : {"color.palette.motto", "color.palette.copyright", "aboutbox.main", "aboutbox.copyright",
-                            "capsure.dialog.todo", "mypalette.clearpalettebutton.question"})
+                            "aboutbox.version", "capsure.dialog.todo", "mypalette.clearpalettebutton.question"})
         texts.insert(QString::fromLatin1(key), markup);
     QVERIFY(writeLinkCollection(QString(), texts));
     MainWidget widget(&Velmar::mainWidgetInstance);
@@ -805,6 +805,11 @@ void TestMainWidgetTasks::collectionTextsStandAsWritten()
         QCOMPARE(label->text(), markup);
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
+    // The version line starts with the collection's text.
+    auto *version = about->findChild<QLabel *>(QStringLiteral("versionLabel"));
+    QVERIFY(version);
+    QVERIFY2(version->text().startsWith(markup), qPrintable(version->text()));
+    QCOMPARE(version->textFormat(), Qt::PlainText);
 
     Velmar::CapsureSelectDialog capsure({}, &widget);
     Velmar::SelectNearestColorDialog nearest(Qt::red, {}, &widget);
