@@ -848,7 +848,8 @@ void TestPaletteFile::chipsLeftOut_data()
     const QString noneInstalled = QStringLiteral("None of the colours in \"%1\" is installed here.");
     const QString noneFound = QStringLiteral("None of the colours in \"%1\" is found in its collection any longer.");
     const QString noneReadable = QStringLiteral("None of the colours in \"%1\" can be read.");
-    const QString noneForReasons = QStringLiteral("None of the colours in \"%1\" could be loaded, for the reasons below.");
+    const QString noneForReasons =
+        QStringLiteral("None of the colours in \"%1\" could be loaded, for the reasons below.");
     const QString loadedWithout = QStringLiteral("My palette was loaded from \"%1\" without %2 of its %3 colours.");
     QTest::newRow("3.0, every collection unknown")
         << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
