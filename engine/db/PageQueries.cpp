@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -134,6 +135,31 @@ bool hasExteriorPages(const QUuid &collection, int mood)
     bool ok = false;
     const int count = query.value(0).toInt(&ok);
     return ok && count != 0;
+}
+
+int moodsWithPages(const QUuid &collection)
+{
+    int allMoods = 0;
+    QStringList found;
+    for (int mood = Fresh; mood <= Neutral; ++mood) {
+        allMoods |= 1 << mood;
+        found << QStringLiteral("MAX(P.MOOD = %1)").arg(mood);
+    }
+    if (openCollection(collection) != ResultOk)
+        return allMoods;
+    // One pass over the pages answers for every mood.
+    QSqlQuery query(collectionDatabase(collection));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ") + found.join(QLatin1Char(','))
+                    + StoreSql::collectionPages(collectionDbId(collection)))
+        || !query.next())
+        return allMoods;
+    int moods = 0;
+    for (int mood = Fresh; mood <= Neutral; ++mood) {
+        if (query.value(mood - Fresh).toInt() == 1)
+            moods |= 1 << mood;
+    }
+    return moods;
 }
 
 StoreResult getSegments(const QUuid &collection, QVector<int> &out)

@@ -23,6 +23,11 @@ StoreResult getRowByIndex(const QUuid &collection, int pageIndex, int rowIndex, 
 StoreResult getAllRowsLab(const QUuid &collection, QVector<RowLab> &out);
 // True when the collection cannot be opened.
 bool hasExteriorPages(const QUuid &collection, int mood);
+// The moods 1 to 6 the collection has a page of, as bits 1 << mood, each
+// page compared as the navigation queries compare it. Every bit when the
+// collection cannot be opened or the query fails: nothing is refused on a
+// guess.
+int moodsWithPages(const QUuid &collection);
 // Distinct segments, ascending; -1 when none.
 StoreResult getSegments(const QUuid &collection, QVector<int> &out);
 // The page with its rows; out is left as it was on failure.

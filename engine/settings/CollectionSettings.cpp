@@ -442,6 +442,22 @@ bool CollectionSettings::hasPageWithExteriorMood(const QUuid &collection, int mo
     return answer;
 }
 
+bool CollectionSettings::hasPageWithMood(const QUuid &collection, int mood, bool exterior)
+{
+    if (mood < Fresh || mood > Neutral)
+        return true;
+    if (exterior)
+        return hasPageWithExteriorMood(collection, mood);
+    const QString key = QStringLiteral("moodsWithPages");
+    prepareCache(collection);
+    QVariant moods = cache.value(key);
+    if (moods.isNull()) {
+        moods = DB::moodsWithPages(collection);
+        store(collection, key, moods);
+    }
+    return (moods.toInt() & (1 << mood)) != 0;
+}
+
 QString CollectionSettings::headerLink(const QUuid &collection)
 {
     return DB::getSetting(collection, QStringLiteral("header.link"), QString()).toString();

@@ -98,6 +98,10 @@ public:
     // Colour-difference thresholds, each greater than 0.
     static QVector<double> cie2000DeltaIntervals(const QUuid &collection);
     static bool hasPageWithExteriorMood(const QUuid &collection, int mood);
+    // Whether the filter of that mood finds any page: one of the mood, with
+    // the exterior flag an exterior one. True for values other than the six
+    // moods.
+    static bool hasPageWithMood(const QUuid &collection, int mood, bool exterior);
     static QString headerLink(const QUuid &collection);
     static QString helpLink(const QUuid &collection);
 };

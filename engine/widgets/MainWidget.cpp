@@ -277,6 +277,7 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 
     layoutChildren();
     showTabPage(Settings::tabPageIndex(collection));
+    settleMoodFilter();
 
     capsureWatcher = new QFileSystemWatcher(this);
     capsureWatcher->blockSignals(true);
@@ -554,6 +555,7 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     setUpdatesEnabled(false);
 
     emit selectedCollectionChanged(collectionId);
+    settleMoodFilter();
 
     showTabPage(Settings::tabPageIndex(collectionId));
     taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
@@ -640,6 +642,15 @@ void MainWidget::applyFilterChange()
         refreshTabPages(colorSchemer, false);
         cardRoller->update();
     }
+}
+
+void MainWidget::settleMoodFilter()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    const int mood = Settings::moodFilter(collection);
+    // As turning the exterior filter on does for a mood it has no card of.
+    if (!CollectionSettings::hasPageWithMood(collection, mood, Settings::exteriorColors(collection)))
+        moodFilterChangedInteractively(AllMoods);
 }
 
 void MainWidget::rollCards(Direction dir)

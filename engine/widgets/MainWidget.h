@@ -243,6 +243,10 @@ private:
     void setLinkLabel(QLabel *label, const QString &text, const QString &link);
     void updateCapsureWatcher();
     void applyFilterChange();
+    // A stored mood the collection has no card of under the stored exterior
+    // flag (its file was updated, or the choice is older than the file)
+    // leaves nothing to roll to: the filter falls back to all moods.
+    void settleMoodFilter();
     // The schemer that the collection's card type shows, or null.
     QWidget *schemerOfCardType(const QUuid &collection) const;
     // Repaints the schemer of the card type and refreshes the products and

@@ -275,20 +275,19 @@ void MoodSelectWidget::mousePressEvent(QMouseEvent *event)
         int newMood = mood;
         bool newExterior = exterior;
         for (Mood candidate : moodsInOrder) {
-            // A mood without exterior pages is refused while the exterior
-            // filter is on.
+            // A mood the filter would find no card of (none at all, or no
+            // exterior one while the exterior filter is on) is refused.
             if (moodRect(candidate).contains(pos)
-                && (!exterior || CollectionSettings::hasPageWithExteriorMood(collection, candidate)))
+                && CollectionSettings::hasPageWithMood(collection, candidate, exterior))
                 newMood = candidate;
         }
         if (allMoodsRect.contains(pos)) {
             newMood = AllMoods;
         } else if (CollectionSettings::hasExteriorFilter(collection) && exteriorRect.contains(pos)) {
             newExterior = !newExterior;
-            // Turning the filter on leaves no mood selected that it would
+            // Switching the filter leaves no mood selected that it would
             // show nothing for.
-            if (newExterior && newMood != AllMoods
-                && !CollectionSettings::hasPageWithExteriorMood(collection, newMood))
+            if (newMood != AllMoods && !CollectionSettings::hasPageWithMood(collection, newMood, newExterior))
                 newMood = AllMoods;
         }
         if (newMood != mood)
@@ -349,7 +348,7 @@ void MoodSelectWidget::paintEvent(QPaintEvent *)
     const bool exterior = Settings::exteriorColors(collection);
     for (Mood candidate : moodsInOrder) {
         const QRect rect = moodRect(candidate);
-        const bool usable = !exterior || CollectionSettings::hasPageWithExteriorMood(collection, candidate);
+        const bool usable = CollectionSettings::hasPageWithMood(collection, candidate, exterior);
         painter.drawImage(rect, moodImage(candidate, usable && candidate == mood));
         if (!usable)
             painter.drawImage(QPoint(rect.right() - disabledMark.width(), rect.bottom() - disabledMark.height()),

@@ -19,7 +19,8 @@ namespace Velmar {
 // that hides the MTO colours. The widget keeps no filter: it reads the
 // stored mood, exterior and MTO flags of the current collection whenever it
 // paints or is pressed, and reports the user's choices for the main widget
-// to store. Its size follows from its content and is fixed by relayout().
+// to store. A mood the current filter finds no card of is marked and
+// refused. Its size follows from its content and is fixed by relayout().
 //
 // Rectangles have inclusive right and bottom edges.
 class MoodSelectWidget : public QWidget

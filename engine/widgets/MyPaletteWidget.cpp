@@ -656,8 +656,7 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
     } else if (loaded.listedChips > 0 && loaded.chips.isEmpty()) {
         // Another user's palette may name only collections not installed
         // here; emptying My palette for it would lose the user's own colours.
-        showFileProblem(openCaption, tr("None of the colours in \"%1\" is installed here. My palette was left as "
-                                        "it was.\n\n%2")
+        showFileProblem(openCaption, noneLoadedText(loaded)
                                          .arg(QDir::toNativeSeparators(path), leftOutReasons(loaded)));
     } else {
         {
@@ -680,6 +679,22 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
     emit myPaletteChanged();
 }
 
+QString MyPaletteWidget::noneLoadedText(const PaletteFile::Content &loaded)
+{
+    // The first line says why when there is one reason; the lines below
+    // count each.
+    const int all = loaded.leftOut();
+    if (loaded.collectionMissing == all)
+        return tr("None of the colours in \"%1\" is installed here. My palette was left as it was.\n\n%2");
+    if (loaded.colourNotFound == all)
+        return tr("None of the colours in \"%1\" is found in its collection any longer. My palette was left as it "
+                  "was.\n\n%2");
+    if (loaded.unreadable == all)
+        return tr("None of the colours in \"%1\" can be read. My palette was left as it was.\n\n%2");
+    return tr("None of the colours in \"%1\" could be loaded, for the reasons below. My palette was left as it "
+              "was.\n\n%2");
+}
+
 QString MyPaletteWidget::leftOutReasons(const PaletteFile::Content &loaded)
 {
     QStringList lines;
@@ -689,6 +704,8 @@ QString MyPaletteWidget::leftOutReasons(const PaletteFile::Content &loaded)
         lines << tr("Colour no longer found in its collection: %1").arg(loaded.colourNotFound);
     if (loaded.unreadable > 0)
         lines << tr("Place or entry that cannot be read: %1").arg(loaded.unreadable);
+    if (loaded.replacedInCell > 0)
+        lines << tr("Colour replaced by a later one for the same place: %1").arg(loaded.replacedInCell);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -145,6 +145,9 @@ private:
     void emptyCell(QPoint cell);
     void updatePlaceholderText(const QUuid &collection);
     void updateDescriptionFont();
+    // The warning when no chip of the file was found, with the file (%1)
+    // and the reasons (%2) still to fill in.
+    static QString noneLoadedText(const PaletteFile::Content &loaded);
     // One line per reason why chips of the file were left out.
     static QString leftOutReasons(const PaletteFile::Content &loaded);
     // Writes a note typed since the last write, if any.

@@ -17,6 +17,8 @@
 
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+
 namespace Velmar {
 namespace PaletteFile {
 
@@ -517,9 +519,18 @@ bool parse(const QByteArray &content, Content &out, QString *error)
             ++read.listedChips;
             Chip chip;
             switch (major == 2 ? readCodeChip(node, fileCollection, chip) : readEntryChip(node, chip)) {
-            case ChipOutcome::Found:
+            case ChipOutcome::Found: {
+                // The later chip of a cell wins; the one it replaces was
+                // not loaded and counts as left out.
+                const auto sameCell = std::find_if(read.chips.begin(), read.chips.end(),
+                                                   [&chip](const Chip &c) { return c.cell == chip.cell; });
+                if (sameCell != read.chips.end()) {
+                    read.chips.erase(sameCell);
+                    ++read.replacedInCell;
+                }
                 read.chips << chip;
                 break;
+            }
             case ChipOutcome::CollectionMissing:
                 ++read.collectionMissing;
                 break;

@@ -32,15 +32,17 @@ struct Chip
 struct Content
 {
     QString description;
-    QVector<Chip> chips; // in document order; a later chip may repeat a cell
+    QVector<Chip> chips; // in document order, one per cell
     int listedChips = 0; // chip elements in the file, found or not
     // The chips left out, by reason: their collection is not installed
     // here; their colour is no longer found (or its code differs); their
-    // cell or entry cannot be read.
+    // cell or entry cannot be read; a later chip found for the same cell
+    // took their place.
     int collectionMissing = 0;
     int colourNotFound = 0;
     int unreadable = 0;
-    int leftOut() const { return collectionMissing + colourNotFound + unreadable; }
+    int replacedInCell = 0;
+    int leftOut() const { return collectionMissing + colourNotFound + unreadable + replacedInCell; }
 };
 
 // The whole version 3.0 file, byte-order mark included.

@@ -188,6 +188,7 @@ private slots:
     void sameCollectionAgainKeepsCache();
     void updatedFileEmptiesCache_data();
     void updatedFileEmptiesCache();
+    void moodAnswerFollowsUpdate();
 
     void unopenableCollection_data();
     void unopenableCollection();
@@ -1301,6 +1302,30 @@ void TestCollectionSettings::updatedFileEmptiesCache()
     // Kept again from the new file.
     QVERIFY(editSetting(ownId, QStringLiteral("num.of.segments"), 6));
     QCOMPARE(CollectionSettings::numOfSegments(m_uuid), 24);
+}
+
+// The moods with cards are read once for the current collection, from the
+// file its connection reads, and anew once an update is opened.
+void TestCollectionSettings::moodAnswerFollowsUpdate()
+{
+    auto file = newFile();
+    CollectionFileBuilder::Page page;
+    page.mood = 2;
+    file->addPage(ownId, page);
+    QVERIFY(finishFixture(*file));
+    CollectionSettings::setCurrentCollection(m_uuid);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 2, false), true);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 4, false), false);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 2, true), false);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, Velmar::AllMoods, true), true);
+
+    QCOMPARE(Velmar::Testing::replaceByRename(m_folder->filePath(fileName),
+                                              {QStringLiteral("UPDATE PAGE SET MOOD = 4")}),
+             QString());
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 2, false), true);
+    QCOMPARE(Velmar::DB::reopenChangedDatabaseFiles(), 1);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 2, false), false);
+    QCOMPARE(CollectionSettings::hasPageWithMood(m_uuid, 4, false), true);
 }
 
 // ---------------------------------------------------------------------------

@@ -194,6 +194,9 @@ private slots:
     void hasExteriorPages_data();
     void hasExteriorPages();
     void hasExteriorPages_failingQuery();
+    void moodsWithPages_data();
+    void moodsWithPages();
+    void moodsWithPages_failingQuery();
     void getSegments_distinctAscending();
     void getSegments_noPages();
 
@@ -484,6 +487,51 @@ void TestPageQueries::hasExteriorPages_failingQuery()
              "the collection itself should still be readable");
 }
 
+namespace {
+const int everyMood = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5) | (1 << 6);
+}
+
+void TestPageQueries::moodsWithPages_data()
+{
+    QTest::addColumn<QVector<int>>("ownMoods");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("three moods, one exterior") << QVector<int> {2, 3, 5, 3} << ((1 << 2) | (1 << 3) | (1 << 5));
+    QTest::newRow("every mood") << QVector<int> {6, 5, 4, 3, 2, 1} << everyMood;
+    QTest::newRow("a mood beyond the six") << QVector<int> {7, 0, 1} << (1 << 1);
+    QTest::newRow("no page of its own") << QVector<int> {} << 0;
+}
+
+// The other collection's page of mood 4 counts for nothing.
+void TestPageQueries::moodsWithPages()
+{
+    QFETCH(QVector<int>, ownMoods);
+    QFETCH(int, expected);
+
+    auto file = newFile();
+    int pageIndex = 0;
+    for (int mood : ownMoods) {
+        ++pageIndex;
+        file->addPage(ownId, makePage(pageIndex, 1, mood, pageIndex == 1));
+    }
+    file->addPage(otherId, makePage(++pageIndex, 1, 4, false));
+    QVERIFY(finishFixture(*file));
+
+    QCOMPARE(DB::moodsWithPages(ownUuid), expected);
+}
+
+// Not knowing refuses no mood.
+void TestPageQueries::moodsWithPages_failingQuery()
+{
+    auto file = newFile();
+    file->addPage(ownId, makePage(1, 4, 2, true));
+    QVERIFY2(file->exec(QStringLiteral("ALTER TABLE PAGE RENAME COLUMN MOOD TO FEELING")),
+             qPrintable(file->lastError()));
+    QVERIFY(finishFixture(*file));
+
+    QCOMPARE(DB::moodsWithPages(ownUuid), everyMood);
+}
+
 void TestPageQueries::getSegments_distinctAscending()
 {
     auto file = newFile();
@@ -722,7 +770,7 @@ void TestPageQueries::openFailure_data()
     const QStringList functions {
         QStringLiteral("getRowById"), QStringLiteral("findRowByRgbNear"), QStringLiteral("getRowByIndex"),
         QStringLiteral("getAllRowsLab"), QStringLiteral("hasExteriorPages"), QStringLiteral("getSegments"),
-        QStringLiteral("getPageByIndex"), QStringLiteral("getPageById")};
+        QStringLiteral("getPageByIndex"), QStringLiteral("getPageById"), QStringLiteral("moodsWithPages")};
     for (const QString &function : functions) {
         QTest::addRow("%s: null uuid", qPrintable(function))
             << function << QUuid() << DB::ResultNullCollection;
@@ -766,6 +814,8 @@ void TestPageQueries::openFailure()
 
     if (function == QLatin1String("hasExteriorPages")) {
         QCOMPARE(DB::hasExteriorPages(collection, 2), true);
+    } else if (function == QLatin1String("moodsWithPages")) {
+        QCOMPARE(DB::moodsWithPages(collection), everyMood);
     } else if (function == QLatin1String("getAllRowsLab")) {
         QVector<DB::RowLab> out(1);
         QCOMPARE(DB::getAllRowsLab(collection, out), expected);

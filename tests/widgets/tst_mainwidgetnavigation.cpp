@@ -10,6 +10,7 @@
 #include "util/ColorLab.h"
 #include "util/ThemeLookups.h"
 #include "widgets/CardRollerWidget.h"
+#include "widgets/MoodSelectWidget.h"
 #include "widgets/TaskButton.h"
 
 #include "widgets/SelectNearestColorDialog.h"
@@ -146,6 +147,33 @@ bool startOnSegment(const QUuid &collection, int segment)
     return first.segment == segment;
 }
 
+// Empty when a wheel turn over the cards moves on to another card that
+// the filters keep and the roller shows it; else what went wrong.
+QString rollsForward(MainWidget &widget, const QUuid &c)
+{
+    Velmar::CardRollerWidget *roller = widget.cardRollerWidget();
+    const int before = Settings::pageIndex(c);
+    const QPoint at = roller->cardRect(1).center();
+    QWheelEvent wheel(QPointF(at), QPointF(roller->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(roller, &wheel);
+    const int after = Settings::pageIndex(c);
+    if (after == before)
+        return QStringLiteral("the cards did not roll on from page %1").arg(before);
+    DB::ColorPage page;
+    if (DB::getPageByIndex(c, after, page) != DB::ResultOk || page.rows.isEmpty())
+        return QStringLiteral("page %1 cannot be read").arg(after);
+    const int mood = Settings::moodFilter(c);
+    const bool kept = (mood == Velmar::AllMoods ? page.mood != Velmar::OffWhite && page.mood != Velmar::Neutral
+                                                : page.mood == mood)
+        && (!Settings::exteriorColors(c) || page.exterior);
+    if (!kept)
+        return QStringLiteral("page %1 of mood %2 does not pass the filter").arg(after).arg(page.mood);
+    if (middleChipColor(roller, 0).rgb() != rowColor(page.rows.first()).rgb())
+        return QStringLiteral("page %1 is not shown").arg(after);
+    return QString();
+}
+
 } // namespace
 
 using Velmar::CardRollerWidget;
@@ -177,6 +205,10 @@ private slots:
     void rollsThroughTheCards_data();
     void rollsThroughTheCards();
     void rollOnASinglePageChangesNothing();
+    void everyMoodChoiceRolls_data();
+    void everyMoodChoiceRolls();
+    void storedMoodWithoutCards_data();
+    void storedMoodWithoutCards();
     void chipClicks();
     void search_data();
     void search();
@@ -641,6 +673,95 @@ void TestMainWidgetNavigation::rollOnASinglePageChangesNothing()
     const Stored before = Stored::of(plainCollection);
     QVERIFY(callSlot(widget, "rollCards", Q_ARG(Direction, Velmar::Forward)));
     QVERIFY2(Stored::of(plainCollection) == before, qPrintable(Stored::of(plainCollection).text()));
+}
+
+void TestMainWidgetNavigation::everyMoodChoiceRolls_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<bool>("exterior");
+    QTest::addColumn<QList<int>>("refused"); // moods the filter finds no card of
+
+    QTest::newRow("Meadow Accents: no rich card") << meadow() << false << QList<int> {Velmar::Rich};
+    QTest::newRow("Interiors: every mood") << interiors() << false << QList<int> {};
+    QTest::newRow("Interiors, exterior colours: no fresh or rich one")
+        << interiors() << true << QList<int> {Velmar::Fresh, Velmar::Rich};
+}
+
+// Every press on the mood filter, as the user makes it, leaves cards to
+// roll through: a mood without cards under the filter is refused.
+void TestMainWidgetNavigation::everyMoodChoiceRolls()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(bool, exterior);
+    QFETCH(QList<int>, refused);
+    QVERIFY(env.startCase(collection));
+    const QUuid c = collection;
+    Settings::setExteriorColors(c, exterior);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    Velmar::MoodSelectWidget *moods = widget.moodSelectWidget();
+    QCOMPARE(Settings::moodFilter(c), int(Velmar::AllMoods));
+
+    const int choices[] = {Velmar::Fresh, Velmar::Warm,    Velmar::Calm,    Velmar::Rich,
+                           Velmar::OffWhite, Velmar::Neutral, Velmar::AllMoods, Velmar::Rich};
+    for (int choice : choices) {
+        const int before = Settings::moodFilter(c);
+        const QRect target = choice == Velmar::AllMoods ? moods->allMoodsCell() : moods->moodRect(Mood(choice));
+        QTest::mouseClick(moods, Qt::LeftButton, Qt::NoModifier, target.center());
+        const int expected = refused.contains(choice) ? before : choice;
+        QVERIFY2(Settings::moodFilter(c) == expected,
+                 qPrintable(QStringLiteral("mood %1 chosen: filter %2").arg(choice).arg(Settings::moodFilter(c))));
+        QCOMPARE(Settings::exteriorColors(c), exterior);
+        const QString stuck = rollsForward(widget, c);
+        QVERIFY2(stuck.isEmpty(), qPrintable(QStringLiteral("mood %1 chosen: %2").arg(choice).arg(stuck)));
+    }
+}
+
+void TestMainWidgetNavigation::storedMoodWithoutCards_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("mood");
+    QTest::addColumn<bool>("exterior");
+    QTest::addColumn<bool>("bySwitch"); // else the picker opens on it
+    QTest::addColumn<int>("moodAfter");
+
+    const int all = Velmar::AllMoods;
+    QTest::newRow("Meadow opened, rich stored") << meadow() << int(Velmar::Rich) << false << false << all;
+    QTest::newRow("switch to Meadow, rich stored") << meadow() << int(Velmar::Rich) << false << true << all;
+    QTest::newRow("Interiors opened, fresh and exterior stored")
+        << interiors() << int(Velmar::Fresh) << true << false << all;
+    QTest::newRow("switch to Interiors, fresh and exterior stored")
+        << interiors() << int(Velmar::Fresh) << true << true << all;
+    QTest::newRow("a mood with cards stays") << meadow() << int(Velmar::Warm) << false << true << int(Velmar::Warm);
+    QTest::newRow("a mood with exterior cards stays")
+        << interiors() << int(Velmar::Calm) << true << false << int(Velmar::Calm);
+}
+
+// A stored mood the collection has no card of (its file was updated since)
+// falls back to all moods, so that the cards still roll.
+void TestMainWidgetNavigation::storedMoodWithoutCards()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, mood);
+    QFETCH(bool, exterior);
+    QFETCH(bool, bySwitch);
+    QFETCH(int, moodAfter);
+    const QUuid c = collection;
+    QVERIFY(env.startCase(bySwitch ? (c == meadow() ? interiors() : meadow()) : c));
+    Settings::setMoodFilter(c, mood);
+    Settings::setExteriorColors(c, exterior);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    if (bySwitch)
+        QVERIFY(callSlot(widget, "collectionChangedInteractively", Q_ARG(QUuid, c)));
+
+    QCOMPARE(Settings::lastUsedCollection(), c);
+    QCOMPARE(Settings::moodFilter(c), moodAfter);
+    QCOMPARE(Settings::exteriorColors(c), exterior);
+    const QString stuck = rollsForward(widget, c);
+    QVERIFY2(stuck.isEmpty(), qPrintable(stuck));
 }
 
 // A click on a chip of the middle card selects its row; one on the right

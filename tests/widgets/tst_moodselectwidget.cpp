@@ -25,11 +25,13 @@ namespace Settings = Velmar::Settings;
 namespace {
 
 // N: normal cards with an exterior filter; X: normal cards without one;
-// S: Sintara cards; U: a card type the picker does not know.
+// S: Sintara cards; U: a card type the picker does not know; M: as N, but
+// without any rich card.
 const QUuid collectionN(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000a}"));
 const QUuid collectionX(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000b}"));
 const QUuid collectionS(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000c}"));
 const QUuid collectionU(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000d}"));
+const QUuid collectionM(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000e}"));
 
 const Mood allSix[] = {Velmar::Fresh, Velmar::Warm, Velmar::Calm, Velmar::Rich, Velmar::OffWhite, Velmar::Neutral};
 const char *const themeNames[] = {"", "fresh", "warm", "calm", "rich", "offwhite", "neutral"};
@@ -59,11 +61,20 @@ bool hasExteriorPage(Mood mood)
     return mood == Velmar::Fresh || mood == Velmar::Calm || mood == Velmar::Neutral;
 }
 
+// Whether the filter of the mood finds a card of the collection.
+bool hasCard(const QUuid &collection, Mood mood, bool exterior)
+{
+    if (collection == collectionM && mood == Velmar::Rich)
+        return false;
+    return !exterior || hasExteriorPage(mood);
+}
+
 QString name(const QUuid &collection)
 {
     return collection == collectionN ? QStringLiteral("N")
         : collection == collectionX  ? QStringLiteral("X")
         : collection == collectionS  ? QStringLiteral("S")
+        : collection == collectionM  ? QStringLiteral("M")
                                      : QStringLiteral("U");
 }
 
@@ -123,6 +134,8 @@ private slots:
 
     void presses_data();
     void presses();
+    void moodsWithoutCards_data();
+    void moodsWithoutCards();
     void cursorShapes_data();
     void cursorShapes();
     void tooltips_data();
@@ -174,7 +187,7 @@ bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)
         const char *cardType;
         int exteriorFilter;
     } collections[] = {{1, collectionN, "normal", 1}, {2, collectionX, "Normal", 0}, {3, collectionS, "sintara", 1},
-                       {4, collectionU, "folded", 1}};
+                       {4, collectionU, "folded", 1},  {5, collectionM, "normal", 1}};
     int pageIndex = 0;
     for (const auto &c : collections) {
         file.addCollection(c.id, c.uuid, name(c.uuid), int(c.id));
@@ -187,6 +200,8 @@ bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)
         for (Mood mood : allSix) {
             file.addLocale(c.id, QStringLiteral("tiptext.mood.%1.button").arg(QLatin1String(themeNames[mood])),
                            QStringLiteral("Tip %1").arg(QLatin1String(themeNames[mood])));
+            if (!hasCard(c.uuid, mood, false))
+                continue;
             file.addPage(c.id, Velmar::Testing::makePage(++pageIndex, 1, mood, false));
             if (hasExteriorPage(mood))
                 file.addPage(c.id, Velmar::Testing::makePage(++pageIndex, 1, mood, true));
@@ -562,6 +577,13 @@ void TestMoodSelectWidget::presses_data()
         << collectionN << int(Velmar::Calm) << false << false << "exterior" << left << QStringList {"exterior 1"};
     QTest::newRow("exterior off") << collectionN << int(Velmar::Neutral) << true << false << "exterior" << left
                                   << QStringList {"exterior 0"};
+    // Stored before the file lost its rich cards.
+    QTest::newRow("exterior off, mood without any card")
+        << collectionM << int(Velmar::Rich) << true << false << "exterior" << left
+        << QStringList {"mood 7", "exterior 0"};
+    QTest::newRow("exterior on, mood without any card")
+        << collectionM << int(Velmar::Rich) << false << false << "exterior" << left
+        << QStringList {"mood 7", "exterior 1"};
     QTest::newRow("between the buttons") << collectionN << all << false << false << "gap" << left << QStringList {};
     QTest::newRow("frame corner") << collectionN << all << false << false << "corner" << left << QStringList {};
     QTest::newRow("no exterior filter: a mood") << collectionX << all << false << false << "rich" << left
@@ -602,6 +624,61 @@ void TestMoodSelectWidget::presses()
     QCOMPARE(log, expected);
     QCOMPARE(Settings::moodFilter(collection), mood);
     QCOMPARE(Settings::exteriorColors(collection), exterior);
+}
+
+void TestMoodSelectWidget::moodsWithoutCards_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("mood");
+    QTest::addColumn<bool>("exterior");
+
+    const int all = Velmar::AllMoods;
+    QTest::newRow("no rich card") << collectionM << all << false;
+    QTest::newRow("no rich card, exterior") << collectionM << all << true;
+    QTest::newRow("no rich card, rich stored") << collectionM << int(Velmar::Rich) << false;
+    QTest::newRow("no rich card, warm stored") << collectionM << int(Velmar::Warm) << false;
+    QTest::newRow("every card, exterior") << collectionN << int(Velmar::Calm) << true;
+    QTest::newRow("every card") << collectionN << all << false;
+}
+
+// A mood the filter finds no card of, with or without the exterior flag,
+// is marked and refused, as a mood without exterior cards is under the
+// exterior filter; the others paint and answer as before.
+void TestMoodSelectWidget::moodsWithoutCards()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, mood);
+    QFETCH(bool, exterior);
+
+    QVERIFY(writeFixture());
+    Settings::setMoodFilter(collection, mood);
+    Settings::setExteriorColors(collection, exterior);
+    auto widget = newWidget(collection);
+    const QImage image = widget->grab().toImage();
+    QStringList log;
+    connect(widget.get(), &MoodSelectWidget::moodFilterChangedInteractively, this,
+            [&log](Mood newMood) { log << QStringLiteral("mood %1").arg(int(newMood)); });
+    connect(widget.get(), &MoodSelectWidget::exteriorFilterChangedInteractively, this,
+            [&log](bool on) { log << QStringLiteral("exterior %1").arg(int(on)); });
+
+    for (Mood each : allSix) {
+        const QString what = QString::fromLatin1(themeNames[each]);
+        const bool usable = hasCard(collection, each, exterior);
+        const QRect rect = widget->moodRect(each);
+        const QColor fill = usable && each == mood ? selectedColor(each) : normalColor(each);
+        QString mismatch = colorMismatch(image, rect.topLeft(), fill, what);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        mismatch = colorMismatch(image, QPoint(rect.right() - 6, rect.bottom() - 6), usable ? fill : markColor,
+                                 what + " mark");
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        log.clear();
+        press(widget.get(), rect.center());
+        const QStringList expected = usable && each != mood ? QStringList {QStringLiteral("mood %1").arg(int(each))}
+                                                            : QStringList {};
+        QVERIFY2(log == expected, qPrintable(what + QStringLiteral(": ") + log.join(QStringLiteral(", "))));
+    }
+    QCOMPARE(Settings::moodFilter(collection), mood);
 }
 
 void TestMoodSelectWidget::cursorShapes_data()

@@ -809,9 +809,6 @@ void TestPaletteFile::chips_data()
                       + "\" page-index=\"1\" row-index=\"2\" color-code=\"A-2\"/></chip>")
         << QStringLiteral("(1,0) A 12; \"Loaded\"");
     QTest::newRow("empty chip") << QByteArray("<chip row=\"0\" col=\"1\"/>") << noChips;
-    QTest::newRow("a cell twice: the later wins")
-        << entryChip(2, 2, uuidA, 1, 1, QStringLiteral("A-1")) + entryChip(2, 2, uuidB, 1, 1, QStringLiteral("B-1"))
-        << QStringLiteral("(2,2) B 11; \"Loaded\"");
     QTest::newRow("same ids, two collections")
         << entryChip(0, 0, uuidA, 1, 1, QStringLiteral("A-1")) + entryChip(0, 1, uuidB, 1, 1, QStringLiteral("B-1"))
         << QStringLiteral("(0,0) A 11; (1,0) B 11; \"Loaded\"");
@@ -846,7 +843,13 @@ void TestPaletteFile::chipsLeftOut_data()
     const QString unknown = QStringLiteral("{00000000-0000-4000-8000-000000000001}");
     const QString notInstalled = QStringLiteral("Collection not installed here: ");
     const QString notFound = QStringLiteral("Colour no longer found in its collection: ");
+    const QString unreadable = QStringLiteral("Place or entry that cannot be read: ");
+    const QString replaced = QStringLiteral("Colour replaced by a later one for the same place: ");
     const QString noneInstalled = QStringLiteral("None of the colours in \"%1\" is installed here.");
+    const QString noneFound = QStringLiteral("None of the colours in \"%1\" is found in its collection any longer.");
+    const QString noneReadable = QStringLiteral("None of the colours in \"%1\" can be read.");
+    const QString noneForReasons =
+        QStringLiteral("None of the colours in \"%1\" could be loaded, for the reasons below.");
     const QString loadedWithout = QStringLiteral("My palette was loaded from \"%1\" without %2 of its %3 colours.");
     QTest::newRow("3.0, every collection unknown")
         << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
@@ -854,7 +857,42 @@ void TestPaletteFile::chipsLeftOut_data()
         << before << true << QStringList {noneInstalled, notInstalled + QLatin1Char('2')};
     QTest::newRow("2.0, no code in the collection")
         << document("<chip row=\"0\" col=\"0\">X-1</chip><chip row=\"0\" col=\"1\">X-2</chip>", "2.0", "SYS-A")
-        << before << true << QStringList {noneInstalled, notFound + QLatin1Char('2')};
+        << before << true << QStringList {noneFound, notFound + QLatin1Char('2')};
+    QTest::newRow("3.0, every colour gone")
+        << document(entryChip(0, 0, uuidA, 1, 9, QStringLiteral("A-9"))
+                    + entryChip(0, 1, uuidA, 1, 1, QStringLiteral("B-1")))
+        << before << true << QStringList {noneFound, notFound + QLatin1Char('2')};
+    QTest::newRow("every entry unreadable")
+        << document(entryChip(4, 0, uuidA, 1, 1, QStringLiteral("A-1")) + QByteArray("<chip row=\"0\" col=\"1\"/>"))
+        << before << true << QStringList {noneReadable, unreadable + QLatin1Char('2')};
+    QTest::newRow("none found, for several reasons")
+        << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(0, 1, uuidA, 1, 9, QStringLiteral("A-9"))
+                    + entryChip(0, 6, uuidA, 1, 1, QStringLiteral("A-1")))
+        << before << true
+        << QStringList {noneForReasons, notInstalled + QLatin1Char('1'), notFound + QLatin1Char('1'),
+                        unreadable + QLatin1Char('1')};
+    QTest::newRow("a cell twice: the later wins, the earlier is left out")
+        << document(entryChip(2, 2, uuidA, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(2, 2, uuidB, 1, 1, QStringLiteral("B-1")))
+        << QStringLiteral("(2,2) B 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("1"), QStringLiteral("2")),
+                        replaced + QLatin1Char('1')};
+    QTest::newRow("a cell three times, beside another")
+        << document(entryChip(2, 2, uuidA, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(0, 0, uuidA, 1, 2, QStringLiteral("A-2"))
+                    + entryChip(2, 2, uuidB, 1, 1, QStringLiteral("B-1"))
+                    + entryChip(2, 2, uuidA, 1, 1, QStringLiteral("A-1")))
+        << QStringLiteral("(0,0) A 12; (2,2) A 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("2"), QStringLiteral("4")),
+                        replaced + QLatin1Char('2')};
+    // A later chip that is not found replaces nothing.
+    QTest::newRow("a cell twice, the later not found")
+        << document(entryChip(2, 2, uuidA, 1, 1, QStringLiteral("A-1"))
+                    + entryChip(2, 2, uuidA, 1, 9, QStringLiteral("A-9")))
+        << QStringLiteral("(2,2) A 11; \"Loaded\"") << false
+        << QStringList {loadedWithout.arg(QStringLiteral("%1"), QStringLiteral("1"), QStringLiteral("2")),
+                        notFound + QLatin1Char('1')};
     QTest::newRow("one of two found")
         << document(entryChip(0, 0, unknown, 1, 1, QStringLiteral("A-1"))
                     + entryChip(2, 3, uuidB, 1, 1, QStringLiteral("B-1")))
