@@ -195,6 +195,7 @@ private:
                              .arg(lightReflectance(colors.last()))};
         page.id = m_file.addPage(m_spec.info->dbId, record);
         page.name = record.names.first();
+        page.caption = record.names.at(3);
 
         for (int i = 0; i < n; ++i) {
             const SampleColor &color = colors.at(i);
@@ -1228,7 +1229,7 @@ HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &
         const RowInfo &row = range.pages.first().rows.first();
         page.exampleCode = row.code;
         page.exampleName = row.name;
-        page.exampleCard = range.pages.first().name;
+        page.exampleCard = range.pages.first().caption;
     }
     return page;
 }
