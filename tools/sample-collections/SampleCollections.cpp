@@ -1056,7 +1056,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
     writeTrendGroup(file, lantern.dbId, QStringLiteral("Lantern Night"), true, 3,
                     {rowChip(la, 3, Mood::Rich, Variant::First, 2, QStringLiteral("Flame")),
                      rowChip(la, 2, Mood::Warm, Variant::First, 3, QStringLiteral("Ember")),
-                     rowChip(la, 10, Mood::Rich, Variant::First, 4, QStringLiteral("Night Sky")),
+                     rowChip(la, 10, Mood::Rich, Variant::First, 4, QStringLiteral("Indigo")),
                      rowChip(la, 12, Mood::Fresh, Variant::First, 2, QStringLiteral("Firefly"))});
 
     // Products of the file and their groups.
