@@ -1006,9 +1006,8 @@ void TestSampleCollections::trendsPageShowsWholeNames()
                 continue;
             const QRect first = Velmar::ColorTrendsetViewport::firstLabelRect(
                 rect, metrics.size(Qt::TextSingleLine, chip.name1()));
-            // The second name is painted a pixel below the place the layout
-            // keeps for it, one line high.
-            const QRect second(QPoint(first.left(), first.bottom() + 2), first.size());
+            const QRect second = Velmar::ColorTrendsetViewport::paintedSecondLabelRect(
+                first, metrics.size(Qt::TextSingleLine, chip.name2()));
             for (const QRect &label : {first, second}) {
                 QVERIFY2(label.top() > visibleBottom || label.bottom() <= visibleBottom,
                          qPrintable(QStringLiteral("%1 of %2: a name line from y %3 to %4 is cut at %5")
