@@ -188,7 +188,9 @@ private:
         record.names = {pageName(family, moodWord, plan),
                         QStringLiteral("Segment %1, %2").arg(plan.segment).arg(QLatin1String(moodName(plan.mood))),
                         exterior ? QStringLiteral("Exterior") : QStringLiteral("Interior"),
-                        QStringLiteral("%1-%2").arg(plan.segment, 2, 10, QLatin1Char('0')).arg(rowNumber(plan.mood, sequence + 1))};
+                        QStringLiteral("%1-%2")
+                            .arg(plan.segment, 2, 10, QLatin1Char('0'))
+                            .arg(rowNumber(plan.mood, sequence + 1))};
         record.extras = {QStringLiteral("Hue %1°").arg(qRound(hue) % 360),
                          QStringLiteral("LRV %1 to %2")
                              .arg(lightReflectance(colors.first()))
