@@ -63,7 +63,9 @@ QRect strokeRect(const QRect &rect)
     return QRect(rect.topLeft(), QPoint(rect.right() - 1, rect.bottom() - 1));
 }
 
-QString captionText(const DB::ColorPage &page)
+} // namespace
+
+QString CardRollerWidget::captionText(const DB::ColorPage &page)
 {
     const QVector<qint64> order = DB::pageNameDisplayOrder();
     QString name;
@@ -73,8 +75,6 @@ QString captionText(const DB::ColorPage &page)
         name = QStringLiteral("%1").arg(page.pageIndex);
     return name;
 }
-
-} // namespace
 
 CardRollerWidget::CardRollerWidget(QWidget *parent)
     : QWidget(parent)

@@ -48,6 +48,9 @@ public:
     // The chips of a page with rowCount rows inside the card's frame, top to
     // bottom with one pixel between them; the last one takes the remainder.
     static QVector<QRect> chipRectsFor(const QRect &cardRect, int rowCount);
+    // A card's caption before eliding: the page's name in the first column
+    // of the loaded page display order, else its page index.
+    static QString captionText(const DB::ColorPage &page);
 
     // The geometry of the last resize (null before the first one).
     QRect cardRect(int card) const;

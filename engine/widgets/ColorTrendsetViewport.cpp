@@ -79,6 +79,11 @@ QRect ColorTrendsetViewport::secondLabelRect(const QRect &firstLabel, const QSiz
                  QPoint(firstLabel.left() + textSize.width() - 1, firstLabel.bottom() + textSize.height()));
 }
 
+QRect ColorTrendsetViewport::paintedSecondLabelRect(const QRect &firstLabel, const QSize &textSize)
+{
+    return QRect(QPoint(firstLabel.left(), firstLabel.bottom() + 2), QSize(textSize.width(), firstLabel.height()));
+}
+
 void ColorTrendsetViewport::relayout()
 {
     inRelayout = true;
@@ -279,7 +284,7 @@ void ColorTrendsetViewport::paintEvent(QPaintEvent *)
             const QSize s1 = textSize(fi, entry.name1());
             const QSize s2 = textSize(fi, entry.name2());
             const QRect label1 = firstLabelRect(c, s1);
-            const QRect label2(QPoint(label1.left(), label1.bottom() + 2), QSize(s2.width(), label1.height()));
+            const QRect label2 = paintedSecondLabelRect(label1, s2);
             for (int pass = 0; pass < 2; ++pass) {
                 painter.drawText(QRectF(label1), entry.name1(), QTextOption());
                 painter.drawText(QRectF(label2), entry.name2(), QTextOption());

@@ -54,6 +54,9 @@ public:
     // Where a chip's two names go, as the layout reserves them.
     static QRect firstLabelRect(const QRect &chip, const QSize &textSize);
     static QRect secondLabelRect(const QRect &firstLabel, const QSize &textSize);
+    // Where the second name is painted: a pixel lower than the layout keeps
+    // it, as high as the first name.
+    static QRect paintedSecondLabelRect(const QRect &firstLabel, const QSize &textSize);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

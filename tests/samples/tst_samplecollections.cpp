@@ -20,7 +20,12 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
+#include "settings/Settings.h"
 #include "widgets/CardRollerWidget.h"
+#include "widgets/ColorTrendsetViewport.h"
+#include "widgets/ColorTrendsetWidget.h"
+#include "widgets/MainWidget.h"
+#include "widgets/TexturesViewport.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +39,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace DB = Velmar::DB;
@@ -230,6 +236,26 @@ QVector<DB::ColorPage> rolledPages(const QUuid &collection, int mood, int bound)
     return rolled;
 }
 
+// Where the picker puts its parts: the layout of a main widget of the
+// picker's size.
+const Velmar::MainWidgetLayout &pickerLayout()
+{
+    static const Velmar::MainWidgetLayout layout = [] {
+        Velmar::MainWidget *slot = nullptr;
+        Velmar::MainWidget widget(&slot);
+        return widget.currentLayout();
+    }();
+    return layout;
+}
+
+// Makes the collection the one the picker shows, as choosing it does.
+void showCollection(const QUuid &collection)
+{
+    Velmar::Settings::setLastUsedCollection(collection);
+    CollectionSettings::setCurrentCollection(collection);
+    DB::loadNameOrders(collection);
+}
+
 // Names of the cc:Object elements of a CxF3 document.
 QStringList cxfObjectNames(const QByteArray &bytes)
 {
@@ -271,6 +297,8 @@ private slots:
     void pagesResolve();
     void cardCaptionsTellPagesApart_data();
     void cardCaptionsTellPagesApart();
+    void cardCaptionsFitTheirCards_data();
+    void cardCaptionsFitTheirCards();
     void helpLinksOpenAPage_data();
     void helpLinksOpenAPage();
     void helpPagesTellWhatRollingAndSearchDo_data();
@@ -286,8 +314,14 @@ private slots:
     void sintaraSchemes();
     void trendGroups_data();
     void trendGroups();
+    void trendNamesFitTheirChips_data();
+    void trendNamesFitTheirChips();
+    void trendsPageShowsWholeNames_data();
+    void trendsPageShowsWholeNames();
     void textures_data();
     void textures();
+    void texturesTellApart_data();
+    void texturesTellApart();
     void products_data();
     void products();
     void capsureViewAndScan();
@@ -598,6 +632,37 @@ void TestSampleCollections::cardCaptionsTellPagesApart()
     }
 }
 
+void TestSampleCollections::cardCaptionsFitTheirCards_data()
+{
+    addOfferedCollections();
+}
+
+// Every caption fits the narrowest card of the roller as the picker lays it
+// out, so no card shows its name cut short.
+void TestSampleCollections::cardCaptionsFitTheirCards()
+{
+    QFETCH(QUuid, collection);
+    showCollection(collection);
+    const QFont font = Velmar::boldFont(1);
+    const int captionHeight = Velmar::CardRollerWidget::captionHeight(font);
+    const QSize roller = pickerLayout().cardRoller.size();
+    int width = std::numeric_limits<int>::max();
+    for (int card = 0; card < 3; ++card) {
+        const QRect cardRect = Velmar::CardRollerWidget::cardRectFor(card, roller, captionHeight);
+        width = std::min(width, Velmar::CardRollerWidget::captionRectFor(cardRect, captionHeight).width());
+    }
+    const QFontMetrics metrics(font);
+    for (const DB::ColorPage &page : allPages(collection)) {
+        const QString caption = Velmar::CardRollerWidget::captionText(page);
+        const int needed = metrics.size(Qt::TextSingleLine, caption).width();
+        QVERIFY2(needed <= width, qPrintable(QStringLiteral("page %1: \"%2\" needs %3 px, a card caption has %4")
+                                                 .arg(page.pageIndex)
+                                                 .arg(caption)
+                                                 .arg(needed)
+                                                 .arg(width)));
+    }
+}
+
 void TestSampleCollections::helpLinksOpenAPage_data()
 {
     addOfferedCollections();
@@ -885,6 +950,78 @@ void TestSampleCollections::trendGroups()
     QVERIFY2(groups.size() >= 2, "the collection has no group of its own");
 }
 
+void TestSampleCollections::trendNamesFitTheirChips_data()
+{
+    addOfferedCollections();
+}
+
+// Both names of every trend chip are no wider than the chip: the chips stand
+// in a regular grid and the names of neighbouring chips keep apart.
+void TestSampleCollections::trendNamesFitTheirChips()
+{
+    QFETCH(QUuid, collection);
+    const int chipWidth = CollectionSettings::colorTrendsetChipSize(collection).width();
+    const QFontMetrics metrics(Velmar::italicFont(2));
+    QHash<qint64, DB::ColorTrendsetGroup> groups;
+    QCOMPARE(DB::getColorTrendsetGroups(collection, groups), DB::ResultOk);
+    for (const DB::ColorTrendsetGroup &group : std::as_const(groups)) {
+        for (const DB::ColorTrendsetEntry &chip : group.entries) {
+            for (const QString &name : {chip.name1(), chip.name2()}) {
+                const int needed = metrics.size(Qt::TextSingleLine, name).width();
+                QVERIFY2(needed <= chipWidth, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, the chip is %4")
+                                                             .arg(group.name(), name)
+                                                             .arg(needed)
+                                                             .arg(chipWidth)));
+            }
+        }
+    }
+}
+
+void TestSampleCollections::trendsPageShowsWholeNames_data()
+{
+    addOfferedCollections();
+}
+
+// The trends page as the picker first shows it: the bottom of the visible
+// area may cut a chip (there is more below) but never a line of names.
+void TestSampleCollections::trendsPageShowsWholeNames()
+{
+    QFETCH(QUuid, collection);
+    showCollection(collection);
+    Velmar::ColorTrendsetWidget page(nullptr);
+    page.resize(pickerLayout().tabPage.size());
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.updateBackground();
+    const Velmar::ColorTrendsetViewport *view = page.trendsetView();
+    const int visibleBottom = page.viewport()->height() - 1;
+    QHash<qint64, DB::ColorTrendsetGroup> groups;
+    QCOMPARE(DB::getColorTrendsetGroups(collection, groups), DB::ResultOk);
+    const QFontMetrics metrics(Velmar::italicFont(2));
+    int shown = 0;
+    for (const qint64 g : view->groupIds()) {
+        for (const DB::ColorTrendsetEntry &chip : groups.value(g).entries) {
+            const QRect rect = view->chipRect(g, chip.id);
+            if (rect.isNull())
+                continue;
+            const QRect first = Velmar::ColorTrendsetViewport::firstLabelRect(
+                rect, metrics.size(Qt::TextSingleLine, chip.name1()));
+            const QRect second = Velmar::ColorTrendsetViewport::paintedSecondLabelRect(
+                first, metrics.size(Qt::TextSingleLine, chip.name2()));
+            for (const QRect &label : {first, second}) {
+                QVERIFY2(label.top() > visibleBottom || label.bottom() <= visibleBottom,
+                         qPrintable(QStringLiteral("%1 of %2: a name line from y %3 to %4 is cut at %5")
+                                        .arg(chip.name1(), groups.value(g).name())
+                                        .arg(label.top())
+                                        .arg(label.bottom())
+                                        .arg(visibleBottom)));
+                shown += label.bottom() <= visibleBottom ? 1 : 0;
+            }
+        }
+    }
+    QVERIFY2(shown > 0, "the first screen shows no chip names");
+}
+
 void TestSampleCollections::textures_data()
 {
     addOfferedCollections();
@@ -914,6 +1051,44 @@ void TestSampleCollections::textures()
             QVERIFY2(image.width() >= tile.width() && image.height() >= tile.height(),
                      "a texture is smaller than the tile it fills");
         }
+    }
+}
+
+void TestSampleCollections::texturesTellApart_data()
+{
+    addOfferedCollections();
+}
+
+// The textures a collection offers differ in name and in picture, and each
+// name fits under its tile.
+void TestSampleCollections::texturesTellApart()
+{
+    QFETCH(QUuid, collection);
+    QHash<qint64, DB::Texture> textures;
+    QCOMPARE(DB::getTextures(collection, textures), DB::ResultOk);
+    const QSize tile = CollectionSettings::textureSize(collection, QSize(148, 96));
+    const int nameWidth = Velmar::TexturesViewport::nameRect(QRect(QPoint(0, 0), tile)).width();
+    const QFontMetrics metrics(Velmar::italicFont(2));
+    QHash<QString, qint64> byName;
+    QVector<QPair<qint64, QImage>> images;
+    for (auto it = textures.cbegin(); it != textures.cend(); ++it) {
+        const QString name = it.value().name();
+        QVERIFY2(!byName.contains(name), qPrintable(QStringLiteral("textures %1 and %2 are both called \"%3\"")
+                                                        .arg(byName.value(name))
+                                                        .arg(it.key())
+                                                        .arg(name)));
+        byName.insert(name, it.key());
+        for (const auto &seen : std::as_const(images)) {
+            QVERIFY2(seen.second != it.value().image, qPrintable(QStringLiteral("textures %1 and %2 look alike")
+                                                                     .arg(seen.first)
+                                                                     .arg(it.key())));
+        }
+        images.append({it.key(), it.value().image});
+        const int needed = metrics.size(Qt::TextSingleLine, name).width();
+        QVERIFY2(needed <= nameWidth, qPrintable(QStringLiteral("\"%1\" needs %2 px, a tile is %3")
+                                                     .arg(name)
+                                                     .arg(needed)
+                                                     .arg(nameWidth)));
     }
 }
 

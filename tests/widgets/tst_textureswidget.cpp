@@ -48,6 +48,7 @@ struct FixtureOptions
     QString collectionTextureSize; // "texture.size" of A; none when empty
     QString globalTextureSize;     // of the global collection
     QString change;                // for finishFixtureWithChange
+    QStringList tileNames = page1Names; // the names of page 1's tiles
 };
 
 QImage filledImage(const QColor &color, const QSize &size = textureImageSize)
@@ -145,6 +146,8 @@ private slots:
     void pageWithoutTiles();
 
     void paintsTintedTiles();
+    void namesStayUnderTheirTiles_data();
+    void namesStayUnderTheirTiles();
     void slotsRefreshWhatChanged();
     void backgroundPiece_data();
     void backgroundPiece();
@@ -218,11 +221,11 @@ bool TestTexturesWidget::writeFixture(const FixtureOptions &options)
                                                        {QStringLiteral("NAME"), QStringLiteral("broken")},
                                                        {QStringLiteral("IMAGE"), QByteArray("not an image")},
                                                        {QStringLiteral("BASE_ALPHA"), 1.0}});
-    file.addTextureMap(m_white, page1, 0.5, page1Names.at(0));
-    file.addTextureMap(m_grey, page1, 1.0, page1Names.at(1));
-    file.addTextureMap(m_other, page1, 0.5, page1Names.at(2));
-    file.addTextureMap(m_broken, page1, 0.5, page1Names.at(3));
-    file.addTextureMap(m_white, page1, 1.5, page1Names.at(4));
+    file.addTextureMap(m_white, page1, 0.5, options.tileNames.at(0));
+    file.addTextureMap(m_grey, page1, 1.0, options.tileNames.at(1));
+    file.addTextureMap(m_other, page1, 0.5, options.tileNames.at(2));
+    file.addTextureMap(m_broken, page1, 0.5, options.tileNames.at(3));
+    file.addTextureMap(m_white, page1, 1.5, options.tileNames.at(4));
     file.addTextureMap(m_grey, page2, 0.0, QStringLiteral("Plain"));
     file.addTextureMap(m_white, page2, -0.5, QStringLiteral("Under"));
     file.addTextureMap(m_other, pageB, 1.0, QStringLiteral("B's own"));
@@ -534,6 +537,44 @@ void TestTexturesWidget::paintsTintedTiles()
                  qPrintable(QStringLiteral("%1: %2 bright pixels under the tile").arg(expected.name).arg(bright)));
     }
     Q_UNUSED(tint);
+}
+
+void TestTexturesWidget::namesStayUnderTheirTiles_data()
+{
+    QTest::addColumn<int>("tile"); // on page 1, in reading order
+    QTest::newRow("first of a line") << 0;
+    QTest::newRow("middle of a line") << 1;
+}
+
+// A name wider than its tile is cut at the tile's edges: the gap to the
+// next tile stays as it was.
+void TestTexturesWidget::namesStayUnderTheirTiles()
+{
+    QFETCH(int, tile);
+    FixtureOptions options;
+    const QString longName = QStringLiteral("Weathered limewash over rough-cast render, north side");
+    options.tileNames[tile] = longName;
+    QVERIFY(writeFixture(options));
+    auto viewport = newViewport(500);
+    const QImage image = paint(*viewport);
+    const auto tiles = tilesInOrder(*viewport);
+    const QRect cell = TexturesViewport::nameRect(tiles.at(tile).first);
+    const QRect next = TexturesViewport::nameRect(tiles.at(tile + 1).first);
+    const QFontMetrics metrics(Velmar::italicFont(2));
+    QVERIFY2(metrics.horizontalAdvance(longName) > next.right() - cell.left(),
+             "the name is not long enough to reach the next tile's name");
+    QVERIFY2(brightPixels(image, cell) > 0, "the long name is not drawn");
+    // The name's line; the cell reaches down to the next line's tiles.
+    const QRect gap(QPoint(cell.right() + 1, cell.top()), QPoint(next.left() - 1, cell.top() + metrics.height() - 1));
+    for (int y = gap.top(); y <= gap.bottom(); ++y) {
+        for (int x = gap.left(); x <= gap.right(); ++x) {
+            QVERIFY2(image.pixelColor(x, y) == backgroundColor,
+                     qPrintable(QStringLiteral("(%1, %2) between the tiles is %3")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(describeColor(image.pixelColor(x, y)))));
+        }
+    }
 }
 
 // A new row only tints again; a new page or collection places new tiles.

@@ -278,10 +278,10 @@ QString filterItem(const HelpPage &page)
 QString searchItem(const HelpPage &page)
 {
     return QStringLiteral("Type a colour's code, such as %1, or its full name, such as %2, into the search field"
-                          " and press <kbd>Enter</kbd> to go to that colour; a card's name, such as %3, goes to"
-                          " that card. Letter case does not matter, but the search compares whole codes and"
-                          " names: part of a code or name finds nothing. While you type, the field fills in the"
-                          " rest of a code or name that begins with the letters typed.")
+                          " and press <kbd>Enter</kbd> to go to that colour; a card's number, shown above the"
+                          " card, such as %3, goes to that card. Letter case does not matter, but the search"
+                          " compares whole codes and names: part of a code or name finds nothing. While you type,"
+                          " the field fills in the rest of a code or name that begins with the letters typed.")
         .arg(marked("code", "example-code", page.exampleCode), marked("code", "example-name", page.exampleName),
              marked("code", "example-card", page.exampleCard));
 }

@@ -48,8 +48,8 @@ struct HelpPage
     // Sintara collection has none) and the exterior box.
     bool moodButtons = true;
     bool exteriorFilter = false;
-    // One colour's code and full name, and its card's name: what the search
-    // finds.
+    // One colour's code and full name, and its card's caption: what the
+    // search finds.
     QString exampleCode;
     QString exampleName;
     QString exampleCard;

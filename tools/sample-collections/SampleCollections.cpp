@@ -110,14 +110,19 @@ QString cardMarker(const PagePlan &plan)
     return QString();
 }
 
-// "Rosehip Breeze", or "Rosehip 1 Breeze" among several cards of a mood:
-// the card roller cuts names at about a dozen letters, so what tells two
-// cards apart comes first.
+// "Rosehip Breeze", or "Rosehip 1 Breeze" among several cards of a mood.
 QString pageName(const QString &family, const QString &moodWord, const PagePlan &plan)
 {
     const QString marker = cardMarker(plan);
     return marker.isEmpty() ? family + QLatin1Char(' ') + moodWord
                             : family + QLatin1Char(' ') + marker + QLatin1Char(' ') + moodWord;
+}
+
+// "302": the mood and the colour's place among that mood's colours of its
+// segment.
+QString rowNumber(int mood, int sequence)
+{
+    return QStringLiteral("%1%2").arg(mood).arg(sequence, 2, 10, QLatin1Char('0'));
 }
 
 class RangeWriter
@@ -163,6 +168,7 @@ private:
         page.mood = plan.mood;
         page.exterior = exterior;
         page.variant = plan.variant;
+        int &sequence = m_sequence[plan.segment * 10 + plan.mood];
 
         const int n = m_spec.rowsPerPage;
         QVector<SampleColor> colors;
@@ -177,17 +183,22 @@ private:
         record.segment = plan.segment;
         record.exterior = exterior;
         record.mood = plan.mood;
+        // NAME3, the card's caption in the roller: the number of its first
+        // colour, short enough for the narrow side cards.
         record.names = {pageName(family, moodWord, plan),
                         QStringLiteral("Segment %1, %2").arg(plan.segment).arg(QLatin1String(moodName(plan.mood))),
-                        exterior ? QStringLiteral("Exterior") : QStringLiteral("Interior")};
+                        exterior ? QStringLiteral("Exterior") : QStringLiteral("Interior"),
+                        QStringLiteral("%1-%2")
+                            .arg(plan.segment, 2, 10, QLatin1Char('0'))
+                            .arg(rowNumber(plan.mood, sequence + 1))};
         record.extras = {QStringLiteral("Hue %1°").arg(qRound(hue) % 360),
                          QStringLiteral("LRV %1 to %2")
                              .arg(lightReflectance(colors.first()))
                              .arg(lightReflectance(colors.last()))};
         page.id = m_file.addPage(m_spec.info->dbId, record);
         page.name = record.names.first();
+        page.caption = record.names.at(3);
 
-        int &sequence = m_sequence[plan.segment * 10 + plan.mood];
         for (int i = 0; i < n; ++i) {
             const SampleColor &color = colors.at(i);
             RowInfo row;
@@ -200,7 +211,7 @@ private:
             row.neutral = plan.mood == Mood::Neutral;
             row.white = plan.mood == Mood::OffWhite && color.L >= 93.0;
             row.mto = m_spec.mtoChroma > 0.0 && color.chroma() >= m_spec.mtoChroma;
-            const QString number = QStringLiteral("%1%2").arg(plan.mood).arg(++sequence, 2, 10, QLatin1Char('0'));
+            const QString number = rowNumber(plan.mood, ++sequence);
             row.code = QStringLiteral("%1 %2-%3")
                            .arg(m_spec.codePrefix)
                            .arg(plan.segment, 2, 10, QLatin1Char('0'))
@@ -520,8 +531,8 @@ struct SettingsPlan
     QString deltaIntervals;
     QString slug; // for the links
     QString helpFolder; // holds the help pages; empty: the library's folder
-    QVariantList pageSearch {0, 1};
-    QVariantList pageDisplay {0, 1};
+    QVariantList pageSearch {0, 1, 3};
+    QVariantList pageDisplay {3, 0};
     QVariantList rowSearch {0, 2};
     QVariantList rowDisplay {0, 1};
     QVariantList rowExtra {0, 1};
@@ -676,6 +687,8 @@ void writeTextureMap(CollectionFileBuilder &file, const Range &range, const Text
     }
 }
 
+// A trend chip is named below it in two lines, each no wider than the chip:
+// a row's code and the trend's short name for it, or two such names.
 struct TrendChip
 {
     const RowInfo *row = nullptr;
@@ -691,18 +704,19 @@ void writeTrendGroup(CollectionFileBuilder &file, qint64 collectionId, const QSt
     int chipOrder = 0;
     for (const TrendChip &chip : chips) {
         if (chip.row) {
-            file.addTrendsetEntry(group, chip.row->id, chip.row->code, chip.row->name,
-                                  chip.row->color.color(), ++chipOrder);
+            file.addTrendsetEntry(group, chip.row->id, chip.row->code, chip.name2, chip.row->color.color(),
+                                  ++chipOrder);
         } else {
             file.addTrendsetEntry(group, 0, chip.name1, chip.name2, chip.color, ++chipOrder);
         }
     }
 }
 
-TrendChip rowChip(const Range &range, int segment, int mood, Variant variant, int rowIndex)
+TrendChip rowChip(const Range &range, int segment, int mood, Variant variant, int rowIndex, const QString &name)
 {
     TrendChip chip;
     chip.row = range.row(segment, mood, variant, rowIndex);
+    chip.name2 = name;
     return chip;
 }
 
@@ -850,7 +864,8 @@ SettingsPlan baseSettings(const QString &slug, const Options &options)
                         QStringLiteral("PageOfProducts")};
     plan.schemes = {QStringLiteral("harmonic"), QStringLiteral("contrast"), QStringLiteral("wide contrast"),
                     QStringLiteral("dynamic"), QStringLiteral("dramatic"), QStringLiteral("neutral")};
-    plan.chipSize = QSize(64, 48);
+    // Trend chips wide enough for the codes written under them.
+    plan.chipSize = QSize(68, 48);
     plan.deltaIntervals = QStringLiteral("3,6,12");
     plan.slug = slug;
     if (!options.demoFolder.isEmpty())
@@ -922,7 +937,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
     facadeSettings.tooltipIndices = true;
     facadeSettings.tabBarPages = {QStringLiteral("PageOfProducts"), QStringLiteral("PageOfTextures"),
                                   QStringLiteral("PageOfColorTrendset")};
-    facadeSettings.chipSize = QSize(72, 40);
+    facadeSettings.chipSize = QSize(72, 48);
     facadeSettings.deltaIntervals = QStringLiteral("2.5,5,10");
     writeSettings(file, facades.dbId, facadeSettings);
     writeTextsAndTheme(file, facadeSpec);
@@ -947,7 +962,7 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
     glazeSettings.schemes = {QStringLiteral("contrast"), QStringLiteral("wide contrast")};
     glazeSettings.tabBarPages = {QStringLiteral("PageOfColorTrendset"), QStringLiteral("PageOfProducts"),
                                  QStringLiteral("PageOfTextures")};
-    glazeSettings.chipSize = QSize(56, 56);
+    glazeSettings.chipSize = QSize(68, 56);
     writeSettings(file, lantern.dbId, glazeSettings);
     writeTextsAndTheme(file, glazeSpec);
     writeSintaraSchemes(file, content.lantern);
@@ -1014,26 +1029,37 @@ bool writeGlobalFile(const QString &path, const Options &options, GlobalFileCont
     const Range &fa = content.facades;
     const Range &la = content.lantern;
     writeTrendGroup(file, 0, QStringLiteral("Salt Air"), true, 1,
-                    {rowChip(in, 7, Mood::Calm, Variant::First, 2), rowChip(in, 8, Mood::Calm, Variant::Second, 3),
-                     rowChip(in, 3, Mood::OffWhite, Variant::First, 1), rowChip(fa, 9, Mood::Neutral, Variant::Exterior, 3),
-                     rowChip(in, 9, Mood::Neutral, Variant::First, 5),
-                     freeChip(QStringLiteral("Driftwood"), QStringLiteral("Trend colour"), 63.0, 11.0, 70.0)});
+                    {rowChip(in, 7, Mood::Calm, Variant::First, 2, QStringLiteral("Sea Glass")),
+                     rowChip(in, 8, Mood::Calm, Variant::Second, 3, QStringLiteral("Sea Fret")),
+                     rowChip(in, 3, Mood::OffWhite, Variant::First, 1, QStringLiteral("Oyster")),
+                     rowChip(fa, 9, Mood::Neutral, Variant::Exterior, 3, QStringLiteral("Pewter")),
+                     rowChip(in, 9, Mood::Neutral, Variant::First, 5, QStringLiteral("Slipway")),
+                     freeChip(QStringLiteral("Driftwood"), QStringLiteral("Trend"), 63.0, 11.0, 70.0)});
     writeTrendGroup(file, 0, QStringLiteral("Northern Light"), false, 2,
-                    {rowChip(in, 3, Mood::Fresh, Variant::First, 2), rowChip(in, 4, Mood::Fresh, Variant::Second, 3),
-                     rowChip(in, 9, Mood::Rich, Variant::First, 4), rowChip(in, 10, Mood::Rich, Variant::First, 5),
-                     freeChip(QStringLiteral("Aurora"), QStringLiteral("Trend colour"), 70.0, 38.0, 165.0)});
+                    {rowChip(in, 3, Mood::Fresh, Variant::First, 2, QStringLiteral("Polar Sun")),
+                     rowChip(in, 4, Mood::Fresh, Variant::Second, 3, QStringLiteral("Fjord Ice")),
+                     rowChip(in, 9, Mood::Rich, Variant::First, 4, QStringLiteral("Midnight")),
+                     rowChip(in, 10, Mood::Rich, Variant::First, 5, QStringLiteral("Night Sky")),
+                     freeChip(QStringLiteral("Aurora"), QStringLiteral("Trend"), 70.0, 38.0, 165.0)});
     writeTrendGroup(file, interiors.dbId, QStringLiteral("Quiet Rooms"), true, 3,
-                    {rowChip(in, 1, Mood::Calm, Variant::First, 3), rowChip(in, 5, Mood::Calm, Variant::First, 3),
-                     rowChip(in, 11, Mood::Calm, Variant::Second, 4), rowChip(in, 6, Mood::Neutral, Variant::First, 2)});
+                    {rowChip(in, 1, Mood::Calm, Variant::First, 3, QStringLiteral("Blush")),
+                     rowChip(in, 5, Mood::Calm, Variant::First, 3, QStringLiteral("Lichen")),
+                     rowChip(in, 11, Mood::Calm, Variant::Second, 4, QStringLiteral("Heath")),
+                     rowChip(in, 6, Mood::Neutral, Variant::First, 2, QStringLiteral("Linen"))});
     writeTrendGroup(file, interiors.dbId, QStringLiteral("Harbour Kitchen"), false, 4,
-                    {rowChip(in, 8, Mood::Rich, Variant::First, 5), rowChip(in, 2, Mood::Warm, Variant::First, 3),
-                     rowChip(in, 3, Mood::Warm, Variant::Second, 2)});
+                    {rowChip(in, 8, Mood::Rich, Variant::First, 5, QStringLiteral("Mussel")),
+                     rowChip(in, 2, Mood::Warm, Variant::First, 3, QStringLiteral("Copper")),
+                     rowChip(in, 3, Mood::Warm, Variant::Second, 2, QStringLiteral("Honey"))});
     writeTrendGroup(file, facades.dbId, QStringLiteral("Painted Quay"), true, 3,
-                    {rowChip(fa, 1, Mood::Rich, Variant::First, 3), rowChip(fa, 8, Mood::Rich, Variant::First, 2),
-                     rowChip(fa, 3, Mood::Warm, Variant::Exterior, 2), rowChip(fa, 5, Mood::OffWhite, Variant::Exterior, 1)});
+                    {rowChip(fa, 1, Mood::Rich, Variant::First, 3, QStringLiteral("Red Boat")),
+                     rowChip(fa, 8, Mood::Rich, Variant::First, 2, QStringLiteral("Navy")),
+                     rowChip(fa, 3, Mood::Warm, Variant::Exterior, 2, QStringLiteral("Ochre")),
+                     rowChip(fa, 5, Mood::OffWhite, Variant::Exterior, 1, QStringLiteral("Limewash"))});
     writeTrendGroup(file, lantern.dbId, QStringLiteral("Lantern Night"), true, 3,
-                    {rowChip(la, 3, Mood::Rich, Variant::First, 2), rowChip(la, 2, Mood::Warm, Variant::First, 3),
-                     rowChip(la, 10, Mood::Rich, Variant::First, 4), rowChip(la, 12, Mood::Fresh, Variant::First, 2)});
+                    {rowChip(la, 3, Mood::Rich, Variant::First, 2, QStringLiteral("Flame")),
+                     rowChip(la, 2, Mood::Warm, Variant::First, 3, QStringLiteral("Ember")),
+                     rowChip(la, 10, Mood::Rich, Variant::First, 4, QStringLiteral("Indigo")),
+                     rowChip(la, 12, Mood::Fresh, Variant::First, 2, QStringLiteral("Firefly"))});
 
     // Products of the file and their groups.
     const qint64 walls = file.addProductGroup(QStringLiteral("Walls and ceilings"));
@@ -1120,11 +1146,11 @@ bool writeSecondFile(const QString &path, const Options &options, Range &meadowR
     settings.tabBarPages = {QStringLiteral("PageOfTextures"), QStringLiteral("PageOfColorTrendset"),
                             QStringLiteral("PageOfProducts")};
     settings.textureSize = QStringLiteral("148,96");
-    settings.chipSize = QSize(60, 44);
+    settings.chipSize = QSize(72, 44);
     settings.deltaIntervals = QStringLiteral("4,8");
     // Other columns than the other collections, in other orders.
-    settings.pageDisplay = {0, 2};
-    settings.pageSearch = {1, 0};
+    settings.pageDisplay = {3, 2, 0};
+    settings.pageSearch = {1, 3, 0};
     settings.rowDisplay = {0, 2};
     settings.rowExtra = {2, 0};
     writeSettings(file, meadow.dbId, settings);
@@ -1133,16 +1159,20 @@ bool writeSecondFile(const QString &path, const Options &options, Range &meadowR
 
     Textures textures;
     writeTexture(file, 0, 0, textures.shared);
-    writeTexture(file, meadow.dbId, 6, textures.own[meadow.dbId]);
+    // Not the shared plaster again: a collection's textures tell apart.
+    writeTexture(file, meadow.dbId, 1, textures.own[meadow.dbId]);
     writeTextureMap(file, meadowRange, textures);
 
     const Range &me = meadowRange;
     writeTrendGroup(file, 0, QStringLiteral("Meadow Walk"), true, 1,
-                    {rowChip(me, 4, Mood::Fresh, Variant::First, 2), rowChip(me, 5, Mood::Calm, Variant::First, 3),
-                     rowChip(me, 6, Mood::Fresh, Variant::First, 4), rowChip(me, 4, Mood::OffWhite, Variant::First, 2)});
+                    {rowChip(me, 4, Mood::Fresh, Variant::First, 2, QStringLiteral("Cowslip")),
+                     rowChip(me, 5, Mood::Calm, Variant::First, 3, QStringLiteral("Nettle")),
+                     rowChip(me, 6, Mood::Fresh, Variant::First, 4, QStringLiteral("Sorrel")),
+                     rowChip(me, 4, Mood::OffWhite, Variant::First, 2, QStringLiteral("Elder"))});
     writeTrendGroup(file, meadow.dbId, QStringLiteral("Hedgerow"), false, 2,
-                    {rowChip(me, 11, Mood::Calm, Variant::First, 3), rowChip(me, 1, Mood::Warm, Variant::First, 4),
-                     freeChip(QStringLiteral("Sloe"), QStringLiteral("Trend colour"), 40.0, 24.0, 320.0)});
+                    {rowChip(me, 11, Mood::Calm, Variant::First, 3, QStringLiteral("Vetch")),
+                     rowChip(me, 1, Mood::Warm, Variant::First, 4, QStringLiteral("Hawthorn")),
+                     freeChip(QStringLiteral("Sloe"), QStringLiteral("Trend"), 40.0, 24.0, 320.0)});
 
     const qint64 garden = file.addProductGroup(QStringLiteral("Garden"));
     const qint64 samples = file.addProductGroup(QStringLiteral("Samples"));
@@ -1201,7 +1231,7 @@ HelpPage helpPage(const QString &slug, const CollectionSpec &spec, const Range &
         const RowInfo &row = range.pages.first().rows.first();
         page.exampleCode = row.code;
         page.exampleName = row.name;
-        page.exampleCard = range.pages.first().name;
+        page.exampleCard = range.pages.first().caption;
     }
     return page;
 }

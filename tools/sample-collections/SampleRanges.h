@@ -59,7 +59,8 @@ struct RowInfo
 struct PageInfo
 {
     qint64 id = 0;
-    QString name; // NAME0
+    QString name;    // NAME0
+    QString caption; // NAME3, shown above the card
     int pageIndex = 0;
     int segment = 0;
     int mood = 0;

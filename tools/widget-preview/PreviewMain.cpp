@@ -1,5 +1,6 @@
 #include "PreviewHost.h"
 #include "PreviewRegistry.h"
+#include "PreviewSelection.h"
 #include "PreviewStage.h"
 
 #include "FixedSizes.h"
@@ -33,9 +34,18 @@ void fillPalette(const QUuid &collection)
 }
 
 // The whole picker as the host dialog shows it, with one filled chip
-// selected in My palette.
+// selected in My palette. VELMAR_PREVIEW_COLLECTION (and the other choices
+// of PreviewSelection.h) picks another collection, VELMAR_PREVIEW_TAB a tab
+// page (1, 2, 4 or 8, as the per-user setting stores it).
 const Preview::Registration picker(QStringLiteral("main"),
-    {mainRect, [](Preview::Stage &stage, const QUuid &collection) {
+    {mainRect, [](Preview::Stage &stage, const QUuid &fallback) {
+         const QUuid collection = qEnvironmentVariableIsSet("VELMAR_PREVIEW_COLLECTION")
+                                      ? Preview::selectFromEnvironment(fallback)
+                                      : fallback;
+         bool ok = false;
+         const int tab = qEnvironmentVariableIntValue("VELMAR_PREVIEW_TAB", &ok);
+         if (ok)
+             Velmar::Settings::setTabPageIndex(collection, tab);
          fillPalette(collection);
          Velmar::MainWidget *widget = Preview::createHostMainWidget(collection);
          stage.place(widget, mainRect());
