@@ -76,8 +76,8 @@ struct GuiPlatform
 // is told only the platforms found. Every wait here is bounded. Platforms
 // whose needs cannot be checked count as unusable. When none is usable,
 // that answer stands for the next ten seconds for the same plug-in folder
-// and the same DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM
-// and XDG_SESSION_TYPE, without a new check.
+// and the same DISPLAY, XAUTHORITY, HOME, WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
+// QT_QPA_PLATFORM and XDG_SESSION_TYPE, without a new check.
 GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
 // The host's main window: the first viewable top-level window of this

@@ -117,7 +117,9 @@ constexpr qint64 failedCheckStandsMs = 10000;
 QByteArrayList checkedSettings(const QString &pluginFolder)
 {
     QByteArrayList settings {QFile::encodeName(pluginFolder)};
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    // Xlib also reads the authority file: XAUTHORITY, else ~/.Xauthority.
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                             "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         settings.append(qEnvironmentVariableIsSet(name) ? '=' + qgetenv(name) : QByteArray());
     return settings;
 }

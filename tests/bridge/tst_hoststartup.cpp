@@ -38,6 +38,27 @@ const QStringList failedThenRetried {QStringLiteral("ShowPickerDialog: 0"),
                                      QStringLiteral("retry: 1"),
                                      QStringLiteral("retry text: ") + text};
 
+// In a case's variables: an X server of the case's own that lets in only
+// clients with its cookie, the authority file that holds the cookie, and
+// the home folder that holds that file as ".Xauthority".
+const QString cookieDisplay = QStringLiteral("{cookie display}");
+const QString cookieFile = QStringLiteral("{cookie file}");
+const QString cookieHome = QStringLiteral("{cookie home}");
+
+// An authority file with one MIT-MAGIC-COOKIE-1 for every display: each
+// field is a big-endian 16-bit length and its bytes.
+bool writeCookie(const QString &path)
+{
+    const auto field = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
+    };
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QByteArray("\xff\xff", 2) + field(QByteArray()) + field(QByteArray())
+                      + field("MIT-MAGIC-COOKIE-1") + field(QByteArray(16, '\x5a')))
+        > 0;
+}
+
 // A display number no X server of this machine listens on.
 const QString deadDisplay = QStringLiteral(":187");
 
@@ -162,8 +183,8 @@ bool tst_HostStartup::listen(FakeDisplayServer &server, Listener listener, const
 tst_HostStartup::Run tst_HostStartup::runHost(const QStringList &variables, const QStringList &options)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
-                             "QT_QPA_PLATFORM_PLUGIN_PATH"})
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE",
+                             "QT_QPA_PLATFORM", "QT_QPA_PLATFORM_PLUGIN_PATH"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_share.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
@@ -382,6 +403,21 @@ void tst_HostStartup::failedCheckStands_data()
     QTest::newRow("silent compositor, then WAYLAND_DISPLAY changed to its path")
         << Listener::Wayland << QStringList {silentSocket} << QStringLiteral("WAYLAND_DISPLAY={runtime}/wl-silent")
         << false << 2;
+    // Xlib reads the authority file that XAUTHORITY names, else HOME's.
+    QTest::newRow("silent X server, then XAUTHORITY changed")
+        << Listener::X11Local << QStringList {silentDisplay, QStringLiteral("XAUTHORITY=/nonexistent/a")}
+        << QStringLiteral("XAUTHORITY=/nonexistent/b") << false << 2;
+    QTest::newRow("silent X server, then HOME changed")
+        << Listener::X11Local << QStringList {silentDisplay, QStringLiteral("HOME=/nonexistent/a")}
+        << QStringLiteral("HOME=/nonexistent/b") << false << 2;
+    QTest::newRow("X server that wants a cookie, then XAUTHORITY with it")
+        << Listener::None
+        << QStringList {QStringLiteral("DISPLAY=") + cookieDisplay, QStringLiteral("XAUTHORITY=/nonexistent/a")}
+        << QStringLiteral("XAUTHORITY=") + cookieFile << true << 0;
+    QTest::newRow("X server that wants a cookie, then HOME with it")
+        << Listener::None
+        << QStringList {QStringLiteral("DISPLAY=") + cookieDisplay, QStringLiteral("HOME=/nonexistent/a")}
+        << QStringLiteral("HOME=") + cookieHome << true << 0;
 }
 
 void tst_HostStartup::failedCheckStands()
@@ -394,12 +430,26 @@ void tst_HostStartup::failedCheckStands()
     if (changed.contains(liveDisplay) && m_liveDisplay.isEmpty())
         QSKIP("Xvfb did not start");
 
-    // GIVEN a display server that never answers
+    // GIVEN a display server that never answers, or one that lets in only
+    // clients with its cookie
     FakeDisplayServer server(FakeDisplayServer::Manner::Silent);
     QString displayNumber;
     QVERIFY(listen(server, listener, QStringLiteral("wl-silent"), &displayNumber));
     variables.replaceInStrings(fakeDisplayNumber, displayNumber);
     changed.replace(fakeDisplayNumber, displayNumber);
+    QTemporaryDir home;
+    std::unique_ptr<VirtualXServer> cookieServer;
+    if (variables.filter(cookieDisplay).size() > 0) {
+        QVERIFY(home.isValid());
+        const QString authority = home.filePath(QStringLiteral(".Xauthority"));
+        QVERIFY(writeCookie(authority));
+        cookieServer = std::make_unique<VirtualXServer>(QStringList {QStringLiteral("-auth"), authority});
+        if (cookieServer->display().isEmpty())
+            QSKIP("Xvfb did not start");
+        variables.replaceInStrings(cookieDisplay, cookieServer->display());
+        changed.replace(cookieFile, authority);
+        changed.replace(cookieHome, home.path());
+    }
     changed.replace(liveDisplay, m_liveDisplay);
     changed.replace(QStringLiteral("{runtime}"), m_runtime.path());
 
@@ -424,7 +474,11 @@ void tst_HostStartup::failedCheckStands()
     else
         expected << QStringLiteral("retry: 0") << QStringLiteral("retry record: unchanged");
     QCOMPARE(run.output, expected);
-    QCOMPARE(run.errors, QByteArray());
+    QByteArray errors = run.errors;
+    // Xlib's own words when the server turns it away.
+    if (cookieServer)
+        errors.replace("Authorization required, but no authorization protocol specified\n\n", "");
+    QCOMPARE(errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     QCOMPARE(server.acceptedCount(), checks);
 }
