@@ -15,12 +15,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using Velmar::Testing::FakeDisplayServer;
 using Velmar::Testing::VirtualXServer;
@@ -169,6 +174,34 @@ int listenAsDisplay(FakeDisplayServer &server, Transport transport)
         return server.listenAsX11Display(FakeDisplayServer::X11Socket::Tcp6);
     }
     return -1;
+}
+
+// Runs work on a thread of its own in a new network namespace whose only
+// device, loopback, is up: 127.0.0.1 and ::1 are the only addresses there,
+// as on a machine without a network. Elsewhere another address of a family
+// can hide a fault with its loopback one. False when this process may not
+// make a namespace (work then has not run).
+bool runInLoopbackOnlyNetwork(const std::function<void()> &work)
+{
+    bool entered = false;
+    std::thread thread([&] {
+        // A new network namespace is the calling thread's alone.
+        if (::unshare(CLONE_NEWNET) != 0)
+            return;
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq request {};
+        std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0
+            && (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        if (!up)
+            return;
+        entered = true;
+        work();
+    });
+    thread.join();
+    return entered;
 }
 
 void setVariable(const char *name, const QString &value)
@@ -459,22 +492,37 @@ void tst_GuiPlatform::x11Server()
     QFETCH(QString, displayName);
     QFETCH(bool, answers);
 
-    FakeDisplayServer fake(mannerOf(server), xServer(server));
-    const int display = listenAsDisplay(fake, transport);
-    QVERIFY2(display >= 0, "no free display number");
-
     // A short bound keeps the silent rows quick; a row that must answer
     // gets one a loaded machine under the sanitizers keeps, since its
     // server only has to be scheduled. The bridge suite checks the export's
     // own bound.
-    const QByteArray name = displayName.arg(display).toLatin1();
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500), answers);
+    int display = -1;
+    bool answered = false;
+    qint64 took = 0;
+    const auto check = [&] {
+        FakeDisplayServer fake(mannerOf(server), xServer(server));
+        display = listenAsDisplay(fake, transport);
+        if (display < 0)
+            return;
+        const QByteArray name = displayName.arg(display).toLatin1();
+        QElapsedTimer clock;
+        clock.start();
+        answered = Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500);
+        took = clock.elapsed();
+    };
+    // IPv6 over loopback where ::1 is the only IPv6 address: a look-up that
+    // asks for configured address families finds nothing there.
+    if (transport != Transport::Tcp6 || !runInLoopbackOnlyNetwork(check)) {
+        if (transport == Transport::Tcp6)
+            qInfo("no network namespace of our own: IPv6 checked beside this machine's other addresses");
+        check();
+    }
+    QVERIFY2(display >= 0, "no free display number");
+    QCOMPARE(answered, answers);
     // A silent row gets 500 ms to connect and 500 ms for the answer; far
     // more means a wait without the bound.
     if (!answers)
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+        QVERIFY2(took < 10000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)
