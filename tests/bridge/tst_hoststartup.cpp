@@ -112,6 +112,8 @@ private slots:
     void hostWithoutWidgetsGetsNoPicker();
     void unansweringDisplayFailsWithinBound_data();
     void unansweringDisplayFailsWithinBound();
+    void handedOverWaylandConnectionUnusable_data();
+    void handedOverWaylandConnectionUnusable();
     void failedCheckStands_data();
     void failedCheckStands();
     void answeringPlatformChosen_data();
@@ -379,6 +381,55 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound()
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     // The second failed call took the first one's answer.
     QCOMPARE(server.acceptedCount(), manner == FakeDisplayServer::Manner::Full ? 0 : 1);
+}
+
+void tst_HostStartup::handedOverWaylandConnectionUnusable_data()
+{
+    QTest::addColumn<QString>("handed"); // for the probe's --wayland-socket
+    QTest::addColumn<QStringList>("variables");
+
+    const QString onDisplay = QStringLiteral("WAYLAND_DISPLAY=wl-answers");
+    const QString given = QStringLiteral("given");
+
+    QTest::newRow("no such descriptor") << given << QStringList {onDisplay, QStringLiteral("WAYLAND_SOCKET=77")};
+    QTest::newRow("not a number") << given << QStringList {onDisplay, QStringLiteral("WAYLAND_SOCKET=wayland-0")};
+    QTest::newRow("descriptor on /dev/null") << QStringLiteral("devnull") << QStringList {onDisplay};
+    QTest::newRow("socket pair whose peer is closed") << QStringLiteral("closed-peer") << QStringList {onDisplay};
+    QTest::newRow("socket pair whose peer never answers") << QStringLiteral("silent-peer") << QStringList {onDisplay};
+    QTest::newRow("wayland named, peer never answers")
+        << QStringLiteral("silent-peer") << QStringList {onDisplay, QStringLiteral("QT_QPA_PLATFORM=wayland")};
+}
+
+void tst_HostStartup::handedOverWaylandConnectionUnusable()
+{
+    QFETCH(QString, handed);
+    QFETCH(QStringList, variables);
+
+    // GIVEN no X server, a compositor answering on WAYLAND_DISPLAY, and a
+    // connection in WAYLAND_SOCKET that no compositor is behind, which the
+    // Wayland client library would take first
+    FakeDisplayServer compositor(FakeDisplayServer::Manner::Responds, waylandRoundTrip());
+    QString unused;
+    QVERIFY(listen(compositor, Listener::Wayland, QStringLiteral("wl-answers"), &unused));
+
+    // WHEN the host calls both exports, then again once a usable platform
+    // is named
+    const Run run = runHost(variables, {QStringLiteral("--picker"), QStringLiteral("--retry-with-platform"),
+                                        QStringLiteral("offscreen"), QStringLiteral("--within"), callBound,
+                                        QStringLiteral("--wayland-socket"), handed});
+    QFile::remove(m_runtime.filePath(QStringLiteral("wl-answers")));
+
+    // THEN each call gave up in time without a word, records untouched, the
+    // host lives on with its WAYLAND_SOCKET, and the later call started the
+    // library; the connection decided, the compositor on WAYLAND_DISPLAY
+    // was never asked
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.output, failedThenRetried + QStringList {QStringLiteral("WAYLAND_SOCKET after: set")});
+    QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
+    QCOMPARE(compositor.acceptedCount(), 0);
 }
 
 void tst_HostStartup::failedCheckStands_data()

@@ -12,9 +12,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using Velmar::Testing::FakeDisplayServer;
 using Velmar::Testing::VirtualXServer;
@@ -49,6 +52,23 @@ enum class XServer {
     PartOfReplyThenCloses,
 };
 enum class Transport { None, Local, Tcp, Tcp6 };
+// What WAYLAND_SOCKET holds: a descriptor and what is behind it.
+enum class Handed {
+    NoSuchDescriptor,
+    NotANumber,
+    Empty,
+    DevNull,
+    DatagramPair,
+    Unconnected,
+    PeerClosed,
+    PeerSilent,
+    PeerAnswers,
+    PeerAnswersThenSendsMore,
+    PeerAnswersLate,
+    PeerReportsError,
+    PeerSendsDoneOnly,
+    PeerDeletesAnotherId,
+};
 
 const QString unset = QStringLiteral("<unset>");
 const QString absolute = QStringLiteral("<absolute>");
@@ -225,6 +245,8 @@ private slots:
     void wayland();
     void platformOrder_data();
     void platformOrder();
+    void handedOverConnection_data();
+    void handedOverConnection();
     void x11Server_data();
     void x11Server();
 
@@ -425,6 +447,162 @@ void tst_GuiPlatform::platformOrder()
     QCOMPARE(found.name, chosen);
     // The check's X connection stays for the application object.
     QCOMPARE(found.connection != nullptr, chosen.contains(QLatin1String("xcb")));
+}
+
+void tst_GuiPlatform::handedOverConnection_data()
+{
+    QTest::addColumn<Handed>("handed");
+    QTest::addColumn<bool>("compositorOnDisplay"); // an answering one on WAYLAND_DISPLAY
+    QTest::addColumn<QString>("chosen");
+
+    const QString wayland = QStringLiteral("wayland");
+    const QString none;
+
+    QTest::newRow("no such descriptor") << Handed::NoSuchDescriptor << true << none;
+    QTest::newRow("not a number") << Handed::NotANumber << true << none;
+    QTest::newRow("empty") << Handed::Empty << true << none;
+    QTest::newRow("descriptor on /dev/null") << Handed::DevNull << true << none;
+    QTest::newRow("datagram socket") << Handed::DatagramPair << true << none;
+    QTest::newRow("socket not connected") << Handed::Unconnected << true << none;
+    QTest::newRow("peer closed") << Handed::PeerClosed << true << none;
+    QTest::newRow("peer never answers") << Handed::PeerSilent << true << none;
+    QTest::newRow("peer answers") << Handed::PeerAnswers << false << wayland;
+    QTest::newRow("peer answers, then sends more") << Handed::PeerAnswersThenSendsMore << false << wayland;
+    QTest::newRow("peer answers after the check gave up") << Handed::PeerAnswersLate << true << none;
+    QTest::newRow("peer reports an error") << Handed::PeerReportsError << true << none;
+    QTest::newRow("peer keeps the callback's id") << Handed::PeerSendsDoneOnly << true << none;
+    QTest::newRow("peer deletes another id") << Handed::PeerDeletesAnotherId << true << none;
+}
+
+void tst_GuiPlatform::handedOverConnection()
+{
+    QFETCH(Handed, handed);
+    QFETCH(bool, compositorOnDisplay);
+    QFETCH(QString, chosen);
+
+    // GIVEN the Wayland plug-in, maybe a compositor answering on
+    // WAYLAND_DISPLAY, and a descriptor in WAYLAND_SOCKET
+    QTemporaryDir runtime;
+    QTemporaryDir pluginFolder;
+    QVERIFY(runtime.isValid() && pluginFolder.isValid());
+    QFile plugin(pluginFolder.filePath(QStringLiteral("libqwayland-egl.so")));
+    QVERIFY(plugin.open(QIODevice::WriteOnly));
+    FakeDisplayServer compositor(FakeDisplayServer::Manner::Responds, compositorAnswer(Compositor::Answers));
+    if (compositorOnDisplay)
+        QVERIFY(compositor.listenOnFile(runtime.filePath(QStringLiteral("wl-test"))));
+
+    int pair[2] = {-1, -1}; // ours, the peer's
+    const auto closePair = qScopeGuard([&] {
+        for (int fd : pair) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    QByteArray descriptor;
+    switch (handed) {
+    case Handed::NoSuchDescriptor:
+        pair[0] = ::dup(0);
+        QVERIFY(pair[0] >= 0);
+        descriptor = QByteArray::number(pair[0]);
+        ::close(std::exchange(pair[0], -1));
+        break;
+    case Handed::NotANumber:
+        descriptor = "0x5";
+        break;
+    case Handed::Empty:
+        break;
+    case Handed::DevNull:
+        pair[0] = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        break;
+    case Handed::DatagramPair:
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+        break;
+    case Handed::Unconnected:
+        pair[0] = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        break;
+    default:
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    }
+    if (pair[0] >= 0)
+        descriptor = QByteArray::number(pair[0]);
+
+    // The compositor's replies to a sync with callback 2, as they come:
+    // done with a serial, then delete_id of the spent callback.
+    const QByteArray done = waylandMessage(2, 0, {41});
+    const QByteArray deleted = waylandMessage(1, 1, {2});
+    const QByteArray more = waylandMessage(1, 1, {7});
+    QByteArray answer;
+    switch (handed) {
+    case Handed::PeerClosed:
+        ::close(std::exchange(pair[1], -1));
+        break;
+    case Handed::PeerAnswers:
+        answer = done + deleted;
+        break;
+    case Handed::PeerAnswersThenSendsMore:
+        answer = done + deleted + more;
+        break;
+    case Handed::PeerReportsError:
+        answer = waylandMessage(1, 0, {1, 1, 4, 0x00646162});
+        break;
+    case Handed::PeerSendsDoneOnly:
+        answer = done;
+        break;
+    case Handed::PeerDeletesAnotherId:
+        answer = done + waylandMessage(1, 1, {3});
+        break;
+    default:
+        break;
+    }
+    if (!answer.isEmpty())
+        QCOMPARE(::write(pair[1], answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
+    const int flags = pair[0] >= 0 ? ::fcntl(pair[0], F_GETFL) : -1;
+
+    qunsetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qputenv("WAYLAND_DISPLAY", "wl-test");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("WAYLAND_SOCKET", descriptor);
+    const auto unsetSocket = qScopeGuard([] { qunsetenv("WAYLAND_SOCKET"); });
+
+    // WHEN the platforms are checked
+    QElapsedTimer clock;
+    clock.start();
+    QString found = Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name;
+    if (handed == Handed::PeerAnswersLate) {
+        // ... and again, with the answer to the first check come meanwhile
+        // (in another plug-in folder, lest the first answer stand)
+        const QByteArray late = done + deleted;
+        QCOMPARE(::write(pair[1], late.constData(), size_t(late.size())), ssize_t(late.size()));
+        QTemporaryDir otherFolder;
+        QFile otherPlugin(otherFolder.filePath(QStringLiteral("libqwayland-egl.so")));
+        QVERIFY(otherPlugin.open(QIODevice::WriteOnly));
+        found = Velmar::Platform::usableGuiPlatform(otherFolder.path()).name;
+    }
+    const qint64 took = clock.elapsed();
+
+    // THEN the handed-over connection alone decides, within the bound, and
+    // it is left as the client library takes it: open, its flags kept, the
+    // peer sent one sync for callback 2 at most, and nothing after our
+    // replies read
+    QCOMPARE(found, chosen);
+    QVERIFY2(took < 10000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    if (pair[0] < 0)
+        return;
+    QCOMPARE(::fcntl(pair[0], F_GETFL), flags);
+    if (pair[1] >= 0) {
+        char sent[64];
+        const ssize_t count = ::recv(pair[1], sent, sizeof sent, MSG_DONTWAIT);
+        const bool connected = handed != Handed::DatagramPair;
+        QCOMPARE(count > 0 ? QByteArray(sent, int(count)) : QByteArray(),
+                 connected ? waylandMessage(1, 0, {2}) : QByteArray());
+    }
+    char left[64];
+    const ssize_t count = ::recv(pair[0], left, sizeof left, MSG_DONTWAIT);
+    if (handed == Handed::PeerAnswersThenSendsMore)
+        QCOMPARE(count > 0 ? QByteArray(left, int(count)) : QByteArray(), more);
+    else if (handed == Handed::PeerAnswers)
+        QCOMPARE(count, ssize_t(-1));
 }
 
 void tst_GuiPlatform::x11Server_data()
