@@ -63,6 +63,7 @@ enum class Handed {
     PeerClosed,
     PeerSilent,
     PeerAnswers,
+    PeerAnswersAfterAFailedCheck,
     PeerAnswersThenSendsMore,
     PeerAnswersLate,
     PeerReportsError,
@@ -467,6 +468,8 @@ void tst_GuiPlatform::handedOverConnection_data()
     QTest::newRow("peer closed") << Handed::PeerClosed << true << none;
     QTest::newRow("peer never answers") << Handed::PeerSilent << true << none;
     QTest::newRow("peer answers") << Handed::PeerAnswers << false << wayland;
+    QTest::newRow("peer answers, a failed check just before")
+        << Handed::PeerAnswersAfterAFailedCheck << false << wayland;
     QTest::newRow("peer answers, then sends more") << Handed::PeerAnswersThenSendsMore << false << wayland;
     QTest::newRow("peer answers after the check gave up") << Handed::PeerAnswersLate << true << none;
     QTest::newRow("peer reports an error") << Handed::PeerReportsError << true << none;
@@ -537,6 +540,7 @@ void tst_GuiPlatform::handedOverConnection()
         ::close(std::exchange(pair[1], -1));
         break;
     case Handed::PeerAnswers:
+    case Handed::PeerAnswersAfterAFailedCheck:
         answer = done + deleted;
         break;
     case Handed::PeerAnswersThenSendsMore:
@@ -564,6 +568,14 @@ void tst_GuiPlatform::handedOverConnection()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qputenv("WAYLAND_SOCKET", descriptor);
     const auto unsetSocket = qScopeGuard([] { qunsetenv("WAYLAND_SOCKET"); });
+
+    // (the failed check of a moment ago, on another connection, does not
+    // stand for this one)
+    if (handed == Handed::PeerAnswersAfterAFailedCheck) {
+        qputenv("WAYLAND_SOCKET", "not a descriptor");
+        QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name, QString());
+        qputenv("WAYLAND_SOCKET", descriptor);
+    }
 
     // WHEN the platforms are checked
     QElapsedTimer clock;
@@ -601,7 +613,7 @@ void tst_GuiPlatform::handedOverConnection()
     const ssize_t count = ::recv(pair[0], left, sizeof left, MSG_DONTWAIT);
     if (handed == Handed::PeerAnswersThenSendsMore)
         QCOMPARE(count > 0 ? QByteArray(left, int(count)) : QByteArray(), more);
-    else if (handed == Handed::PeerAnswers)
+    else if (handed == Handed::PeerAnswers || handed == Handed::PeerAnswersAfterAFailedCheck)
         QCOMPARE(count, ssize_t(-1));
 }
 
