@@ -426,7 +426,8 @@ void tst_HostStartup::handedOverWaylandConnectionUnusable()
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    QCOMPARE(run.output, failedThenRetried + QStringList {QStringLiteral("WAYLAND_SOCKET after: set")});
+    const QStringList expected = failedThenRetried + QStringList {QStringLiteral("WAYLAND_SOCKET after: set")};
+    QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     QCOMPARE(compositor.acceptedCount(), 0);
@@ -539,32 +540,47 @@ void tst_HostStartup::answeringPlatformChosen_data()
     QTest::addColumn<FakeDisplayServer::Manner>("compositor");
     QTest::addColumn<QString>("socketName"); // empty: no compositor
     QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("handed"); // the probe's --wayland-socket, if any
 
     const auto silent = FakeDisplayServer::Manner::Silent;
     const auto closes = FakeDisplayServer::Manner::Closes;
     const QString display = QStringLiteral("DISPLAY=") + liveDisplay;
 
-    QTest::newRow("X server that answers") << silent << QString() << QStringList {display};
+    QTest::newRow("X server that answers") << silent << QString() << QStringList {display} << QString();
     QTest::newRow("xcb named, X server that answers")
-        << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), display};
+        << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), display} << QString();
     QTest::newRow("X11 after a Wayland compositor that closes")
-        << closes << QStringLiteral("wl-closes") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes"), display};
+        << closes << QStringLiteral("wl-closes") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes"), display}
+        << QString();
     QTest::newRow("X11 after a Wayland compositor that stays silent")
-        << silent << QStringLiteral("wl-silent") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent"), display};
+        << silent << QStringLiteral("wl-silent") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent"), display}
+        << QString();
     QTest::newRow("wayland;xcb named, compositor closes")
         << closes << QStringLiteral("wl-closes")
         << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-closes"),
-                        display};
+                        display} << QString();
     QTest::newRow("Wayland session, compositor at the default socket stays silent")
-        << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+        << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display}
+        << QString();
     // Qt gets "xcb;wayland" and starts the first; Qt's Wayland plug-in on
     // this stand-in, which answers one round trip only, would fail loudly.
     QTest::newRow("X11 before a Wayland compositor that answers")
         << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
-        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display};
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display} << QString();
     QTest::newRow("X11 before the compositor of a Wayland session that answers")
         << FakeDisplayServer::Manner::Responds << QStringLiteral("wayland-0")
-        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display} << QString();
+    // The Wayland client library takes WAYLAND_SOCKET before WAYLAND_DISPLAY.
+    QTest::newRow("wayland;xcb named, handed-over connection on /dev/null")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-answers"),
+                        display}
+        << QStringLiteral("devnull");
+    QTest::newRow("wayland;xcb named, handed-over connection never answers")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-answers"),
+                        display}
+        << QStringLiteral("silent-peer");
 }
 
 void tst_HostStartup::answeringPlatformChosen()
@@ -572,18 +588,22 @@ void tst_HostStartup::answeringPlatformChosen()
     QFETCH(FakeDisplayServer::Manner, compositor);
     QFETCH(QString, socketName);
     QFETCH(QStringList, variables);
+    QFETCH(QString, handed);
     if (m_liveDisplay.isEmpty())
         QSKIP("Xvfb did not start");
 
     // GIVEN a live X server, and maybe a Wayland compositor before it that
-    // never answers
+    // never answers, or a handed-over connection that is none
     FakeDisplayServer server(compositor, waylandRoundTrip());
     QString unused;
     QVERIFY(listen(server, socketName.isEmpty() ? Listener::None : Listener::Wayland, socketName, &unused));
     variables.replaceInStrings(liveDisplay, m_liveDisplay);
 
     // WHEN the host asks for a text
-    const Run run = runHost(variables, {QStringLiteral("--within"), callBound});
+    QStringList options {QStringLiteral("--within"), callBound};
+    if (!handed.isEmpty())
+        options << QStringLiteral("--wayland-socket") << handed;
+    const Run run = runHost(variables, options);
     if (!socketName.isEmpty())
         QFile::remove(m_runtime.filePath(socketName));
 
@@ -591,7 +611,9 @@ void tst_HostStartup::answeringPlatformChosen()
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    if (!handed.isEmpty())
+        expected << QStringLiteral("WAYLAND_SOCKET after: set");
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));

@@ -257,6 +257,8 @@ private:
 
 void tst_GuiPlatform::initTestCase()
 {
+    // A connection handed to this suite would decide every Wayland row.
+    qunsetenv("WAYLAND_SOCKET");
     m_xServer = std::make_unique<VirtualXServer>();
 }
 
