@@ -70,14 +70,16 @@ struct GuiPlatform
 // Those of the platforms Qt would be asked for (QT_QPA_PLATFORM, else X11,
 // then Wayland when WAYLAND_DISPLAY or the session type names it) that
 // have their plug-in in pluginFolder and find what they need (an X server
-// answering on DISPLAY, a compositor answering on the Wayland socket).
+// answering on DISPLAY, a compositor answering on the Wayland socket, or on
+// the connection handed over in WAYLAND_SOCKET, which Qt takes first).
 // Qt ends the process when no platform starts, and hangs or ends it on a
 // display that accepts and never answers, so this is asked first, and Qt
 // is told only the platforms found. Every wait here is bounded. Platforms
 // whose needs cannot be checked count as unusable. When none is usable,
 // that answer stands for the next ten seconds for the same plug-in folder
-// and the same DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM
-// and XDG_SESSION_TYPE, without a new check.
+// and the same DISPLAY, XAUTHORITY, HOME, WAYLAND_DISPLAY, WAYLAND_SOCKET,
+// XDG_RUNTIME_DIR, QT_QPA_PLATFORM and XDG_SESSION_TYPE, without a new
+// check.
 GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
 // The host's main window: the first viewable top-level window of this

@@ -5,16 +5,20 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace Velmar {
 namespace Platform {
@@ -227,8 +231,9 @@ bool sendWithin(int fd, const void *data, size_t size, const QDeadlineTimer &dea
 {
     const char *bytes = static_cast<const char *>(data);
     while (size > 0) {
-        // No SIGPIPE for the host when the server has gone.
-        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        // No SIGPIPE for the host when the server has gone, and no wait
+        // on a connection that is not ours to make non-blocking.
+        const ssize_t sent = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             bytes += sent;
             size -= size_t(sent);
@@ -251,7 +256,7 @@ ssize_t receiveWithin(int fd, void *buffer, size_t size, const QDeadlineTimer &d
     for (;;) {
         if (!waitFor(fd, POLLIN, deadline))
             return -1;
-        const ssize_t count = ::recv(fd, buffer, size, 0);
+        const ssize_t count = ::recv(fd, buffer, size, MSG_DONTWAIT);
         if (count >= 0)
             return count;
         if (errno != EINTR && errno != EAGAIN)
@@ -339,7 +344,77 @@ constexpr quint32 waylandCallbackObject = 2;
 constexpr quint32 waylandSyncRequest = 0;
 constexpr quint32 waylandDoneEvent = 0;
 constexpr quint32 waylandErrorEvent = 0;
+constexpr quint32 waylandDeleteIdEvent = 1;
 constexpr int waylandHeaderSize = 8;
+// The client library's bound on one message.
+constexpr quint32 waylandMaxMessageSize = 4096;
+
+// The descriptor as the Wayland client library reads WAYLAND_SOCKET (a
+// whole decimal number, strtol's way); -1 for what it would not take, or
+// what does not fit.
+int parseDescriptor(const QByteArray &text)
+{
+    const char *start = text.constData();
+    char *end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if (errno != 0 || end == start || *end != '\0' || value < 0 || value > INT_MAX)
+        return -1;
+    return int(value);
+}
+
+// A connected Unix stream socket, as a compositor hands over.
+bool isConnectedUnixStream(int fd, struct stat *status)
+{
+    if (::fstat(fd, status) != 0 || !S_ISSOCK(status->st_mode))
+        return false;
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &value, &size) != 0 || value != SOCK_STREAM)
+        return false;
+    size = sizeof value;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &value, &size) != 0 || value != AF_UNIX)
+        return false;
+    sockaddr_un peer {};
+    socklen_t peerSize = sizeof peer;
+    return ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0;
+}
+
+// Handed-over connections whose round trip was left unfinished, by device
+// and inode: their late replies would be taken for the client library's.
+std::mutex unfinishedMutex;
+std::vector<std::pair<dev_t, ino_t>> unfinishedConnections;
+
+// Reads the replies to our sync and nothing more: the callback's done and
+// the display's delete_id of it, in either order.
+bool receiveSyncReplies(int fd, const QDeadlineTimer &deadline)
+{
+    bool done = false;
+    bool deleted = false;
+    while (!done || !deleted) {
+        quint32 header[2];
+        if (!receiveAllWithin(fd, header, sizeof header, deadline))
+            return false;
+        const quint32 size = header[1] >> 16;
+        const quint32 opcode = header[1] & 0xffff;
+        if (size < quint32(waylandHeaderSize) || size % 4 != 0 || size > waylandMaxMessageSize)
+            return false;
+        char body[waylandMaxMessageSize];
+        if (!receiveAllWithin(fd, body, size - waylandHeaderSize, deadline))
+            return false;
+        quint32 argument = 0;
+        if (size == 12)
+            std::memcpy(&argument, body, sizeof argument);
+        if (!done && header[0] == waylandCallbackObject && opcode == waylandDoneEvent && size == 12)
+            done = true;
+        else if (!deleted && header[0] == waylandDisplayObject && opcode == waylandDeleteIdEvent && size == 12
+                 && argument == waylandCallbackObject)
+            deleted = true;
+        else
+            return false; // an error, or what was not ours to read
+    }
+    return true;
+}
 
 } // namespace
 
@@ -419,6 +494,27 @@ bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs)
         }
         received.remove(0, offset);
     }
+}
+
+bool handedOverWaylandConnectionAnswers(const QByteArray &descriptor, int timeoutMs)
+{
+    const int fd = parseDescriptor(descriptor);
+    struct stat status {};
+    if (fd < 0 || !isConnectedUnixStream(fd, &status))
+        return false;
+    const std::pair<dev_t, ino_t> identity {status.st_dev, status.st_ino};
+    const std::lock_guard<std::mutex> lock(unfinishedMutex);
+    if (std::find(unfinishedConnections.begin(), unfinishedConnections.end(), identity)
+        != unfinishedConnections.end())
+        return false;
+
+    const quint32 sync[3] = {waylandDisplayObject, quint32(sizeof sync) << 16 | waylandSyncRequest,
+                             waylandCallbackObject};
+    const QDeadlineTimer deadline(timeoutMs);
+    if (sendWithin(fd, sync, sizeof sync, deadline) && receiveSyncReplies(fd, deadline))
+        return true;
+    unfinishedConnections.push_back(identity);
+    return false;
 }
 
 } // namespace DisplayProbe

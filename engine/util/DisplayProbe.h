@@ -32,6 +32,16 @@ bool x11ServerAnswers(const QByteArray &displayName, int timeoutMs = defaultTime
 // round trip: a wl_display.sync answered by its callback's done event.
 bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs = defaultTimeoutMs);
 
+// The same round trip on a connection a compositor handed over (its
+// descriptor as WAYLAND_SOCKET holds it), made so that the Wayland client
+// library can take it over as it was: the callback is object 2, the first
+// id the library gives out, which the compositor frees again with
+// delete_id; exactly those two replies are read, and the descriptor's
+// flags stay as they are. False at once for anything but a connected Unix
+// stream socket, and for good for a connection whose round trip was left
+// unfinished: replies still on their way would reach the client library.
+bool handedOverWaylandConnectionAnswers(const QByteArray &descriptor, int timeoutMs = defaultTimeoutMs);
+
 } // namespace DisplayProbe
 } // namespace Platform
 } // namespace Velmar

@@ -69,9 +69,14 @@ bool platformUsable(const QString &pluginFolder, const QString &name, std::share
         return connection->get() != nullptr;
     }
     // A stale socket refuses; a compositor that closes or stays silent
-    // would end or hang the process inside Qt's Wayland plug-in.
-    if (name.startsWith(QLatin1String("wayland")))
+    // would end or hang the process inside Qt's Wayland plug-in. The client
+    // library takes a connection handed over in WAYLAND_SOCKET before
+    // WAYLAND_DISPLAY, and nothing else once it is set.
+    if (name.startsWith(QLatin1String("wayland"))) {
+        if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+            return DisplayProbe::handedOverWaylandConnectionAnswers(qgetenv("WAYLAND_SOCKET"));
         return DisplayProbe::waylandCompositorAnswers(QFile::encodeName(waylandSocketPath()));
+    }
     // Others need devices (DRM, EGL, a frame buffer) that Qt aborts without.
     return false;
 }
@@ -117,7 +122,9 @@ constexpr qint64 failedCheckStandsMs = 10000;
 QByteArrayList checkedSettings(const QString &pluginFolder)
 {
     QByteArrayList settings {QFile::encodeName(pluginFolder)};
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+    // Xlib also reads the authority file: XAUTHORITY, else ~/.Xauthority.
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                             "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         settings.append(qEnvironmentVariableIsSet(name) ? '=' + qgetenv(name) : QByteArray());
     return settings;
 }

@@ -4,6 +4,7 @@
  *
  *   host-probe LIBRARY KEY [--picker] [--repeat N] [--retry-with-platform NAME]
  *              [--retry-with VARIABLE=VALUE] [--within MS]
+ *              [--wayland-socket given|devnull|closed-peer|silent-peer]
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
  * to fail: a started picker would wait for a user). --repeat asks for the
@@ -11,17 +12,24 @@
  * afterwards, --retry-with the variable named, and asks for the text once
  * more ("retry"). --within
  * prints "LABEL took N ms" after each call that took longer than MS
- * milliseconds. Each call is announced as "@calling LABEL" and timed as
+ * milliseconds. --wayland-socket hands the library a Wayland connection as
+ * a compositor would, in WAYLAND_SOCKET: the one the environment gives, or
+ * a descriptor of the host's own open on /dev/null, or one end of a socket
+ * pair whose other end is closed or never answers; at the end the host
+ * prints whether WAYLAND_SOCKET is still set. Each call is announced as "@calling LABEL" and timed as
  * "@returned LABEL after N ms". The exit status is 0 whenever the host got
  * through its calls.
  */
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef int (*Export)(void *);
 
@@ -108,6 +116,7 @@ int main(int argc, char **argv)
     int picker = 0;
     const char *retryPlatform = NULL;
     const char *retryVariable = NULL;
+    const char *waylandSocket = NULL;
     int repeat = 0;
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--picker") == 0)
@@ -120,8 +129,30 @@ int main(int argc, char **argv)
             retryVariable = argv[++i];
         else if (strcmp(argv[i], "--within") == 0 && i + 1 < argc)
             withinMs = atol(argv[++i]);
+        else if (strcmp(argv[i], "--wayland-socket") == 0 && i + 1 < argc)
+            waylandSocket = argv[++i];
         else
             return 2;
+    }
+
+    if (waylandSocket && strcmp(waylandSocket, "given") != 0) {
+        int fd = -1;
+        int pair[2];
+        if (strcmp(waylandSocket, "devnull") == 0) {
+            fd = open("/dev/null", O_RDWR);
+        } else if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) {
+            fd = pair[0];
+            /* The silent peer stays open, unread, to the host's end. */
+            if (strcmp(waylandSocket, "closed-peer") == 0)
+                close(pair[1]);
+            else if (strcmp(waylandSocket, "silent-peer") != 0)
+                return 2;
+        }
+        if (fd < 0)
+            return 2;
+        char number[16];
+        snprintf(number, sizeof number, "%d", fd);
+        setenv("WAYLAND_SOCKET", number, 1);
     }
 
     void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -158,5 +189,7 @@ int main(int argc, char **argv)
     }
     if (retryPlatform || retryVariable)
         askText(getText, "retry", key);
+    if (waylandSocket)
+        printf("WAYLAND_SOCKET after: %s\n", getenv("WAYLAND_SOCKET") ? "set" : "unset");
     return 0;
 }

@@ -38,6 +38,27 @@ const QStringList failedThenRetried {QStringLiteral("ShowPickerDialog: 0"),
                                      QStringLiteral("retry: 1"),
                                      QStringLiteral("retry text: ") + text};
 
+// In a case's variables: an X server of the case's own that lets in only
+// clients with its cookie, the authority file that holds the cookie, and
+// the home folder that holds that file as ".Xauthority".
+const QString cookieDisplay = QStringLiteral("{cookie display}");
+const QString cookieFile = QStringLiteral("{cookie file}");
+const QString cookieHome = QStringLiteral("{cookie home}");
+
+// An authority file with one MIT-MAGIC-COOKIE-1 for every display: each
+// field is a big-endian 16-bit length and its bytes.
+bool writeCookie(const QString &path)
+{
+    const auto field = [](const QByteArray &bytes) {
+        return QByteArray(1, char(bytes.size() >> 8)) + char(bytes.size() & 0xff) + bytes;
+    };
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QByteArray("\xff\xff", 2) + field(QByteArray()) + field(QByteArray())
+                      + field("MIT-MAGIC-COOKIE-1") + field(QByteArray(16, '\x5a')))
+        > 0;
+}
+
 // A display number no X server of this machine listens on.
 const QString deadDisplay = QStringLiteral(":187");
 
@@ -91,6 +112,8 @@ private slots:
     void hostWithoutWidgetsGetsNoPicker();
     void unansweringDisplayFailsWithinBound_data();
     void unansweringDisplayFailsWithinBound();
+    void handedOverWaylandConnectionUnusable_data();
+    void handedOverWaylandConnectionUnusable();
     void failedCheckStands_data();
     void failedCheckStands();
     void answeringPlatformChosen_data();
@@ -162,8 +185,8 @@ bool tst_HostStartup::listen(FakeDisplayServer &server, Listener listener, const
 tst_HostStartup::Run tst_HostStartup::runHost(const QStringList &variables, const QStringList &options)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM",
-                             "QT_QPA_PLATFORM_PLUGIN_PATH"})
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE",
+                             "QT_QPA_PLATFORM", "QT_QPA_PLATFORM_PLUGIN_PATH"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_share.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
@@ -360,6 +383,56 @@ void tst_HostStartup::unansweringDisplayFailsWithinBound()
     QCOMPARE(server.acceptedCount(), manner == FakeDisplayServer::Manner::Full ? 0 : 1);
 }
 
+void tst_HostStartup::handedOverWaylandConnectionUnusable_data()
+{
+    QTest::addColumn<QString>("handed"); // for the probe's --wayland-socket
+    QTest::addColumn<QStringList>("variables");
+
+    const QString onDisplay = QStringLiteral("WAYLAND_DISPLAY=wl-answers");
+    const QString given = QStringLiteral("given");
+
+    QTest::newRow("no such descriptor") << given << QStringList {onDisplay, QStringLiteral("WAYLAND_SOCKET=77")};
+    QTest::newRow("not a number") << given << QStringList {onDisplay, QStringLiteral("WAYLAND_SOCKET=wayland-0")};
+    QTest::newRow("descriptor on /dev/null") << QStringLiteral("devnull") << QStringList {onDisplay};
+    QTest::newRow("socket pair whose peer is closed") << QStringLiteral("closed-peer") << QStringList {onDisplay};
+    QTest::newRow("socket pair whose peer never answers") << QStringLiteral("silent-peer") << QStringList {onDisplay};
+    QTest::newRow("wayland named, peer never answers")
+        << QStringLiteral("silent-peer") << QStringList {onDisplay, QStringLiteral("QT_QPA_PLATFORM=wayland")};
+}
+
+void tst_HostStartup::handedOverWaylandConnectionUnusable()
+{
+    QFETCH(QString, handed);
+    QFETCH(QStringList, variables);
+
+    // GIVEN no X server, a compositor answering on WAYLAND_DISPLAY, and a
+    // connection in WAYLAND_SOCKET that no compositor is behind, which the
+    // Wayland client library would take first
+    FakeDisplayServer compositor(FakeDisplayServer::Manner::Responds, waylandRoundTrip());
+    QString unused;
+    QVERIFY(listen(compositor, Listener::Wayland, QStringLiteral("wl-answers"), &unused));
+
+    // WHEN the host calls both exports, then again once a usable platform
+    // is named
+    const Run run = runHost(variables, {QStringLiteral("--picker"), QStringLiteral("--retry-with-platform"),
+                                        QStringLiteral("offscreen"), QStringLiteral("--within"), callBound,
+                                        QStringLiteral("--wayland-socket"), handed});
+    QFile::remove(m_runtime.filePath(QStringLiteral("wl-answers")));
+
+    // THEN each call gave up in time without a word, records untouched, the
+    // host lives on with its WAYLAND_SOCKET, and the later call started the
+    // library; the connection decided, the compositor on WAYLAND_DISPLAY
+    // was never asked
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    const QStringList expected = failedThenRetried + QStringList {QStringLiteral("WAYLAND_SOCKET after: set")};
+    QCOMPARE(run.output, expected);
+    QCOMPARE(run.errors, QByteArray());
+    QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
+    QCOMPARE(compositor.acceptedCount(), 0);
+}
+
 void tst_HostStartup::failedCheckStands_data()
 {
     QTest::addColumn<Listener>("listener");
@@ -382,6 +455,21 @@ void tst_HostStartup::failedCheckStands_data()
     QTest::newRow("silent compositor, then WAYLAND_DISPLAY changed to its path")
         << Listener::Wayland << QStringList {silentSocket} << QStringLiteral("WAYLAND_DISPLAY={runtime}/wl-silent")
         << false << 2;
+    // Xlib reads the authority file that XAUTHORITY names, else HOME's.
+    QTest::newRow("silent X server, then XAUTHORITY changed")
+        << Listener::X11Local << QStringList {silentDisplay, QStringLiteral("XAUTHORITY=/nonexistent/a")}
+        << QStringLiteral("XAUTHORITY=/nonexistent/b") << false << 2;
+    QTest::newRow("silent X server, then HOME changed")
+        << Listener::X11Local << QStringList {silentDisplay, QStringLiteral("HOME=/nonexistent/a")}
+        << QStringLiteral("HOME=/nonexistent/b") << false << 2;
+    QTest::newRow("X server that wants a cookie, then XAUTHORITY with it")
+        << Listener::None
+        << QStringList {QStringLiteral("DISPLAY=") + cookieDisplay, QStringLiteral("XAUTHORITY=/nonexistent/a")}
+        << QStringLiteral("XAUTHORITY=") + cookieFile << true << 0;
+    QTest::newRow("X server that wants a cookie, then HOME with it")
+        << Listener::None
+        << QStringList {QStringLiteral("DISPLAY=") + cookieDisplay, QStringLiteral("HOME=/nonexistent/a")}
+        << QStringLiteral("HOME=") + cookieHome << true << 0;
 }
 
 void tst_HostStartup::failedCheckStands()
@@ -394,12 +482,26 @@ void tst_HostStartup::failedCheckStands()
     if (changed.contains(liveDisplay) && m_liveDisplay.isEmpty())
         QSKIP("Xvfb did not start");
 
-    // GIVEN a display server that never answers
+    // GIVEN a display server that never answers, or one that lets in only
+    // clients with its cookie
     FakeDisplayServer server(FakeDisplayServer::Manner::Silent);
     QString displayNumber;
     QVERIFY(listen(server, listener, QStringLiteral("wl-silent"), &displayNumber));
     variables.replaceInStrings(fakeDisplayNumber, displayNumber);
     changed.replace(fakeDisplayNumber, displayNumber);
+    QTemporaryDir home;
+    std::unique_ptr<VirtualXServer> cookieServer;
+    if (variables.filter(cookieDisplay).size() > 0) {
+        QVERIFY(home.isValid());
+        const QString authority = home.filePath(QStringLiteral(".Xauthority"));
+        QVERIFY(writeCookie(authority));
+        cookieServer = std::make_unique<VirtualXServer>(QStringList {QStringLiteral("-auth"), authority});
+        if (cookieServer->display().isEmpty())
+            QSKIP("Xvfb did not start");
+        variables.replaceInStrings(cookieDisplay, cookieServer->display());
+        changed.replace(cookieFile, authority);
+        changed.replace(cookieHome, home.path());
+    }
     changed.replace(liveDisplay, m_liveDisplay);
     changed.replace(QStringLiteral("{runtime}"), m_runtime.path());
 
@@ -424,7 +526,11 @@ void tst_HostStartup::failedCheckStands()
     else
         expected << QStringLiteral("retry: 0") << QStringLiteral("retry record: unchanged");
     QCOMPARE(run.output, expected);
-    QCOMPARE(run.errors, QByteArray());
+    QByteArray errors = run.errors;
+    // Xlib's own words when the server turns it away.
+    if (cookieServer)
+        errors.replace("Authorization required, but no authorization protocol specified\n\n", "");
+    QCOMPARE(errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));
     QCOMPARE(server.acceptedCount(), checks);
 }
@@ -434,32 +540,47 @@ void tst_HostStartup::answeringPlatformChosen_data()
     QTest::addColumn<FakeDisplayServer::Manner>("compositor");
     QTest::addColumn<QString>("socketName"); // empty: no compositor
     QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("handed"); // the probe's --wayland-socket, if any
 
     const auto silent = FakeDisplayServer::Manner::Silent;
     const auto closes = FakeDisplayServer::Manner::Closes;
     const QString display = QStringLiteral("DISPLAY=") + liveDisplay;
 
-    QTest::newRow("X server that answers") << silent << QString() << QStringList {display};
+    QTest::newRow("X server that answers") << silent << QString() << QStringList {display} << QString();
     QTest::newRow("xcb named, X server that answers")
-        << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), display};
+        << silent << QString() << QStringList {QStringLiteral("QT_QPA_PLATFORM=xcb"), display} << QString();
     QTest::newRow("X11 after a Wayland compositor that closes")
-        << closes << QStringLiteral("wl-closes") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes"), display};
+        << closes << QStringLiteral("wl-closes") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-closes"), display}
+        << QString();
     QTest::newRow("X11 after a Wayland compositor that stays silent")
-        << silent << QStringLiteral("wl-silent") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent"), display};
+        << silent << QStringLiteral("wl-silent") << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-silent"), display}
+        << QString();
     QTest::newRow("wayland;xcb named, compositor closes")
         << closes << QStringLiteral("wl-closes")
         << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-closes"),
-                        display};
+                        display} << QString();
     QTest::newRow("Wayland session, compositor at the default socket stays silent")
-        << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+        << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display}
+        << QString();
     // Qt gets "xcb;wayland" and starts the first; Qt's Wayland plug-in on
     // this stand-in, which answers one round trip only, would fail loudly.
     QTest::newRow("X11 before a Wayland compositor that answers")
         << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
-        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display};
+        << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display} << QString();
     QTest::newRow("X11 before the compositor of a Wayland session that answers")
         << FakeDisplayServer::Manner::Responds << QStringLiteral("wayland-0")
-        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display};
+        << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display} << QString();
+    // The Wayland client library takes WAYLAND_SOCKET before WAYLAND_DISPLAY.
+    QTest::newRow("wayland;xcb named, handed-over connection on /dev/null")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-answers"),
+                        display}
+        << QStringLiteral("devnull");
+    QTest::newRow("wayland;xcb named, handed-over connection never answers")
+        << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
+        << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-answers"),
+                        display}
+        << QStringLiteral("silent-peer");
 }
 
 void tst_HostStartup::answeringPlatformChosen()
@@ -467,18 +588,22 @@ void tst_HostStartup::answeringPlatformChosen()
     QFETCH(FakeDisplayServer::Manner, compositor);
     QFETCH(QString, socketName);
     QFETCH(QStringList, variables);
+    QFETCH(QString, handed);
     if (m_liveDisplay.isEmpty())
         QSKIP("Xvfb did not start");
 
     // GIVEN a live X server, and maybe a Wayland compositor before it that
-    // never answers
+    // never answers, or a handed-over connection that is none
     FakeDisplayServer server(compositor, waylandRoundTrip());
     QString unused;
     QVERIFY(listen(server, socketName.isEmpty() ? Listener::None : Listener::Wayland, socketName, &unused));
     variables.replaceInStrings(liveDisplay, m_liveDisplay);
 
     // WHEN the host asks for a text
-    const Run run = runHost(variables, {QStringLiteral("--within"), callBound});
+    QStringList options {QStringLiteral("--within"), callBound};
+    if (!handed.isEmpty())
+        options << QStringLiteral("--wayland-socket") << handed;
+    const Run run = runHost(variables, options);
     if (!socketName.isEmpty())
         QFile::remove(m_runtime.filePath(socketName));
 
@@ -486,7 +611,9 @@ void tst_HostStartup::answeringPlatformChosen()
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    if (!handed.isEmpty())
+        expected << QStringLiteral("WAYLAND_SOCKET after: set");
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));

@@ -19,6 +19,11 @@
 # headless-stand-in, headless-python-host: weston's headless back end, a
 #   seat without keyboard or pointer: the picker shows and stays open in
 #   either host, which ends when it is asked to (SIGTERM) and not before.
+# handed-socket: hosts started as a compositor starts its clients, with
+#   their connection in WAYLAND_SOCKET: the start-up probe's text (the
+#   variable gone afterwards, the client library took it), then the
+#   stand-in host's picker with WAYLAND_DISPLAY naming no socket, closed
+#   with Escape.
 # x11-host: the stand-in host with its window on weston's Xwayland and
 #   WAYLAND_DISPLAY set, as an X11 host on a Wayland desktop: the picker is
 #   an X11 window transient for the host's.
@@ -178,6 +183,20 @@ expect_line() {
     grep -qxF -- "$1" "$work/host.log" || fail "the host did not print: $1"
 }
 
+# handover PROGRAM ARGUMENTS...: runs the program with a connection to
+# weston of its own in WAYLAND_SOCKET, as a compositor starts a client.
+handover() {
+    python3 -c '
+import os, socket, sys
+connection = socket.socket(socket.AF_UNIX)
+connection.connect(sys.argv[1])
+fd = connection.detach()
+os.set_inheritable(fd, True)
+os.environ["WAYLAND_SOCKET"] = str(fd)
+os.execv(sys.argv[2], sys.argv[2:])' "$XDG_RUNTIME_DIR/$weston_socket" "$@"
+}
+weston_socket=$WAYLAND_DISPLAY
+
 host=$build/tools/stand-in-host/velmar-stand-in-host
 case "$case_name" in
 stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
@@ -272,6 +291,25 @@ python-host)
     expect_line "main picker: 1 record unchanged"
     grep -qE "^main text: 1 .+" "$work/host.log" || fail "the host got no text after the picker"
     expect_line "host locale: kept"
+    ;;
+handed-socket)
+    handover "$build/tests/bridge/velmar-host-probe" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
+        --within 10000 --wayland-socket given >"$work/host.log" 2>"$work/host.err" ||
+        fail "the start-up probe ended with status $?"
+    grep -q "took" "$work/host.log" && fail "the start-up probe's call took longer than 10 s"
+    expect_line "GetLocalizedString: 1"
+    expect_line "WAYLAND_SOCKET after: unset"
+    WAYLAND_DISPLAY=velmar-no-such-socket handover "$host" --no-window --texts-after-each-call \
+        --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    wait_window 800 "the picker"
+    press Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    text=$(sed -n "s/^GetLocalizedString revit.selectcolor.button: 1: //p" "$work/host.log")
+    [ -n "$text" ] || fail "the host got no text before the picker"
+    expect_line "after call 1: GetLocalizedString revit.selectcolor.button: 1: $text"
     ;;
 x11-host)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &

@@ -12,15 +12,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 
 using Velmar::Testing::FakeDisplayServer;
 using Velmar::Testing::VirtualXServer;
@@ -44,6 +52,24 @@ enum class XServer {
     PartOfReplyThenCloses,
 };
 enum class Transport { None, Local, Tcp, Tcp6 };
+// What WAYLAND_SOCKET holds: a descriptor and what is behind it.
+enum class Handed {
+    NoSuchDescriptor,
+    NotANumber,
+    Empty,
+    DevNull,
+    DatagramPair,
+    Unconnected,
+    PeerClosed,
+    PeerSilent,
+    PeerAnswers,
+    PeerAnswersAfterAFailedCheck,
+    PeerAnswersThenSendsMore,
+    PeerAnswersLate,
+    PeerReportsError,
+    PeerSendsDoneOnly,
+    PeerDeletesAnotherId,
+};
 
 const QString unset = QStringLiteral("<unset>");
 const QString absolute = QStringLiteral("<absolute>");
@@ -171,6 +197,34 @@ int listenAsDisplay(FakeDisplayServer &server, Transport transport)
     return -1;
 }
 
+// Runs work on a thread of its own in a new network namespace whose only
+// device, loopback, is up: 127.0.0.1 and ::1 are the only addresses there,
+// as on a machine without a network. Elsewhere another address of a family
+// can hide a fault with its loopback one. False when this process may not
+// make a namespace (work then has not run).
+bool runInLoopbackOnlyNetwork(const std::function<void()> &work)
+{
+    bool entered = false;
+    std::thread thread([&] {
+        // A new network namespace is the calling thread's alone.
+        if (::unshare(CLONE_NEWNET) != 0)
+            return;
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq request {};
+        std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0
+            && (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        if (!up)
+            return;
+        entered = true;
+        work();
+    });
+    thread.join();
+    return entered;
+}
+
 void setVariable(const char *name, const QString &value)
 {
     if (value == unset)
@@ -192,6 +246,8 @@ private slots:
     void wayland();
     void platformOrder_data();
     void platformOrder();
+    void handedOverConnection_data();
+    void handedOverConnection();
     void x11Server_data();
     void x11Server();
 
@@ -201,6 +257,8 @@ private:
 
 void tst_GuiPlatform::initTestCase()
 {
+    // A connection handed to this suite would decide every Wayland row.
+    qunsetenv("WAYLAND_SOCKET");
     m_xServer = std::make_unique<VirtualXServer>();
 }
 
@@ -394,6 +452,173 @@ void tst_GuiPlatform::platformOrder()
     QCOMPARE(found.connection != nullptr, chosen.contains(QLatin1String("xcb")));
 }
 
+void tst_GuiPlatform::handedOverConnection_data()
+{
+    QTest::addColumn<Handed>("handed");
+    QTest::addColumn<bool>("compositorOnDisplay"); // an answering one on WAYLAND_DISPLAY
+    QTest::addColumn<QString>("chosen");
+
+    const QString wayland = QStringLiteral("wayland");
+    const QString none;
+
+    QTest::newRow("no such descriptor") << Handed::NoSuchDescriptor << true << none;
+    QTest::newRow("not a number") << Handed::NotANumber << true << none;
+    QTest::newRow("empty") << Handed::Empty << true << none;
+    QTest::newRow("descriptor on /dev/null") << Handed::DevNull << true << none;
+    QTest::newRow("datagram socket") << Handed::DatagramPair << true << none;
+    QTest::newRow("socket not connected") << Handed::Unconnected << true << none;
+    QTest::newRow("peer closed") << Handed::PeerClosed << true << none;
+    QTest::newRow("peer never answers") << Handed::PeerSilent << true << none;
+    QTest::newRow("peer answers") << Handed::PeerAnswers << false << wayland;
+    QTest::newRow("peer answers, a failed check just before")
+        << Handed::PeerAnswersAfterAFailedCheck << false << wayland;
+    QTest::newRow("peer answers, then sends more") << Handed::PeerAnswersThenSendsMore << false << wayland;
+    QTest::newRow("peer answers after the check gave up") << Handed::PeerAnswersLate << true << none;
+    QTest::newRow("peer reports an error") << Handed::PeerReportsError << true << none;
+    QTest::newRow("peer keeps the callback's id") << Handed::PeerSendsDoneOnly << true << none;
+    QTest::newRow("peer deletes another id") << Handed::PeerDeletesAnotherId << true << none;
+}
+
+void tst_GuiPlatform::handedOverConnection()
+{
+    QFETCH(Handed, handed);
+    QFETCH(bool, compositorOnDisplay);
+    QFETCH(QString, chosen);
+
+    // GIVEN the Wayland plug-in, maybe a compositor answering on
+    // WAYLAND_DISPLAY, and a descriptor in WAYLAND_SOCKET
+    QTemporaryDir runtime;
+    QTemporaryDir pluginFolder;
+    QVERIFY(runtime.isValid() && pluginFolder.isValid());
+    QFile plugin(pluginFolder.filePath(QStringLiteral("libqwayland-egl.so")));
+    QVERIFY(plugin.open(QIODevice::WriteOnly));
+    FakeDisplayServer compositor(FakeDisplayServer::Manner::Responds, compositorAnswer(Compositor::Answers));
+    if (compositorOnDisplay)
+        QVERIFY(compositor.listenOnFile(runtime.filePath(QStringLiteral("wl-test"))));
+
+    int pair[2] = {-1, -1}; // ours, the peer's
+    const auto closePair = qScopeGuard([&] {
+        for (int fd : pair) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    QByteArray descriptor;
+    switch (handed) {
+    case Handed::NoSuchDescriptor:
+        pair[0] = ::dup(0);
+        QVERIFY(pair[0] >= 0);
+        descriptor = QByteArray::number(pair[0]);
+        ::close(std::exchange(pair[0], -1));
+        break;
+    case Handed::NotANumber:
+        descriptor = "0x5";
+        break;
+    case Handed::Empty:
+        break;
+    case Handed::DevNull:
+        pair[0] = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        break;
+    case Handed::DatagramPair:
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+        break;
+    case Handed::Unconnected:
+        pair[0] = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        break;
+    default:
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    }
+    if (pair[0] >= 0)
+        descriptor = QByteArray::number(pair[0]);
+
+    // The compositor's replies to a sync with callback 2, as they come:
+    // done with a serial, then delete_id of the spent callback.
+    const QByteArray done = waylandMessage(2, 0, {41});
+    const QByteArray deleted = waylandMessage(1, 1, {2});
+    const QByteArray more = waylandMessage(1, 1, {7});
+    QByteArray answer;
+    switch (handed) {
+    case Handed::PeerClosed:
+        ::close(std::exchange(pair[1], -1));
+        break;
+    case Handed::PeerAnswers:
+    case Handed::PeerAnswersAfterAFailedCheck:
+        answer = done + deleted;
+        break;
+    case Handed::PeerAnswersThenSendsMore:
+        answer = done + deleted + more;
+        break;
+    case Handed::PeerReportsError:
+        answer = waylandMessage(1, 0, {1, 1, 4, 0x00646162});
+        break;
+    case Handed::PeerSendsDoneOnly:
+        answer = done;
+        break;
+    case Handed::PeerDeletesAnotherId:
+        answer = done + waylandMessage(1, 1, {3});
+        break;
+    default:
+        break;
+    }
+    if (!answer.isEmpty())
+        QCOMPARE(::write(pair[1], answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
+    const int flags = pair[0] >= 0 ? ::fcntl(pair[0], F_GETFL) : -1;
+
+    qunsetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qputenv("WAYLAND_DISPLAY", "wl-test");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("WAYLAND_SOCKET", descriptor);
+    const auto unsetSocket = qScopeGuard([] { qunsetenv("WAYLAND_SOCKET"); });
+
+    // (the failed check of a moment ago, on another connection, does not
+    // stand for this one)
+    if (handed == Handed::PeerAnswersAfterAFailedCheck) {
+        qputenv("WAYLAND_SOCKET", "not a descriptor");
+        QCOMPARE(Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name, QString());
+        qputenv("WAYLAND_SOCKET", descriptor);
+    }
+
+    // WHEN the platforms are checked
+    QElapsedTimer clock;
+    clock.start();
+    QString found = Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name;
+    if (handed == Handed::PeerAnswersLate) {
+        // ... and again, with the answer to the first check come meanwhile
+        // (in another plug-in folder, lest the first answer stand)
+        const QByteArray late = done + deleted;
+        QCOMPARE(::write(pair[1], late.constData(), size_t(late.size())), ssize_t(late.size()));
+        QTemporaryDir otherFolder;
+        QFile otherPlugin(otherFolder.filePath(QStringLiteral("libqwayland-egl.so")));
+        QVERIFY(otherPlugin.open(QIODevice::WriteOnly));
+        found = Velmar::Platform::usableGuiPlatform(otherFolder.path()).name;
+    }
+    const qint64 took = clock.elapsed();
+
+    // THEN the handed-over connection alone decides, within the bound, and
+    // it is left as the client library takes it: open, its flags kept, the
+    // peer sent one sync for callback 2 at most, and nothing after our
+    // replies read
+    QCOMPARE(found, chosen);
+    QVERIFY2(took < 10000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    if (pair[0] < 0)
+        return;
+    QCOMPARE(::fcntl(pair[0], F_GETFL), flags);
+    if (pair[1] >= 0) {
+        char sent[64];
+        const ssize_t count = ::recv(pair[1], sent, sizeof sent, MSG_DONTWAIT);
+        const bool connected = handed != Handed::DatagramPair;
+        QCOMPARE(count > 0 ? QByteArray(sent, int(count)) : QByteArray(),
+                 connected ? waylandMessage(1, 0, {2}) : QByteArray());
+    }
+    char left[64];
+    const ssize_t count = ::recv(pair[0], left, sizeof left, MSG_DONTWAIT);
+    if (handed == Handed::PeerAnswersThenSendsMore)
+        QCOMPARE(count > 0 ? QByteArray(left, int(count)) : QByteArray(), more);
+    else if (handed == Handed::PeerAnswers || handed == Handed::PeerAnswersAfterAFailedCheck)
+        QCOMPARE(count, ssize_t(-1));
+}
+
 void tst_GuiPlatform::x11Server_data()
 {
     QTest::addColumn<Transport>("transport");
@@ -459,22 +684,37 @@ void tst_GuiPlatform::x11Server()
     QFETCH(QString, displayName);
     QFETCH(bool, answers);
 
-    FakeDisplayServer fake(mannerOf(server), xServer(server));
-    const int display = listenAsDisplay(fake, transport);
-    QVERIFY2(display >= 0, "no free display number");
-
     // A short bound keeps the silent rows quick; a row that must answer
     // gets one a loaded machine under the sanitizers keeps, since its
     // server only has to be scheduled. The bridge suite checks the export's
     // own bound.
-    const QByteArray name = displayName.arg(display).toLatin1();
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500), answers);
+    int display = -1;
+    bool answered = false;
+    qint64 took = 0;
+    const auto check = [&] {
+        FakeDisplayServer fake(mannerOf(server), xServer(server));
+        display = listenAsDisplay(fake, transport);
+        if (display < 0)
+            return;
+        const QByteArray name = displayName.arg(display).toLatin1();
+        QElapsedTimer clock;
+        clock.start();
+        answered = Velmar::Platform::DisplayProbe::x11ServerAnswers(name, answers ? 10000 : 500);
+        took = clock.elapsed();
+    };
+    // IPv6 over loopback where ::1 is the only IPv6 address: a look-up that
+    // asks for configured address families finds nothing there.
+    if (transport != Transport::Tcp6 || !runInLoopbackOnlyNetwork(check)) {
+        if (transport == Transport::Tcp6)
+            qInfo("no network namespace of our own: IPv6 checked beside this machine's other addresses");
+        check();
+    }
+    QVERIFY2(display >= 0, "no free display number");
+    QCOMPARE(answered, answers);
     // A silent row gets 500 ms to connect and 500 ms for the answer; far
     // more means a wait without the bound.
     if (!answers)
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+        QVERIFY2(took < 10000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
 }
 
 QTEST_GUILESS_MAIN(tst_GuiPlatform)
