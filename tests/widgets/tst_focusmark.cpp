@@ -1,3 +1,4 @@
+#include "FocusMarkProbe.h"
 #include "PickerSuiteSupport.h"
 
 #include "FixedSizes.h"
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 using Velmar::MainWidget;
+using Velmar::Testing::wearsFocusMark;
 using namespace PickerSuite;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -104,6 +106,8 @@ private slots:
     void buttonsShowTheirFocus();
     void everyTabStopShowsItsFocus_data();
     void everyTabStopShowsItsFocus();
+    void noMarkBeforeTheKeyboardMovesTheFocus_data();
+    void noMarkBeforeTheKeyboardMovesTheFocus();
     void returnActsOnTheMarkedControlOnly();
 
 private:
@@ -175,11 +179,14 @@ void TestFocusMark::buttonsShowTheirFocus()
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     const QImage unfocused = grabImage(button);
+    QVERIFY2(!wearsFocusMark(button), "the mark's colour is there without the focus");
     // Tab from the field onto the button.
     QTest::keyClick(other, Qt::Key_Tab);
     QTRY_VERIFY(button->hasFocus());
     const QImage focused = grabImage(button);
     QVERIFY2(focused != unfocused, "the focused button looks like the unfocused one");
+    // The mark itself, not just any change such as a border that goes.
+    QVERIFY2(wearsFocusMark(button), "no mark's colour where the mark is drawn");
 }
 
 void TestFocusMark::everyTabStopShowsItsFocus_data()
@@ -248,6 +255,53 @@ void TestFocusMark::everyTabStopShowsItsFocus()
             unmarked << describe(stop);
     }
     QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark: ") + unmarked.join(QStringLiteral(", "))));
+}
+
+void TestFocusMark::noMarkBeforeTheKeyboardMovesTheFocus_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("clickFirst");
+
+    QTest::newRow("My palette filled") << true << false;
+    QTest::newRow("My palette empty") << false << false;
+    QTest::newRow("My palette filled, a click first") << true << true;
+    QTest::newRow("My palette empty, a click first") << false << true;
+}
+
+// As with Qt's own controls, the control that has the focus shows it only
+// once the keyboard has moved the focus: not at opening, nor after a click,
+// but from the first Tab on.
+void TestFocusMark::noMarkBeforeTheKeyboardMovesTheFocus()
+{
+    QFETCH(bool, filled);
+    QFETCH(bool, clickFirst);
+
+    QVERIFY(env.startCase(interiors()));
+    if (filled)
+        fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    HostDialog host;
+    QVERIFY(host.show());
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(first, "nothing has the focus at opening");
+    QVERIFY2(!wearsFocusMark(first), qPrintable(describe(first) + QStringLiteral(" is marked at opening")));
+    if (clickFirst) {
+        Velmar::MyPaletteWidget *palette = host.main->myPalette();
+        QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, palette->chipRect(QPoint(0, 0)).center());
+        QTRY_VERIFY(palette->hasFocus());
+        QVERIFY2(!wearsFocusMark(palette), "My palette is marked after a click");
+    }
+
+    // Every control from the first Tab on, the line edits aside, which
+    // show their text cursor instead.
+    QStringList unmarked;
+    for (int i = 0; i < 8; ++i) {
+        host.press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        if (!qobject_cast<QLineEdit *>(focus) && !wearsFocusMark(focus))
+            unmarked << describe(focus);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("not marked after Tab: ") + unmarked.join(QStringLiteral(", "))));
 }
 
 // Return acts on the control that has the focus and shows it, and on
