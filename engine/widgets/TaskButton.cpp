@@ -1,6 +1,7 @@
 #include "TaskButton.h"
 
 #include "FocusMark.h"
+#include "ReturnKey.h"
 #include "util/Fonts.h"
 
 #include <QEnterEvent>
@@ -19,6 +20,7 @@ TaskButton::TaskButton(QWidget *parent)
 {
     setFont(regularFont(3));
     setMouseTracking(true);
+    clickOnReturn(this);
 }
 
 TaskButton::~TaskButton()

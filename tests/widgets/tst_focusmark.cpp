@@ -3,9 +3,12 @@
 
 #include "FixedSizes.h"
 #include "db/PageQueries.h"
+#include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
+#include "widgets/CapsureSelectDialog.h"
 #include "widgets/HelpButton.h"
 #include "widgets/ImageButton.h"
+#include "widgets/SelectNearestColorDialog.h"
 #include "widgets/TaskButton.h"
 
 #include <QDialog>
@@ -13,6 +16,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+#include <memory>
 
 using Velmar::MainWidget;
 using Velmar::Testing::wearsFocusMark;
@@ -109,6 +114,8 @@ private slots:
     void noMarkBeforeTheKeyboardMovesTheFocus_data();
     void noMarkBeforeTheKeyboardMovesTheFocus();
     void returnActsOnTheMarkedControlOnly();
+    void spaceAndReturnActOnTheFocusedButton_data();
+    void spaceAndReturnActOnTheFocusedButton();
 
 private:
     Environment env;
@@ -371,6 +378,108 @@ void TestFocusMark::returnActsOnTheMarkedControlOnly()
     host.press(Qt::Key_Return);
     QTRY_VERIFY(!host.clearQuestion());
     QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(-1));
+}
+
+void TestFocusMark::spaceAndReturnActOnTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+
+    for (const char *window : {"picker", "full-size My palette", "about box", "nearest colour dialog",
+                               "Capsure dialog"}) {
+        QTest::addRow("%s, Space", window) << QString::fromLatin1(window) << int(Qt::Key_Space);
+        QTest::addRow("%s, Return", window) << QString::fromLatin1(window) << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", window) << QString::fromLatin1(window) << int(Qt::Key_Enter);
+    }
+}
+
+// Space and Return act on the focused button of every window of the
+// picker, and on nothing else: not on a dialog's default button as well.
+// Each button the Tab key reaches is pressed in turn; what the buttons
+// would do is cut off, so that only their clicks count.
+void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+
+    QVERIFY(env.startCase(interiors()));
+    fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    DB::ColorEntry row;
+    QCOMPARE(int(DB::getRowByIndex(interiors(), 4, 1, row)), int(DB::ResultOk));
+    HostDialog host;
+    // The Capsure button shows while a scan is there.
+    QTemporaryDir scanFolder;
+    const QString scan = scanFolder.filePath(QStringLiteral("scan.cxf"));
+    QFile scanFile(scan);
+    QVERIFY(scanFile.open(QIODevice::WriteOnly));
+    scanFile.close();
+    auto *selector = host.main->findChild<Velmar::CollectionSelectWidget *>();
+    QVERIFY(emitSignal(selector, "capsureFileChanged", Q_ARG(QString, scan)));
+    std::unique_ptr<QDialog> dialog;
+    if (window == QLatin1String("about box")) {
+        dialog.reset(Velmar::createAboutBox(host.main));
+    } else if (window == QLatin1String("nearest colour dialog")) {
+        dialog = std::make_unique<Velmar::SelectNearestColorDialog>(QColor(120, 30, 30),
+                                                                    QVector<DB::ColorEntry> {row}, host.main);
+    } else if (window == QLatin1String("Capsure dialog")) {
+        dialog = std::make_unique<Velmar::CapsureSelectDialog>(QVector<DB::ColorEntry> {row, row}, host.main);
+    }
+    QVERIFY(host.show());
+    if (window == QLatin1String("full-size My palette")) {
+        QVERIFY(emitSignal(host.main->myPalette(), "zoomMyPaletteClicked"));
+        QTRY_COMPARE(host.main->myPaletteFullWidget()->pos(), QPoint(0, 0));
+        host.main->myPaletteFullWidget()->setFocus(Qt::TabFocusReason);
+    }
+    QWidget *shown = &host.dialog;
+    if (dialog) {
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        shown = dialog.get();
+    }
+
+    QStringList clicked;
+    const auto name = [](const QAbstractButton *button) {
+        return QStringLiteral("%1 \"%2\"").arg(describe(button), button->text());
+    };
+    for (QAbstractButton *button : shown->findChildren<QAbstractButton *>()) {
+        for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+            disconnect(button, signal, nullptr, nullptr);
+        connect(button, &QAbstractButton::clicked, this, [&clicked, &name, button] { clicked << name(button); });
+    }
+
+    QStringList wrong;
+    QList<QWidget *> stops;
+    int buttons = 0;
+    for (int i = 0; i < 80; ++i) {
+        host.press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        if (stops.contains(focus))
+            break;
+        stops.append(focus);
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        if (!button)
+            continue;
+        ++buttons;
+        clicked.clear();
+        host.press(Qt::Key(key));
+        if (clicked != QStringList {name(button)})
+            wrong << QStringLiteral("%1 clicked [%2]").arg(name(button), clicked.join(QStringLiteral(", ")));
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+    QVERIFY2(buttons > 0, "Tab reached no button");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+
+    // Every button a user could reach was pressed.
+    QWidget *scope = window == QLatin1String("full-size My palette") ? host.main->myPaletteFullWidget() : shown;
+    QStringList unreached;
+    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)
+            && !stops.contains(button))
+            unreached << name(button);
+    }
+    QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached: ") + unreached.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestFocusMark)
