@@ -459,8 +459,20 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
             break;
         stops.append(focus);
         auto *button = qobject_cast<QAbstractButton *>(focus);
-        if (!button)
+        if (!button) {
+            // In the picker no other control hands the key on to a button.
+            // The dialogs' fields do, as in any dialog: Return there
+            // presses their default button.
+            if (!dialog && !qobject_cast<QLineEdit *>(focus)) {
+                clicked.clear();
+                host.press(Qt::Key(key));
+                if (!clicked.isEmpty())
+                    wrong << QStringLiteral("%1 clicked [%2]").arg(describe(focus), clicked.join(QStringLiteral(", ")));
+                if (QApplication::focusWidget() != focus)
+                    wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
+            }
             continue;
+        }
         ++buttons;
         clicked.clear();
         host.press(Qt::Key(key));
