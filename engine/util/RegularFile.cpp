@@ -49,15 +49,22 @@ QString refusal(const QString &path)
     return refusalOf(status.st_mode);
 }
 
-bool openForReading(QFile &file, QString *error, int extraModeFlags)
+namespace {
+
+// The open behind both kinds: access is O_RDONLY or O_RDWR.
+bool openChecked(QFile &file, int access, QIODevice::OpenMode mode, QString *error)
 {
-    const QString path = file.fileName();
+    const QByteArray path = QFile::encodeName(file.fileName());
     // Refused before the open where possible: opening a device may do
     // something of its own, such as rewinding a tape.
-    const QString before = refusal(path);
+    const QString before = refusal(file.fileName());
     if (!before.isEmpty())
         return failed(error, before);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#ifdef VELMAR_TEST_HOOKS
+    if (Testing::betweenCheckAndOpen)
+        Testing::betweenCheckAndOpen(path);
+#endif
+    const int fd = ::open(path.constData(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(error, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status;
@@ -71,17 +78,36 @@ bool openForReading(QFile &file, QString *error, int extraModeFlags)
         ::close(fd);
         return failed(error, after);
     }
-    // A regular file never waits; the flag goes so reads behave as usual.
+    // A regular file never waits; the flag goes so reads and writes behave
+    // as usual.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::OpenMode(extraModeFlags), QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         const QString reason = file.errorString();
         ::close(fd);
         return failed(error, reason);
     }
     return true;
 }
+
+} // namespace
+
+bool openForReading(QFile &file, QString *error, int extraModeFlags)
+{
+    return openChecked(file, O_RDONLY, QIODevice::ReadOnly | QIODevice::OpenMode(extraModeFlags), error);
+}
+
+bool openForUpdate(QFile &file, QString *error)
+{
+    return openChecked(file, O_RDWR, QIODevice::ReadWrite, error);
+}
+
+#ifdef VELMAR_TEST_HOOKS
+namespace Testing {
+void (*betweenCheckAndOpen)(const QByteArray &path) = nullptr;
+} // namespace Testing
+#endif
 
 } // namespace RegularFile
 } // namespace Velmar

@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include "FixedSizeWindow.h"
+#include "ReturnKey.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
@@ -141,11 +142,13 @@ void AboutBox::build()
     qtLicenseButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.qt.license.button")), this);
     qtLicenseButton->setObjectName(QStringLiteral("qtLicenseButton"));
     qtLicenseButton->setAutoDefault(false);
+    clickOnReturn(qtLicenseButton);
     qtLicenseButton->adjustSize();
     closeButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.close.button")), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoDefault(false);
     closeButton->setDefault(true);
+    clickOnReturn(closeButton);
     closeButton->adjustSize();
     const int buttonWidth = qMax(qtLicenseButton->width(), closeButton->width()) + 6;
     qtLicenseButton->resize(buttonWidth, qtLicenseButton->height());

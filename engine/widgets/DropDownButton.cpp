@@ -1,6 +1,7 @@
 #include "DropDownButton.h"
 
 #include "FocusMark.h"
+#include "ReturnKey.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@ DropDownButton::DropDownButton(QWidget *parent)
     : QPushButton(parent)
 {
     setAutoRepeat(false);
+    clickOnReturn(this);
     loadImages();
 }
 

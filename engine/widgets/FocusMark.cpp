@@ -28,9 +28,16 @@ QStyle *markStyle(const QWidget *widget)
 
 } // namespace
 
+bool showsFocusMark(const QWidget *widget)
+{
+    // Qt sets the attribute on a Tab, Backtab or shortcut that moves the
+    // focus, as its styles' State_KeyboardFocusChange.
+    return widget && widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void paintFocusMark(QPainter *painter, const QWidget *widget, const QRect &rect)
 {
-    if (!painter || !widget || !widget->hasFocus())
+    if (!painter || !showsFocusMark(widget))
         return;
     QStyleOptionFocusRect option;
     option.initFrom(widget);

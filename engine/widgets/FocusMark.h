@@ -15,4 +15,9 @@ namespace Velmar {
 // DelvoCustomStyle; otherwise one is made a child of the widget on first use.
 void paintFocusMark(QPainter *painter, const QWidget *widget, const QRect &rect);
 
+// Whether the widget's focus is to be shown: it has the focus and the
+// keyboard has moved the focus in its window. For controls that draw a
+// mark of their own.
+bool showsFocusMark(const QWidget *widget);
+
 } // namespace Velmar

@@ -2,6 +2,7 @@
 
 #include "DelvoCustomStyle.h"
 #include "FocusMark.h"
+#include "ReturnKey.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -36,6 +37,7 @@ ImageButton::ImageButton(const QImage &normal, const QImage &down, QWidget *pare
     : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    clickOnReturn(this);
 
     // One style per button, owned by it: QWidget::setStyle does not take
     // ownership.

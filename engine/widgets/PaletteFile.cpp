@@ -272,16 +272,20 @@ InPlace writeInPlace(const QString &path, const QByteArray &bytes, QString &reas
         return InPlace::NotTried;
     {
         // Buffered: the bytes reach the system at the flush, which is checked.
+        // Opened as the read was: the path may name a pipe by now.
         QFile file(path);
-        if (!file.open(QIODevice::ReadWrite))
+        QString openReason;
+        if (!RegularFile::openForUpdate(file, &openReason)) {
+            reason = openReason;
             return InPlace::NotTried;
+        }
         if (overwriteAndClose(file, bytes, reason))
             return InPlace::Written;
     }
     // The failed handle is closed; the old bytes go back through a new one.
     QFile file(path);
     QString restoreReason;
-    if (!file.open(QIODevice::ReadWrite) || !overwriteAndClose(file, old, restoreReason))
+    if (!RegularFile::openForUpdate(file, &restoreReason) || !overwriteAndClose(file, old, restoreReason))
         reason = QCoreApplication::translate("Velmar::PaletteFile", "%1; the file could not be restored either.")
                      .arg(reason);
     return InPlace::Failed;

@@ -1,6 +1,7 @@
 #include "RollButton.h"
 
 #include "FocusMark.h"
+#include "ReturnKey.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>
@@ -12,6 +13,7 @@ RollButton::RollButton(int direction, QWidget *parent)
     , m_direction(direction)
 {
     setAutoRepeat(true);
+    clickOnReturn(this);
     loadImages();
     setFixedSize(m_normalImage.size());
 }

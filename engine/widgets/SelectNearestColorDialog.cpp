@@ -2,6 +2,7 @@
 
 #include "ChipToolTip.h"
 #include "FixedSizeWindow.h"
+#include "ReturnKey.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -65,6 +66,7 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
 
     framesCheckBox = new QCheckBox(this);
     framesCheckBox->setChecked(true);
+    clickOnReturn(framesCheckBox);
     connect(framesCheckBox, SIGNAL(toggled(bool)), this, SLOT(framedChipsStateChanged(bool)));
 
     setFixedSize(320, 200);

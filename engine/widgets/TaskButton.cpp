@@ -1,6 +1,7 @@
 #include "TaskButton.h"
 
 #include "FocusMark.h"
+#include "ReturnKey.h"
 #include "util/Fonts.h"
 
 #include <QEnterEvent>
@@ -19,6 +20,7 @@ TaskButton::TaskButton(QWidget *parent)
 {
     setFont(regularFont(3));
     setMouseTracking(true);
+    clickOnReturn(this);
 }
 
 TaskButton::~TaskButton()
@@ -148,8 +150,10 @@ void TaskButton::paintEvent(QPaintEvent *)
         caption = QColor(grey, grey, grey, 255);
     }
 
+    // The rings take the border's place.
+    const bool rings = showsFocusMark(this);
     painter.setBrush(gradient);
-    if (hasFocus())
+    if (rings)
         painter.setPen(Qt::NoPen);
     else
         painter.setPen(QPen(borderColor, 2, Qt::SolidLine));
@@ -162,7 +166,7 @@ void TaskButton::paintEvent(QPaintEvent *)
     painter.drawText(textArea, Qt::AlignCenter, text());
     painter.drawText(textArea, Qt::AlignCenter, text());
 
-    if (hasFocus()) {
+    if (rings) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(119, 173, 216, 192), 2, Qt::SolidLine));
         painter.drawRoundedRect(innerFocusRingRect(area), 5, 5);
@@ -191,7 +195,7 @@ void TaskButton::paintRoundButton(const QRect &captionArea)
     }
 
     painter.setBrush(gradient);
-    if (hasFocus())
+    if (showsFocusMark(this))
         painter.setPen(Qt::NoPen);
     else
         painter.setPen(QPen(borderColor, 2, Qt::SolidLine));

@@ -23,7 +23,7 @@ public:
     // The caption's rectangle: the widget rectangle with its top-left corner
     // moved in by (1, 1), by (3, 3) while the button is down.
     static QRect captionRect(const QRect &widgetRect, bool down);
-    // The focus rings drawn while the button has keyboard focus: the outer
+    // The focus rings drawn while the button shows its focus: the outer
     // one is inset by 2 px, the inner one by 3 px.
     static QRect outerFocusRingRect(const QRect &widgetRect);
     static QRect innerFocusRingRect(const QRect &widgetRect);

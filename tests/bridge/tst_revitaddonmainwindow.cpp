@@ -3,6 +3,7 @@
 #include "CollectionFileBuilder.h"
 #include "Engine.h"
 #include "FixtureFiles.h"
+#include "FocusMarkProbe.h"
 #include "SuiteSandbox.h"
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -152,6 +154,8 @@ private slots:
     void transparentInitialColorMatchesNothing();
 
     void aboutBoxIsModalOverTheMainWidget();
+    void focusMarkOnlyOnceTheKeyboardMovesTheFocus_data();
+    void focusMarkOnlyOnceTheKeyboardMovesTheFocus();
 
     void settingsOnDiskWhileOpenAndAfterClose();
 
@@ -605,6 +609,42 @@ void TestRevitAddOnMainWindow::aboutBoxIsModalOverTheMainWidget()
     QVERIFY(main->findChildren<Velmar::AboutBox *>().isEmpty());
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->result(), 0);
+}
+
+void TestRevitAddOnMainWindow::focusMarkOnlyOnceTheKeyboardMovesTheFocus_data()
+{
+    QTest::addColumn<QVector<Chip>>("chips");
+
+    QTest::newRow("My palette filled") << QVector<Chip> {{{0, 0}, alpha, 11}};
+    QTest::newRow("My palette empty") << QVector<Chip> {};
+}
+
+// The host's window opens with the focus on a button that does not show
+// it; the first Tab moves the focus on and marks it, as every Tab after.
+void TestRevitAddOnMainWindow::focusMarkOnlyOnceTheKeyboardMovesTheFocus()
+{
+    QFETCH(QVector<Chip>, chips);
+
+    storeChips(chips);
+    auto dialog = shownDialog();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(first && dialog->isAncestorOf(first), "the window opened without the focus on one of its controls");
+    QVERIFY2(!Velmar::Testing::wearsFocusMark(first),
+             qPrintable(QStringLiteral("%1 is marked at opening").arg(first->metaObject()->className())));
+
+    QStringList unmarked;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        // Line edits show their text cursor instead. The mood filter of a
+        // collection without moods has no size here, and nothing to mark.
+        if (!qobject_cast<QLineEdit *>(focus) && !focus->rect().isEmpty() && !Velmar::Testing::wearsFocusMark(focus))
+            unmarked << QString::fromLatin1(focus->metaObject()->className());
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("not marked after Tab: ") + unmarked.join(QStringLiteral(", "))));
 }
 
 // My palette's edits reach the file while the picker is open, so that a

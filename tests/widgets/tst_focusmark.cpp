@@ -1,10 +1,14 @@
+#include "FocusMarkProbe.h"
 #include "PickerSuiteSupport.h"
 
 #include "FixedSizes.h"
 #include "db/PageQueries.h"
+#include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
+#include "widgets/CapsureSelectDialog.h"
 #include "widgets/HelpButton.h"
 #include "widgets/ImageButton.h"
+#include "widgets/SelectNearestColorDialog.h"
 #include "widgets/TaskButton.h"
 
 #include <QDialog>
@@ -13,7 +17,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <memory>
+
 using Velmar::MainWidget;
+using Velmar::Testing::wearsFocusMark;
 using namespace PickerSuite;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
@@ -104,7 +111,11 @@ private slots:
     void buttonsShowTheirFocus();
     void everyTabStopShowsItsFocus_data();
     void everyTabStopShowsItsFocus();
+    void noMarkBeforeTheKeyboardMovesTheFocus_data();
+    void noMarkBeforeTheKeyboardMovesTheFocus();
     void returnActsOnTheMarkedControlOnly();
+    void spaceAndReturnActOnTheFocusedButton_data();
+    void spaceAndReturnActOnTheFocusedButton();
 
 private:
     Environment env;
@@ -175,11 +186,14 @@ void TestFocusMark::buttonsShowTheirFocus()
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     const QImage unfocused = grabImage(button);
+    QVERIFY2(!wearsFocusMark(button), "the mark's colour is there without the focus");
     // Tab from the field onto the button.
     QTest::keyClick(other, Qt::Key_Tab);
     QTRY_VERIFY(button->hasFocus());
     const QImage focused = grabImage(button);
     QVERIFY2(focused != unfocused, "the focused button looks like the unfocused one");
+    // The mark itself, not just any change such as a border that goes.
+    QVERIFY2(wearsFocusMark(button), "no mark's colour where the mark is drawn");
 }
 
 void TestFocusMark::everyTabStopShowsItsFocus_data()
@@ -250,6 +264,53 @@ void TestFocusMark::everyTabStopShowsItsFocus()
     QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no focus mark: ") + unmarked.join(QStringLiteral(", "))));
 }
 
+void TestFocusMark::noMarkBeforeTheKeyboardMovesTheFocus_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("clickFirst");
+
+    QTest::newRow("My palette filled") << true << false;
+    QTest::newRow("My palette empty") << false << false;
+    QTest::newRow("My palette filled, a click first") << true << true;
+    QTest::newRow("My palette empty, a click first") << false << true;
+}
+
+// As with Qt's own controls, the control that has the focus shows it only
+// once the keyboard has moved the focus: not at opening, nor after a click,
+// but from the first Tab on.
+void TestFocusMark::noMarkBeforeTheKeyboardMovesTheFocus()
+{
+    QFETCH(bool, filled);
+    QFETCH(bool, clickFirst);
+
+    QVERIFY(env.startCase(interiors()));
+    if (filled)
+        fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    HostDialog host;
+    QVERIFY(host.show());
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(first, "nothing has the focus at opening");
+    QVERIFY2(!wearsFocusMark(first), qPrintable(describe(first) + QStringLiteral(" is marked at opening")));
+    if (clickFirst) {
+        Velmar::MyPaletteWidget *palette = host.main->myPalette();
+        QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, palette->chipRect(QPoint(0, 0)).center());
+        QTRY_VERIFY(palette->hasFocus());
+        QVERIFY2(!wearsFocusMark(palette), "My palette is marked after a click");
+    }
+
+    // Every control from the first Tab on, the line edits aside, which
+    // show their text cursor instead.
+    QStringList unmarked;
+    for (int i = 0; i < 8; ++i) {
+        host.press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        if (!qobject_cast<QLineEdit *>(focus) && !wearsFocusMark(focus))
+            unmarked << describe(focus);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("not marked after Tab: ") + unmarked.join(QStringLiteral(", "))));
+}
+
 // Return acts on the control that has the focus and shows it, and on
 // nothing else: a button that had the focus before does not keep Return
 // for itself. The question before clearing My palette opens on its default
@@ -317,6 +378,120 @@ void TestFocusMark::returnActsOnTheMarkedControlOnly()
     host.press(Qt::Key_Return);
     QTRY_VERIFY(!host.clearQuestion());
     QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(-1));
+}
+
+void TestFocusMark::spaceAndReturnActOnTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+
+    for (const char *window : {"picker", "full-size My palette", "about box", "nearest colour dialog",
+                               "Capsure dialog"}) {
+        QTest::addRow("%s, Space", window) << QString::fromLatin1(window) << int(Qt::Key_Space);
+        QTest::addRow("%s, Return", window) << QString::fromLatin1(window) << int(Qt::Key_Return);
+        QTest::addRow("%s, Enter", window) << QString::fromLatin1(window) << int(Qt::Key_Enter);
+    }
+}
+
+// Space and Return act on the focused button of every window of the
+// picker, and on nothing else: not on a dialog's default button as well.
+// Each button the Tab key reaches is pressed in turn; what the buttons
+// would do is cut off, so that only their clicks count.
+void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+
+    QVERIFY(env.startCase(interiors()));
+    fillPalette({QPoint(0, 0), QPoint(1, 0)});
+    DB::ColorEntry row;
+    QCOMPARE(int(DB::getRowByIndex(interiors(), 4, 1, row)), int(DB::ResultOk));
+    HostDialog host;
+    // The Capsure button shows while a scan is there.
+    QTemporaryDir scanFolder;
+    const QString scan = scanFolder.filePath(QStringLiteral("scan.cxf"));
+    QFile scanFile(scan);
+    QVERIFY(scanFile.open(QIODevice::WriteOnly));
+    scanFile.close();
+    auto *selector = host.main->findChild<Velmar::CollectionSelectWidget *>();
+    QVERIFY(emitSignal(selector, "capsureFileChanged", Q_ARG(QString, scan)));
+    std::unique_ptr<QDialog> dialog;
+    if (window == QLatin1String("about box")) {
+        dialog.reset(Velmar::createAboutBox(host.main));
+    } else if (window == QLatin1String("nearest colour dialog")) {
+        dialog = std::make_unique<Velmar::SelectNearestColorDialog>(QColor(120, 30, 30),
+                                                                    QVector<DB::ColorEntry> {row}, host.main);
+    } else if (window == QLatin1String("Capsure dialog")) {
+        dialog = std::make_unique<Velmar::CapsureSelectDialog>(QVector<DB::ColorEntry> {row, row}, host.main);
+    }
+    QVERIFY(host.show());
+    if (window == QLatin1String("full-size My palette")) {
+        QVERIFY(emitSignal(host.main->myPalette(), "zoomMyPaletteClicked"));
+        QTRY_COMPARE(host.main->myPaletteFullWidget()->pos(), QPoint(0, 0));
+        host.main->myPaletteFullWidget()->setFocus(Qt::TabFocusReason);
+    }
+    QWidget *shown = &host.dialog;
+    if (dialog) {
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        shown = dialog.get();
+    }
+
+    QStringList clicked;
+    const auto name = [](const QAbstractButton *button) {
+        return QStringLiteral("%1 \"%2\"").arg(describe(button), button->text());
+    };
+    for (QAbstractButton *button : shown->findChildren<QAbstractButton *>()) {
+        for (const char *signal : {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+            disconnect(button, signal, nullptr, nullptr);
+        connect(button, &QAbstractButton::clicked, this, [&clicked, &name, button] { clicked << name(button); });
+    }
+
+    QStringList wrong;
+    QList<QWidget *> stops;
+    int buttons = 0;
+    for (int i = 0; i < 80; ++i) {
+        host.press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, "Tab left no widget with the focus");
+        if (stops.contains(focus))
+            break;
+        stops.append(focus);
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        if (!button) {
+            // In the picker no other control hands the key on to a button.
+            // The dialogs' fields do, as in any dialog: Return there
+            // presses their default button.
+            if (!dialog && !qobject_cast<QLineEdit *>(focus)) {
+                clicked.clear();
+                host.press(Qt::Key(key));
+                if (!clicked.isEmpty())
+                    wrong << QStringLiteral("%1 clicked [%2]").arg(describe(focus), clicked.join(QStringLiteral(", ")));
+                if (QApplication::focusWidget() != focus)
+                    wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
+            }
+            continue;
+        }
+        ++buttons;
+        clicked.clear();
+        host.press(Qt::Key(key));
+        if (clicked != QStringList {name(button)})
+            wrong << QStringLiteral("%1 clicked [%2]").arg(name(button), clicked.join(QStringLiteral(", ")));
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+    QVERIFY2(buttons > 0, "Tab reached no button");
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+
+    // Every button a user could reach was pressed.
+    QWidget *scope = window == QLatin1String("full-size My palette") ? host.main->myPaletteFullWidget() : shown;
+    QStringList unreached;
+    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->isEnabled() && (button->focusPolicy() & Qt::TabFocus)
+            && !stops.contains(button))
+            unreached << name(button);
+    }
+    QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached: ") + unreached.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestFocusMark)

@@ -5,6 +5,7 @@
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
 #include "settings/Settings.h"
+#include "util/RegularFile.h"
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/PaletteFile.h"
 
@@ -132,6 +133,51 @@ bool makeNonFile(const QString &kind, const QString &path, std::unique_ptr<Bound
     }
     return false;
 }
+
+// Puts a non-file of the given kind at the path that the checked open
+// number atOpen (1 for the first) is about to open, after the open has
+// checked the path: only the checks of what was opened can refuse it then.
+// A read-only folder is made writable for the swap and read-only again.
+class SwapAfterTheCheck
+{
+public:
+    SwapAfterTheCheck(const QString &kind, int atOpen)
+    {
+        s_kind = kind;
+        s_atOpen = atOpen;
+        s_opens = 0;
+        s_swapped = false;
+        Velmar::RegularFile::Testing::betweenCheckAndOpen = &swap;
+    }
+    ~SwapAfterTheCheck()
+    {
+        Velmar::RegularFile::Testing::betweenCheckAndOpen = nullptr;
+        s_socket.reset();
+    }
+    SwapAfterTheCheck(const SwapAfterTheCheck &) = delete;
+    SwapAfterTheCheck &operator=(const SwapAfterTheCheck &) = delete;
+
+    static bool swapped() { return s_swapped; }
+
+private:
+    static void swap(const QByteArray &path)
+    {
+        if (++s_opens != s_atOpen)
+            return;
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
+        struct stat status;
+        if (::stat(folder.constData(), &status) != 0 || ::chmod(folder.constData(), 0755) != 0)
+            return;
+        s_swapped = ::unlink(path.constData()) == 0 && makeNonFile(s_kind, QFile::decodeName(path), s_socket);
+        ::chmod(folder.constData(), status.st_mode & 07777);
+    }
+
+    static inline QString s_kind;
+    static inline int s_atOpen = 0;
+    static inline int s_opens = 0;
+    static inline bool s_swapped = false;
+    static inline std::unique_ptr<BoundSocket> s_socket;
+};
 
 // A version 3.0 document around the given chips.
 QByteArray document(const QByteArray &chips, const QByteArray &version = "3.0",
@@ -994,17 +1040,24 @@ void TestPaletteFile::markupIsShownAsItStands()
 }
 
 // Saving onto a pipe, a socket or a device neither waits nor replaces it
-// with a file: it is refused as any failed save.
+// with a file: it is refused as any failed save. So is one put in place of
+// the file once the path was checked, just before a read-only folder's file
+// is opened to be written in place.
 void TestPaletteFile::saveOntoANonFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("inPlace");
     QTest::addColumn<QString>("reason");
     for (const int format : {int(PaletteXmlFormat), int(PaletteTextFormat)}) {
         const char *name = format == PaletteXmlFormat ? "xml" : "text";
-        QTest::addRow("named pipe, %s", name) << "pipe" << format << "It is a named pipe, not a file.";
-        QTest::addRow("socket, %s", name) << "socket" << format << "It is a socket, not a file.";
-        QTest::addRow("device, %s", name) << "device" << format << "It is a device, not a file.";
+        QTest::addRow("named pipe, %s", name) << "pipe" << format << false << "It is a named pipe, not a file.";
+        QTest::addRow("socket, %s", name) << "socket" << format << false << "It is a socket, not a file.";
+        QTest::addRow("device, %s", name) << "device" << format << false << "It is a device, not a file.";
+        QTest::addRow("named pipe swapped in before the in-place write, %s", name)
+            << "pipe" << format << true << "It is a named pipe, not a file.";
+        QTest::addRow("device swapped in before the in-place write, %s", name)
+            << "device" << format << true << "It is a device, not a file.";
     }
 }
 
@@ -1012,18 +1065,33 @@ void TestPaletteFile::saveOntoANonFile()
 {
     QFETCH(QString, kind);
     QFETCH(int, format);
+    QFETCH(bool, inPlace);
     QFETCH(QString, reason);
 
     auto palette = newPalette({{{0, 0}, collectionA, 11}});
     const QString file = path(QStringLiteral("mine.palette"));
+    const QByteArray folder = QFile::encodeName(m_files->path());
     std::unique_ptr<BoundSocket> socket;
-    QVERIFY(makeNonFile(kind, file, socket));
+    if (inPlace) {
+        QVERIFY(writeAll(file, "the previous palette"));
+        QCOMPARE(chmod(folder.constData(), 0555), 0);
+    } else {
+        QVERIFY(makeNonFile(kind, file, socket));
+    }
     {
+        PermissionChecksOn checks;
+        QVERIFY2(checks.isOk(), "capabilities not dropped");
+        // The in-place write reads the file first, then opens it to write.
+        std::unique_ptr<SwapAfterTheCheck> swap;
+        if (inPlace)
+            swap = std::make_unique<SwapAfterTheCheck>(kind, 2);
         PipeWatchdog watchdog(file);
         palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
         watchdog.stop();
         QVERIFY2(!watchdog.fired(), "savePaletteTo waited on the file");
+        QVERIFY2(!swap || swap->swapped(), "nothing was swapped in");
     }
+    QCOMPARE(chmod(folder.constData(), 0700), 0);
     const QFileInfo after(file);
     QVERIFY2(!after.isFile(), "replaced by a file");
     QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1095,6 +1163,9 @@ void TestPaletteFile::filesThatChangeNothing_data()
     QTest::newRow("a named pipe") << "pipe" << false << "It is a named pipe, not a file.";
     QTest::newRow("a socket") << "socket" << false << "It is a socket, not a file.";
     QTest::newRow("a device") << "device" << false << "It is a device, not a file.";
+    // Put there between the check of the path and its open.
+    QTest::newRow("a named pipe, swapped in") << "pipe swapped in" << false << "It is a named pipe, not a file.";
+    QTest::newRow("a device, swapped in") << "device swapped in" << false << "It is a device, not a file.";
     QTest::newRow("above 16 MiB") << "huge" << false << "The file is larger than 16 MiB";
 }
 
@@ -1149,7 +1220,11 @@ void TestPaletteFile::filesThatChangeNothing()
         bytes += QByteArray(Velmar::PaletteFile::maxFileSize - bytes.size() + 1, '\n');
     }
     std::unique_ptr<BoundSocket> socket;
-    if (kind == QLatin1String("folder")) {
+    std::unique_ptr<SwapAfterTheCheck> swap;
+    if (kind.endsWith(QLatin1String(" swapped in"))) {
+        QVERIFY(writeAll(file, valid));
+        swap = std::make_unique<SwapAfterTheCheck>(kind.section(QLatin1Char(' '), 0, 0), 1);
+    } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(file));
     } else if (kind == QLatin1String("pipe") || kind == QLatin1String("socket") || kind == QLatin1String("device")) {
         QVERIFY(makeNonFile(kind, file, socket));
@@ -1168,6 +1243,7 @@ void TestPaletteFile::filesThatChangeNothing()
         palette->loadPaletteFrom(PaletteXmlFormat, file);
         watchdog.stop();
         QVERIFY2(!watchdog.fired(), "loadPaletteFrom waited on the file");
+        QVERIFY2(!swap || swap->swapped(), "nothing was swapped in");
         // The host's stderr is not ours: the parser's complaints stay unwritten.
         QCOMPARE(stderrOutput.release(), QByteArray());
     }

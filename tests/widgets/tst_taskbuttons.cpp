@@ -6,6 +6,7 @@
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QWindow>
@@ -375,30 +376,42 @@ void TestTaskButtons::outlineAndFocusRings_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("byKeyboard"); // the focus came with a Tab
 
-    QTest::newRow("task") << Kind::Task << false;
-    QTest::newRow("task, focused") << Kind::Task << true;
-    QTest::newRow("help") << Kind::Help << false;
-    QTest::newRow("help, focused") << Kind::Help << true;
-    QTest::newRow("about, focused") << Kind::About << true;
+    QTest::newRow("task") << Kind::Task << false << false;
+    QTest::newRow("task, focused") << Kind::Task << true << true;
+    QTest::newRow("help") << Kind::Help << false << false;
+    QTest::newRow("help, focused") << Kind::Help << true << true;
+    QTest::newRow("about, focused") << Kind::About << true << true;
+    // Focus that the keyboard did not move is not shown, as in Qt's styles.
+    QTest::newRow("task, focused without the keyboard") << Kind::Task << true << false;
+    QTest::newRow("help, focused without the keyboard") << Kind::Help << true << false;
 }
 
 void TestTaskButtons::outlineAndFocusRings()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, focused);
+    QFETCH(bool, byKeyboard);
 
     QWidget window;
     window.resize(200, 100);
     const auto button = makeButton(kind, &window);
     button->move(10, 10);
+    // The one other stop: Tab from here reaches the button.
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(10, 60, 100, 24);
     window.show();
     window.activateWindow();
     QVERIFY2(QTest::qWaitForWindowActive(&window), "window not activated");
-    if (focused)
+    if (focused && byKeyboard) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+    } else if (focused) {
         button->setFocus(Qt::OtherFocusReason);
-    else
+    } else {
         button->clearFocus();
+    }
     QCOMPARE(button->hasFocus(), focused);
 
     const QImage painted = render(*button);
@@ -407,15 +420,21 @@ void TestTaskButtons::outlineAndFocusRings()
     const QColor outline(255, 255, 255, 64);
     const QColor outerRing(198, 216, 230, 192);
     const QColor innerRing(119, 173, 216, 192);
-    const bool rings = focused && kind == Kind::Task;
+    const bool marked = focused && byKeyboard;
+    const bool rings = marked && kind == Kind::Task;
+    // The round buttons wear the style's mark: a white line along the
+    // edge, a blue one inset 2 px, 2 px wide.
+    const bool roundMark = marked && kind != Kind::Task;
+    const QColor markEdge(255, 255, 255, 176);
+    const QColor markLine(119, 173, 216);
 
     // Left edge of the body, at mid-height: column 0 carries the outline
     // pen, columns 1 to 3 the focus rings (outer inset 2, inner inset 3,
     // each 2 px wide, the outer one drawn last).
     const QColor expected[] = {
-        focused ? body : over(outline, body),
-        rings ? over(outerRing, body) : body,
-        rings ? over(outerRing, over(innerRing, body)) : body,
+        roundMark ? over(markEdge, body) : marked ? body : over(outline, body),
+        rings ? over(outerRing, body) : roundMark ? markLine : body,
+        rings ? over(outerRing, over(innerRing, body)) : roundMark ? markLine : body,
         rings ? over(innerRing, body) : body,
         body,
     };
@@ -431,9 +450,11 @@ void TestTaskButtons::outlineAndFocusRings()
     }
 
     if (kind != Kind::Task) {
-        // An ellipse filling the button leaves its corners empty.
-        QCOMPARE(qAlpha(painted.pixel(2, 2)), 0);
-        QCOMPARE(qAlpha(painted.pixel(button->width() - 3, button->height() - 3)), 0);
+        // An ellipse filling the button leaves its corners empty, inside
+        // the mark's lines where it wears them.
+        const int inset = roundMark ? 4 : 2;
+        QCOMPARE(qAlpha(painted.pixel(inset, inset)), 0);
+        QCOMPARE(qAlpha(painted.pixel(button->width() - 1 - inset, button->height() - 1 - inset)), 0);
     }
 }
 
