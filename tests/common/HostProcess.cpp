@@ -7,7 +7,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace Velmar {
 namespace Testing {
@@ -34,6 +37,9 @@ void HostProcess::run(const QString &program, const QStringList &arguments,
 {
     QProcess process;
     process.setProcessEnvironment(m_environment);
+    // A group of its own: a host stopped by a watchdog is stopped with the
+    // children it forked, which would otherwise outlive the suite.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         m_failure = caseName() + QStringLiteral(": the host did not start: ") + process.errorString();
@@ -78,7 +84,7 @@ void HostProcess::run(const QString &program, const QStringList &arguments,
                             .arg(HostCallLimits::hostProcessMs / 1000);
         }
         if (!m_failure.isEmpty()) {
-            process.kill();
+            ::kill(-pid_t(process.processId()), SIGKILL);
             process.waitForFinished();
             partial += process.readAllStandardOutput();
             break;
