@@ -139,6 +139,13 @@ void tst_HostKinds::hosts_data()
                         QStringLiteral("parent again GetLocalizedString: 1"),
                         QStringLiteral("parent again GetLocalizedString text: ") + text}
         << QStringList {QStringLiteral("parent ShowPickerDialog"), QStringLiteral("parent again ShowPickerDialog")};
+    // The child of a Qt host has the host's application object too, a copy.
+    QTest::newRow("qt, child forked")
+        << qt << QStringLiteral("fork") << QString()
+        << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("child text: 0 unchanged"),
+                        QStringLiteral("child picker: 0 record unchanged"), QStringLiteral("child exit: 0"),
+                        QStringLiteral("main picker: 1 record unchanged")}
+        << QStringList {QStringLiteral("main picker")};
 }
 
 void tst_HostKinds::hosts()

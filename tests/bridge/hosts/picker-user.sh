@@ -6,7 +6,8 @@
 set -uo pipefail
 pid=$1
 while kill -0 "$pid" 2>/dev/null; do
-    for window in $(xdotool search --onlyvisible --all --pid "$pid" --class chromary 2>/dev/null); do
+    # By size: the window class is the host's own in a Qt host.
+    for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
         if xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: 800x600"; then
             xdotool key --window "$window" Escape 2>/dev/null || true
         fi
