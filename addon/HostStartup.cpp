@@ -10,6 +10,8 @@
 #include <atomic>
 #include <clocale>
 
+#include <unistd.h>
+
 namespace HostStartup {
 
 namespace {
@@ -26,6 +28,13 @@ std::atomic<int> threadState {Unclaimed};
 // Set only on the thread that holds the library. A thread id would not do:
 // the C library hands an ended thread's id to the next thread it makes.
 thread_local bool holdsLibrary = false;
+
+// The process that loaded the library. A child forked from it without exec
+// gets a copy of all of the above, the forking thread's flag included, and
+// of Qt's objects, whose display connection it shares with the parent: a
+// request of the child's there would break the parent's connection. Nothing
+// here is the child's.
+const pid_t loadingProcess = ::getpid();
 
 // Made on the holding thread only, so that other threads register nothing
 // to run at their end; its destructor runs when that thread ends.
@@ -81,6 +90,8 @@ void createApplication(const QString &platform)
 
 bool enterFromThisThread()
 {
+    if (::getpid() != loadingProcess)
+        return false;
     if (holdsLibrary)
         return true;
     if (threadState.load() != Unclaimed)

@@ -10,7 +10,8 @@ namespace HostStartup {
 // first thread that calls may try to start it. Qt's objects, the store's
 // connections and the settings belong to that thread, so a call from any
 // other one must not touch them; once that thread has ended, no thread
-// gets yes again.
+// gets yes again. Nor does any thread of a child forked from the process
+// that loaded the library: what it has is a copy.
 bool enterFromThisThread();
 void leaveFromThisThread();
 

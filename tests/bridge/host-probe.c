@@ -5,9 +5,18 @@
  *   host-probe LIBRARY KEY [--picker] [--repeat N] [--retry-with-platform NAME]
  *              [--retry-with VARIABLE=VALUE] [--within MS]
  *              [--wayland-socket given|devnull|closed-peer|silent-peer]
+ *   host-probe LIBRARY KEY --fork
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
- * to fail: a started picker would wait for a user). --repeat asks for the
+ * to fail, or a user closes the picker: a started picker waits for one).
+ * --fork: the picker (labelled "parent ShowPickerDialog"; a user must close
+ * it) and the text ("parent GetLocalizedString"); then a child forked
+ * without exec asks for the text ("child ...") and, only when that was
+ * refused, for the picker, and ends with _exit(), as a crash reporter's
+ * child does (exit() would run Qt's exit-time destructors, and the D-Bus
+ * one waits for a thread the child does not have); once it has ended
+ * ("child exit: N"), the picker and the text once more ("parent again ...").
+ * --repeat asks for the
  * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
  * afterwards, --retry-with the variable named, and asks for the text once
  * more ("retry"). --within
@@ -28,6 +37,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -90,7 +100,7 @@ static void printText(const unsigned char *record)
     }
 }
 
-static void askText(Export getText, const char *label, const char *key)
+static int askText(Export getText, const char *label, const char *key)
 {
     unsigned char record[textRecordSize];
     unsigned char before[textRecordSize];
@@ -106,6 +116,50 @@ static void askText(Export getText, const char *label, const char *key)
         putchar('\n');
     }
     fflush(stdout);
+    return result;
+}
+
+static void askPicker(Export showPicker, const char *label)
+{
+    unsigned char record[pickerRecordSize];
+    unsigned char before[pickerRecordSize];
+    fillRecord(record, sizeof record);
+    memcpy(before, record, sizeof record);
+    const int result = timedCall(showPicker, record, label);
+    printf("%s: %d\n", label, result);
+    printf("%s record: %s\n", label, memcmp(record, before, sizeof record) == 0 ? "unchanged" : "changed");
+    fflush(stdout);
+}
+
+/* The parent's calls around a child forked without exec, which calls too. */
+static int forkedChild(Export showPicker, Export getText, const char *key)
+{
+    askPicker(showPicker, "parent ShowPickerDialog");
+    askText(getText, "parent GetLocalizedString", key);
+    const pid_t child = fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        /* A text let in by mistake would be followed by a picker nobody
+         * closes. */
+        if (askText(getText, "child GetLocalizedString", key) == 0)
+            askPicker(showPicker, "child ShowPickerDialog");
+        else
+            printf("child ShowPickerDialog: not asked, the text was answered\n");
+        fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return 2;
+    if (WIFEXITED(status))
+        printf("child exit: %d\n", WEXITSTATUS(status));
+    else
+        printf("child ended by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+    fflush(stdout);
+    askPicker(showPicker, "parent again ShowPickerDialog");
+    askText(getText, "parent again GetLocalizedString", key);
+    return 0;
 }
 
 int main(int argc, char **argv)
@@ -114,6 +168,7 @@ int main(int argc, char **argv)
         return 2;
     const char *key = argv[2];
     int picker = 0;
+    int forking = 0;
     const char *retryPlatform = NULL;
     const char *retryVariable = NULL;
     const char *waylandSocket = NULL;
@@ -121,6 +176,8 @@ int main(int argc, char **argv)
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--picker") == 0)
             picker = 1;
+        else if (strcmp(argv[i], "--fork") == 0)
+            forking = 1;
         else if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (strcmp(argv[i], "--retry-with-platform") == 0 && i + 1 < argc)
@@ -163,6 +220,8 @@ int main(int argc, char **argv)
     if (!showPicker || !getText)
         return 2;
 
+    if (forking)
+        return forkedChild(showPicker, getText, key);
     if (picker) {
         unsigned char record[pickerRecordSize];
         unsigned char before[pickerRecordSize];

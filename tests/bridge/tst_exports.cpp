@@ -494,17 +494,21 @@ void tst_Exports::nestedCallsInsideThePicker()
 // at once, leaves its record as it was and says nothing.
 void tst_Exports::otherThreadsAreTurnedAway()
 {
-    // Each call timed by itself, inside the worker.
+    // Each call timed by itself, inside the worker. The picker is asked
+    // for only once the text was refused: a worker let in by mistake would
+    // open a picker nobody closes, and its text has already given it away.
     qint64 pickerMs = -1;
     qint64 textMs = -1;
     const auto callFromWorker = [&](int *pickerResult, int *textResult, QByteArray *picker, QByteArray *text) {
         std::thread worker([&] {
             QElapsedTimer clock;
             clock.start();
-            *pickerResult = m_showPicker(picker->data());
-            pickerMs = clock.restart();
             *textResult = callText(*text);
-            textMs = clock.elapsed();
+            textMs = clock.restart();
+            if (*textResult != 0)
+                return;
+            *pickerResult = m_showPicker(picker->data());
+            pickerMs = clock.elapsed();
         });
         worker.join();
     };
@@ -519,10 +523,10 @@ void tst_Exports::otherThreadsAreTurnedAway()
         callFromWorker(&pickerResult, &textResult, &picker, &text);
         const QByteArray written = errors.restore();
 
-        QCOMPARE(pickerResult, 0);
         QCOMPARE(textResult, 0);
-        QCOMPARE(picker, pickerRecord());
+        QCOMPARE(pickerResult, 0);
         QCOMPARE(text, textRecord(QStringLiteral("revit.selectcolor.button")));
+        QCOMPARE(picker, pickerRecord());
         QCOMPARE(messages.count(), 0);
         QCOMPARE(written, QByteArray());
         const int bound = Velmar::Testing::HostCallLimits::returnsAtOnceMs;

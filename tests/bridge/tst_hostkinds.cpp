@@ -1,8 +1,10 @@
 // The library in hosts of the kinds real hosts are: a Python host through
-// ctypes and a Qt 6 host with its own application object, each a process
-// of its own whose exit status, standard error and call times (measured
-// inside the host) are part of every check. The suite runs on a virtual X server, so that a picker
-// that should not open would, and hang the host.
+// ctypes, a Qt 6 host with its own application object and a plain C host,
+// each a process of its own whose exit status, standard error and call
+// times (measured inside the host) are part of every check. The suite runs
+// on a virtual X server, so that a picker that should not open would, and
+// hang the host; where a case opens pickers, a stand-in user closes each one
+// the host process shows.
 
 #include "CollectionFileBuilder.h"
 #include "HostCallLimits.h"
@@ -55,6 +57,8 @@ void tst_HostKinds::hosts_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QStringList>("expected");
+    // The calls whose picker a stand-in user closes with Escape.
+    QTest::addColumn<QStringList>("closedByUser");
 
     const QStringList python {QStringLiteral(PYTHON3), QStringLiteral(CTYPES_HOST)};
     const QStringList qt {QStringLiteral(QT_HOST)};
@@ -66,15 +70,16 @@ void tst_HostKinds::hosts_data()
     for (const QString &platform : {QStringLiteral("offscreen"), QStringLiteral("minimal")}) {
         QTest::addRow("python, picker on %s", qPrintable(platform))
             << python << QStringLiteral("picker") << platform
-            << noPicker + QStringList {QStringLiteral("host locale: kept")};
-        QTest::addRow("qt, picker on %s", qPrintable(platform)) << qt << QStringLiteral("picker") << platform << noPicker;
+            << noPicker + QStringList {QStringLiteral("host locale: kept")} << QStringList();
+        QTest::addRow("qt, picker on %s", qPrintable(platform)) << qt << QStringLiteral("picker") << platform << noPicker
+                                                << QStringList();
     }
 
     // Closing the picker, the last window shown, leaves a Qt host's event
     // loop running.
     QTest::newRow("qt, picker closed, host loop goes on")
         << qt << QStringLiteral("picker-closed") << QString()
-        << QStringList {QStringLiteral("main picker: 1 record unchanged")};
+        << QStringList {QStringLiteral("main picker: 1 record unchanged")} << QStringList();
 
     // The thread that starts the library keeps it; every other one gets 0.
     // The Python host also tells whether its C locale is still its own.
@@ -83,12 +88,14 @@ void tst_HostKinds::hosts_data()
         << python << QStringLiteral("worker-first") << QString()
         << QStringList {QStringLiteral("worker text: ") + shown, QStringLiteral("main text: 0 unchanged"),
                         QStringLiteral("main picker: 0 record unchanged"), QStringLiteral("worker text: ") + shown,
-                        localeKept};
+                        localeKept}
+        << QStringList();
     QTest::newRow("python, main thread first")
         << python << QStringLiteral("main-first") << QString()
         << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("worker text: 0 unchanged"),
                         QStringLiteral("worker picker: 0 record unchanged"), QStringLiteral("main text: ") + shown,
-                        localeKept};
+                        localeKept}
+        << QStringList();
     // Once the thread that started the library has ended, nobody gets it:
     // not a new thread (which may well have the ended one's thread id), not
     // the main thread.
@@ -96,12 +103,49 @@ void tst_HostKinds::hosts_data()
         << python << QStringLiteral("worker-ended") << QString()
         << QStringList {QStringLiteral("first worker text: ") + shown, QStringLiteral("second worker text: 0 unchanged"),
                         QStringLiteral("second worker picker: 0 record unchanged"), QStringLiteral("main text: 0 unchanged"),
-                        QStringLiteral("main picker: 0 record unchanged"), localeKept};
+                        QStringLiteral("main picker: 0 record unchanged"), localeKept}
+        << QStringList();
     // A Qt host's library thread is its application's, whoever calls first.
     QTest::newRow("qt, worker thread first")
         << qt << QStringLiteral("worker-first") << QString()
         << QStringList {QStringLiteral("worker text: 0 unchanged"), QStringLiteral("main text: ") + shown,
-                        QStringLiteral("worker text: 0 unchanged")};
+                        QStringLiteral("worker text: 0 unchanged")}
+        << QStringList();
+
+    // A child forked from the host without exec (Python's multiprocessing,
+    // a crash reporter) is no thread of the library: its calls get 0 at
+    // once, touch nothing and leave the display connection it shares with
+    // the parent alone, so the parent's next picker opens as the first did.
+    QTest::newRow("python, child forked by multiprocessing")
+        << python << QStringLiteral("fork") << QString()
+        << QStringList {QStringLiteral("parent picker: 1 record unchanged"), QStringLiteral("parent text: ") + shown,
+                        QStringLiteral("child text: 0 unchanged"), QStringLiteral("child picker: 0 record unchanged"),
+                        QStringLiteral("child exit: 0"), QStringLiteral("parent picker: 1 record unchanged"),
+                        QStringLiteral("parent text: ") + shown, localeKept}
+        << QStringList {QStringLiteral("parent picker")};
+    QTest::newRow("c, child forked")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--fork") << QString()
+        << QStringList {QStringLiteral("parent ShowPickerDialog: 1"),
+                        QStringLiteral("parent ShowPickerDialog record: unchanged"),
+                        QStringLiteral("parent GetLocalizedString: 1"),
+                        QStringLiteral("parent GetLocalizedString text: ") + text,
+                        QStringLiteral("child GetLocalizedString: 0"),
+                        QStringLiteral("child GetLocalizedString record: unchanged"),
+                        QStringLiteral("child ShowPickerDialog: 0"),
+                        QStringLiteral("child ShowPickerDialog record: unchanged"),
+                        QStringLiteral("child exit: 0"),
+                        QStringLiteral("parent again ShowPickerDialog: 1"),
+                        QStringLiteral("parent again ShowPickerDialog record: unchanged"),
+                        QStringLiteral("parent again GetLocalizedString: 1"),
+                        QStringLiteral("parent again GetLocalizedString text: ") + text}
+        << QStringList {QStringLiteral("parent ShowPickerDialog"), QStringLiteral("parent again ShowPickerDialog")};
+    // The child of a Qt host has the host's application object too, a copy.
+    QTest::newRow("qt, child forked")
+        << qt << QStringLiteral("fork") << QString()
+        << QStringList {QStringLiteral("main text: ") + shown, QStringLiteral("child text: 0 unchanged"),
+                        QStringLiteral("child picker: 0 record unchanged"), QStringLiteral("child exit: 0"),
+                        QStringLiteral("main picker: 1 record unchanged")}
+        << QStringList {QStringLiteral("main picker")};
 }
 
 void tst_HostKinds::hosts()
@@ -110,6 +154,7 @@ void tst_HostKinds::hosts()
     QFETCH(QString, scenario);
     QFETCH(QString, platform);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, closedByUser);
 
     QTemporaryDir config;
     QTemporaryDir runtime;
@@ -136,8 +181,18 @@ void tst_HostKinds::hosts()
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ASAN_RUNTIME));
 #endif
 
+    // The user plays on the suite's display and leaves with the host.
+    QProcess user;
+    user.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto startUser = [&](qint64 pid) {
+        if (!closedByUser.isEmpty())
+            user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid)});
+    };
     Velmar::Testing::HostProcess process(environment);
-    process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario});
+    process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario},
+                startUser);
+    if (user.state() != QProcess::NotRunning && !user.waitForFinished(5000))
+        user.kill();
     QStringList output = process.output();
     // Up to the C library; the case must hold either way.
     const QString handedOn = QStringLiteral("thread id handed on: ");
@@ -152,10 +207,10 @@ void tst_HostKinds::hosts()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(output, expected);
     QCOMPARE(process.errors(), QByteArray());
-    // Every call returns at once but a picker the host closes, which shows
-    // for as long as it takes to come up.
+    // Every call returns at once but a picker the host or the user closes,
+    // which shows for as long as it takes to come up.
     const QStringList shown = scenario == QLatin1String("picker-closed") ? QStringList {QStringLiteral("main picker")}
-                                                                          : QStringList();
+                                                                          : closedByUser;
     const QString slow = process.callsOver(Velmar::Testing::HostCallLimits::returnsAtOnceMs, shown);
     QVERIFY2(slow.isEmpty(), qPrintable(slow));
 }

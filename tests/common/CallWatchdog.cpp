@@ -37,6 +37,9 @@ void CallWatchdog::watch(int limitMs)
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_returned.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_done; }))
         return;
+    // Also on standard output, where QtTest writes: a case may have its
+    // standard error in a pipe of its own just now.
+    std::fputs(m_failure.constData(), stdout);
     std::fflush(stdout);
     std::fputs(m_failure.constData(), stderr);
     std::fflush(stderr);

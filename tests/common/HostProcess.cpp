@@ -6,6 +6,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
+#include <iterator>
+
+#include <unistd.h>
+
 namespace Velmar {
 namespace Testing {
 
@@ -26,19 +32,24 @@ HostProcess::HostProcess(const QProcessEnvironment &environment)
 {
 }
 
-void HostProcess::run(const QString &program, const QStringList &arguments)
+void HostProcess::run(const QString &program, const QStringList &arguments,
+                      const std::function<void(qint64)> &started)
 {
     QProcess process;
     process.setProcessEnvironment(m_environment);
+    // A group of its own: a host stopped by a watchdog is stopped with the
+    // children it forked, which would otherwise outlive the suite.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         m_failure = caseName() + QStringLiteral(": the host did not start: ") + process.errorString();
         return;
     }
+    if (started)
+        started(process.processId());
 
     QElapsedTimer running;
     running.start();
-    QElapsedTimer pendingFor;
     QByteArray partial;
     bool finished = false;
     while (!finished) {
@@ -48,23 +59,32 @@ void HostProcess::run(const QString &program, const QStringList &arguments)
         while ((end = partial.indexOf('\n')) >= 0) {
             const QByteArray line = partial.left(end);
             partial.remove(0, end + 1);
-            if (line.startsWith("@calling "))
-                pendingFor.start();
             take(line);
         }
         if (finished)
             break;
-        if (!m_pending.isEmpty() && pendingFor.elapsed() > HostCallLimits::hungCallMs) {
+        // The innermost call over the limit names the hang; the calls it
+        // runs inside are over it too, and a nested call that has only just
+        // started is not the one that hung.
+        const auto hung = std::find_if(m_pending.crbegin(), m_pending.crend(), [](const Pending &call) {
+            return call.since.elapsed() > HostCallLimits::hungCallMs;
+        });
+        if (hung != m_pending.crend()) {
             m_failure = QStringLiteral("%1: %2 did not return within %3 s")
-                            .arg(caseName(), m_pending)
+                            .arg(caseName(), hung->label)
                             .arg(HostCallLimits::hungCallMs / 1000);
+            QStringList outer;
+            for (auto call = std::next(hung); call != m_pending.crend(); ++call)
+                outer.append(call->label);
+            if (!outer.isEmpty())
+                m_failure += QStringLiteral(" (inside %1)").arg(outer.join(QLatin1String(", inside ")));
         } else if (running.elapsed() > HostCallLimits::hostProcessMs) {
             m_failure = QStringLiteral("%1: the host did not end within %2 s")
                             .arg(caseName())
                             .arg(HostCallLimits::hostProcessMs / 1000);
         }
         if (!m_failure.isEmpty()) {
-            process.kill();
+            ::kill(-pid_t(process.processId()), SIGKILL);
             process.waitForFinished();
             partial += process.readAllStandardOutput();
             break;
@@ -88,13 +108,22 @@ void HostProcess::take(const QByteArray &line)
     static const QRegularExpression returned(QStringLiteral("^@returned (.+) after (\\d+) ms$"));
     const QString text = QString::fromUtf8(line);
     if (text.startsWith(QLatin1String("@calling "))) {
-        m_pending = text.mid(9);
+        Pending call {text.mid(9), {}};
+        call.since.start();
+        m_pending.append(call);
         return;
     }
     const QRegularExpressionMatch match = returned.match(text);
     if (match.hasMatch()) {
-        m_calls.append({match.captured(1), match.captured(2).toLongLong()});
-        m_pending.clear();
+        const QString label = match.captured(1);
+        m_calls.append({label, match.captured(2).toLongLong()});
+        // The innermost call of that name: a nested call returns first.
+        for (qsizetype i = m_pending.size() - 1; i >= 0; --i) {
+            if (m_pending.at(i).label == label) {
+                m_pending.remove(i);
+                break;
+            }
+        }
         return;
     }
     if (!text.isEmpty())

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Velmar {
 namespace Testing {
@@ -11,7 +14,8 @@ namespace Testing {
 // Runs a host program in a process of its own and reads what it prints.
 // The hosts announce each call into the library on their standard output
 // ("@calling LABEL" before it, "@returned LABEL after N ms" after it, timed
-// inside the host): a call that does not return within
+// inside the host); a call made inside another one (from a host timer while
+// the picker runs) returns before it. A call that does not return within
 // HostCallLimits::hungCallMs, or a host that does not end within
 // HostCallLimits::hostProcessMs, is stopped, and failure() names the case
 // and the call. The announcements are kept out of output().
@@ -26,8 +30,10 @@ public:
 
     explicit HostProcess(const QProcessEnvironment &environment);
 
-    // Runs the host to its end or until a watchdog stops it.
-    void run(const QString &program, const QStringList &arguments);
+    // Runs the host to its end or until a watchdog stops it; started, when
+    // given, is told the host's process id as soon as it runs.
+    void run(const QString &program, const QStringList &arguments,
+             const std::function<void(qint64)> &started = {});
 
     // False when the host did not start, or a watchdog stopped it.
     bool ended() const { return m_failure.isEmpty(); }
@@ -55,7 +61,13 @@ private:
     QStringList m_output;
     QByteArray m_errors;
     QList<Call> m_calls;
-    QString m_pending; // the call announced and not yet returned
+    struct Pending
+    {
+        QString label;
+        QElapsedTimer since;
+    };
+    // The calls announced and not yet returned, the innermost last.
+    QList<Pending> m_pending;
 };
 
 } // namespace Testing

@@ -2,6 +2,10 @@
 
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace Velmar {
 namespace Testing {
 
@@ -10,6 +14,19 @@ VirtualXServer::VirtualXServer(const QStringList &extraOptions)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return;
+    // The server ends with the suite however the suite ends (a watchdog's
+    // _Exit, a crash, CTest's kill), and on SIGTERM it removes its socket
+    // and lock file. The signal comes when the thread that started it
+    // ends, so only the main thread, which lives as long as the suite, may.
+    if (::gettid() != ::getpid())
+        qFatal("VirtualXServer: start it from the main thread, which lives as long as the suite");
+    const pid_t suite = ::getpid();
+    m_process.setChildProcessModifier([suite] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The suite may have ended before the request took effect.
+        if (::getppid() != suite)
+            ::_exit(1);
+    });
     // -displayfd: the server takes a free number and writes it out once it
     // listens.
     m_process.setStandardErrorFile(QProcess::nullDevice());

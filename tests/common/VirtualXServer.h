@@ -8,7 +8,8 @@ namespace Velmar {
 namespace Testing {
 
 // An Xvfb of a test's own, on a display number it picks itself; ended when
-// this goes. No TCP: the local socket only. It keeps running as it is when
+// this goes, or with the test process however that ends. Made on the main
+// thread only. No TCP: the local socket only. It keeps running as it is when
 // its last client leaves, as a desktop's server does while the host's
 // window is open: a server that resets then rebuilds its keymap for the
 // next client, which on a loaded machine can outlast the library's

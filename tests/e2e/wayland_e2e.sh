@@ -16,6 +16,9 @@
 #   over its picker as the picker opens it, then closed with Escape (the
 #   host cannot reach it: it never hands the picker a colour to match).
 # python-host: the ctypes host's picker on Wayland, closed with Escape.
+# python-host-fork: the same picker, then a child forked by multiprocessing
+#   calls both exports and gets 0, then the host's second picker opens on
+#   the connection the child shared, and is closed with Escape.
 # headless-stand-in, headless-python-host: weston's headless back end, a
 #   seat without keyboard or pointer: the picker shows and stays open in
 #   either host, which ends when it is asked to (SIGTERM) and not before.
@@ -310,6 +313,27 @@ handed-socket)
     text=$(sed -n "s/^GetLocalizedString revit.selectcolor.button: 1: //p" "$work/host.log")
     [ -n "$text" ] || fail "the host got no text before the picker"
     expect_line "after call 1: GetLocalizedString revit.selectcolor.button: 1: $text"
+    ;;
+python-host-fork)
+    LD_PRELOAD=$python_host_preload python3 "$here/../bridge/hosts/ctypes-host.py" "$build/addon/libchromary_revit.so" revit.selectcolor.button fork \
+        >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    wait_window 800 "the first picker"
+    press Escape
+    for _ in $(seq 1 300); do
+        grep -q "^child exit: " "$work/host.log" && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its child did"
+        sleep 0.1
+    done
+    expect_line "child exit: 0"
+    wait_window 800 "the second picker"
+    press Escape
+    wait_host_end "the second picker stayed open"
+    expect_line "parent picker: 1 record unchanged"
+    expect_line "child text: 0 unchanged"
+    expect_line "child picker: 0 record unchanged"
+    [ "$(grep -cxF "parent picker: 1 record unchanged" "$work/host.log")" = 2 ] || fail "the host did not get two pickers"
+    [ "$(grep -cE "^parent text: 1 .+" "$work/host.log")" = 2 ] || fail "the host did not get its texts"
     ;;
 x11-host)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &

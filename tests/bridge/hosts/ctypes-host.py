@@ -14,10 +14,20 @@ Scenarios:
                 worker and the main thread call. Also says whether the new
                 worker got the ended one's thread id, which the C library
                 may hand on
+  fork          the main thread opens a picker (a user must close it) and
+                asks for a text; a child forked by multiprocessing, as its
+                default start on Linux does, calls both; once the child has
+                ended, the main thread opens a picker and asks for a text
+                again
+
+A thread that must be turned away asks for the picker only once its text was
+refused: one let in by mistake would open a picker nobody closes, and the
+wrong answer is already there to see.
 """
 
 import ctypes
 import locale
+import multiprocessing
 import queue
 import sys
 import threading
@@ -68,6 +78,7 @@ class Host:
         print(f"{label} picker: {result} record {state}", flush=True)
 
     def text(self, label):
+        """Prints the answer and returns the export's result."""
         record, raw = text_record(self.key)
         before = bytes(raw)
         result = timed(f"{label} text", self.lib.GetLocalizedString, ctypes.addressof(record))
@@ -78,6 +89,14 @@ class Host:
         else:
             shown = "unchanged" if bytes(raw) == before else "changed"
         print(f"{label} text: {result} {shown}", flush=True)
+        return result
+
+    def turned_away(self, label):
+        """A thread the library must refuse: the text, then the picker."""
+        if self.text(label) == 0:
+            self.picker(label)
+        else:
+            print(f"{label} picker: not asked, the text was answered", flush=True)
 
 
 class Worker(threading.Thread):
@@ -121,15 +140,13 @@ def main():
     elif scenario == "worker-first":
         worker = Worker()
         worker.call(lambda: host.text("worker"))
-        host.text("main")
-        host.picker("main")
+        host.turned_away("main")
         worker.call(lambda: host.text("worker"))
         worker.stop()
     elif scenario == "main-first":
         host.text("main")
         worker = Worker()
-        worker.call(lambda: host.text("worker"))
-        worker.call(lambda: host.picker("worker"))
+        worker.call(lambda: host.turned_away("worker"))
         worker.stop()
         host.text("main")
     elif scenario == "worker-ended":
@@ -142,12 +159,19 @@ def main():
         time.sleep(0.2)
         second = Worker()
         reused = second.thread_id() == first_id
-        second.call(lambda: host.text("second worker"))
-        second.call(lambda: host.picker("second worker"))
-        host.text("main")
-        host.picker("main")
+        second.call(lambda: host.turned_away("second worker"))
+        host.turned_away("main")
         second.stop()
         print(f"thread id handed on: {'yes' if reused else 'no'}", flush=True)
+    elif scenario == "fork":
+        host.picker("parent")
+        host.text("parent")
+        child = multiprocessing.get_context("fork").Process(target=host.turned_away, args=("child",))
+        child.start()
+        child.join()
+        print(f"child exit: {child.exitcode}", flush=True)
+        host.picker("parent")
+        host.text("parent")
     else:
         print(f"unknown scenario {scenario}", file=sys.stderr)
         return 2

@@ -14,6 +14,10 @@
 //                 one to close
 //   worker-first  a worker thread calls first, then the main thread, then
 //                 the worker again
+//   fork          the main thread asks for a text; a child forked without
+//                 exec asks for the text and, only when that was refused,
+//                 for the picker, and ends with _exit; once it has ended,
+//                 the main thread opens a picker (a user must close it)
 
 #include <QApplication>
 #include <QDialog>
@@ -23,7 +27,9 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,7 +70,7 @@ void picker(const char *label)
     std::fflush(stdout);
 }
 
-void text(const char *label)
+int text(const char *label)
 {
     unsigned char record[textRecordSize];
     std::memset(record, fill, sizeof record);
@@ -87,6 +93,21 @@ void text(const char *label)
     }
     std::printf("%s text: %d %s\n", label, result, qPrintable(shown));
     std::fflush(stdout);
+    return result;
+}
+
+// The child's calls: a text let in by mistake would be followed by a picker
+// nobody closes.
+void forkedChild()
+{
+    if (text("child") == 0)
+        picker("child");
+    else
+        std::printf("child picker: not asked, the text was answered\n");
+    std::fflush(stdout);
+    // Not exit(): the host's QApplication and Qt's exit-time destructors
+    // belong to the parent.
+    _exit(0);
 }
 
 } // namespace
@@ -126,6 +147,18 @@ int main(int argc, char **argv)
             std::thread([] { text("worker"); }).join();
             text("main");
             std::thread([] { text("worker"); }).join();
+        } else if (scenario == "fork") {
+            text("main");
+            const pid_t child = fork();
+            if (child == 0)
+                forkedChild();
+            int status = -1;
+            if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+                std::printf("child exit: %d\n", WEXITSTATUS(status));
+            else
+                std::printf("child did not end normally\n");
+            std::fflush(stdout);
+            picker("main");
         }
         // A quit that came from the library would end the loop before this.
         QTimer::singleShot(200, &application, [&] {
