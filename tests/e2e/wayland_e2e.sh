@@ -136,36 +136,51 @@ press() {
     DISPLAY=$outer_display xdotool key "$1"
 }
 
-# maximise CONTENT_WIDTH CONTENT_HEIGHT WHAT: clicks the maximise button of
-# the window found last, has it repaint, and waits until the window has
-# asked to be restored and is fixed at its size again (Qt's protocol log),
-# or the host ended.
+# maximise HOW CONTENT_WIDTH CONTENT_HEIGHT WHAT: maximises the window found
+# last, by a click on its maximise button (HOW button) or by weston's own
+# key, Super+Shift+M (HOW key), has it repaint, and waits until the window
+# has asked to be restored and is fixed at its size again (Qt's protocol
+# log) and shows at that size, or the host ended.
 maximise() {
+    local how=$1
+    shift
     local before
     before=$(wc -l <"$work/host.err")
     local _ configured=
     # Once the compositor has configured the window's new state, a repaint
     # makes the window commit a size to it: focus moves on with Tab.
-    click "$max_x" "$max_y"
+    case "$how" in
+    button) click "$max_x" "$max_y" ;;
+    key) press super+shift+m ;;
+    esac
     for _ in $(seq 1 300); do
-        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
         if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
             configured=1
             break
         fi
         sleep 0.1
     done
-    [ -n "$configured" ] || fail "the maximise button of $3 configured nothing"
+    [ -n "$configured" ] || fail "the maximise $how of $3 configured nothing"
     DISPLAY=$outer_display xdotool key Tab
-    for _ in $(seq 1 600); do
-        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-        tail -n +"$before" "$work/host.err" |
-            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}' &&
+    # Back within a few seconds.
+    local restored=
+    for _ in $(seq 1 100); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
+        if tail -n +"$before" "$work/host.err" |
+            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}'; then
+            restored=1
             break
+        fi
         sleep 0.1
     done
-    kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-    find_window "$1" || fail "$3 is not back at its size after the maximise click"
+    [ -n "$restored" ] || fail "$3 was not fixed at its size again within 10 s after the $how maximised it"
+    for _ in $(seq 1 20); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
+        find_window "$1" && return 0
+        sleep 0.25
+    done
+    fail "$3 does not show at its size within 5 s after the $how maximised it"
 }
 
 # Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
@@ -180,22 +195,26 @@ expect_line() {
 
 host=$build/tools/stand-in-host/velmar-stand-in-host
 case "$case_name" in
-stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
-    [ "${case_name##*-}" = maximise ] && export WAYLAND_DEBUG=1
+stand-in-escape | stand-in-close | stand-in-maximise | about-maximise | stand-in-maximise-key | about-maximise-key)
+    how=button
+    [ "${case_name%-key}" = "$case_name" ] || how=key
+    case "$case_name" in
+    *-maximise | *-maximise-key) export WAYLAND_DEBUG=1 ;;
+    esac
     "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 800 "the picker"
     case "$case_name" in
     stand-in-escape) press Escape ;;
     stand-in-close) click "$close_x" "$close_y" ;;
-    stand-in-maximise)
-        maximise 800 600 "the picker"
+    stand-in-maximise | stand-in-maximise-key)
+        maximise "$how" 800 600 "the picker"
         press Escape
         ;;
-    about-maximise)
+    about-maximise | about-maximise-key)
         click $((frame_left + 3 + about_x)) $((frame_top + 29 + about_y))
         wait_window 680 "the about box"
-        maximise 680 480 "the about box"
+        maximise "$how" 680 480 "the about box"
         press Escape
         # The picker again, alone.
         for _ in $(seq 1 100); do
@@ -219,7 +238,7 @@ nearest-maximise)
     "$build/tools/widget-preview/velmar-widget-preview" nearestdialog >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 320 "the nearest-colour dialog"
-    maximise 320 200 "the nearest-colour dialog"
+    maximise button 320 200 "the nearest-colour dialog"
     press Escape
     # The preview's picker stays; the dialog goes.
     for _ in $(seq 1 100); do
