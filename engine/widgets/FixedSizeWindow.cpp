@@ -90,7 +90,16 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             watchHandle();
             break;
+        case QEvent::Move:
+            if (!enlarged() && !enlargedBySize && !fixedSize.isValid() && window->minimumSize() == window->maximumSize()
+                && window->size() == window->minimumSize())
+                normalPos = window->pos();
+            break;
         case QEvent::Resize:
+            if (!sizeHeldByWidget) {
+                sizeChanged();
+                break;
+            }
             // A compositor's size for the normal state is only a suggestion;
             // the window keeps its own.
             if (sizeHeldByWidget && !enlarged() && !fixedSize.isValid()
@@ -121,6 +130,26 @@ void FixedSizeWindow::stateRequested(Qt::WindowStates state)
     holdSizeInWidget();
 }
 
+void FixedSizeWindow::sizeChanged()
+{
+    const bool larger = window->width() > window->maximumWidth() || window->height() > window->maximumHeight();
+    if (!enlarged() && !fixedSize.isValid() && larger && window->minimumSize() == window->maximumSize()) {
+        // A window manager that ignores the size hints (weston's for
+        // Xwayland) enlarges the window without a word in its state.
+        enlargedBySize = true;
+        stateRequested(Qt::WindowMaximized);
+        retriesLeft = retryCount;
+        retry.start(0);
+        return;
+    }
+    if (!enlargedBySize || enlarged())
+        return;
+    if (window->width() > fixedSize.width() || window->height() > fixedSize.height())
+        return;
+    enlargedBySize = false;
+    stateApplied();
+}
+
 void FixedSizeWindow::stateApplied()
 {
     if (enlarged()) {
@@ -143,13 +172,26 @@ void FixedSizeWindow::stateApplied()
     fixedSize = QSize();
     window->setFixedSize(size);
     holdSizeInWidget();
+    // A manager that enlarged the window without a state restores no size
+    // or place of its own; the window takes back both.
+    if (enlargedBySize) {
+        enlargedBySize = false;
+        if (!normalPos.isNull())
+            window->move(normalPos);
+    }
 }
 
 void FixedSizeWindow::askRestore()
 {
     QWindow *handle = window->windowHandle();
-    if (!handle || !enlarged() || !fixedSize.isValid())
+    if (!handle || !(enlarged() || enlargedBySize) || !fixedSize.isValid())
         return;
+    // Asked once already, and the manager reports the normal state but kept
+    // the size: on X11 the window may simply take its own back.
+    if (enlargedBySize && !enlarged() && retriesLeft < retryCount) {
+        stateApplied();
+        return;
+    }
     if (!requestPeriod.isValid() || requestPeriod.elapsed() >= requestPeriodMs) {
         requestPeriod.start();
         requestsInPeriod = 0;
@@ -159,9 +201,12 @@ void FixedSizeWindow::askRestore()
     ++requestsInPeriod;
     // Qt drops a request for the state it asked for last, so a request the
     // platform left unanswered starts from the state the platform reports.
-    if (handle->windowStates() != platformStates)
-        handle->setWindowStates(platformStates);
-    handle->setWindowStates(platformStates & ~enlargedStates);
+    // A manager that enlarged the window without a state hears of one
+    // first, so that the restore is a change to it.
+    const Qt::WindowStates from = enlargedBySize ? platformStates | Qt::WindowMaximized : platformStates;
+    if (handle->windowStates() != from)
+        handle->setWindowStates(from);
+    handle->setWindowStates(from & ~enlargedStates);
     if (retriesLeft > 0) {
         retry.start(retryDelays[retryCount - retriesLeft]);
         --retriesLeft;

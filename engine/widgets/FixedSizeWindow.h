@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
@@ -37,6 +38,7 @@ private:
     void watchHandle();
     void stateRequested(Qt::WindowStates state);
     void stateApplied();
+    void sizeChanged();
     void askRestore();
     void holdSizeInWidget();
     bool enlarged() const;
@@ -52,6 +54,10 @@ private:
     // window's limits before the window hears of the state: the size is held
     // by the widget there, and the platform window's limits stay open.
     const bool sizeHeldByWidget;
+    // Enlarged by a window manager that said nothing of it in the state.
+    bool enlargedBySize = false;
+    // Where the window was last at its fixed size.
+    QPoint normalPos;
     QTimer retry;
     int retriesLeft = 0;
     // Restore requests in the current period: a compositor that enlarges

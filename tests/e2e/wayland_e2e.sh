@@ -22,6 +22,12 @@
 # x11-host: the stand-in host with its window on weston's Xwayland and
 #   WAYLAND_DISPLAY set, as an X11 host on a Wayland desktop: the picker is
 #   an X11 window transient for the host's.
+# stand-in-maximise-key, about-maximise-key, x11-maximise-key,
+#   x11-about-maximise-key: weston's own
+#   maximise key (Super+Shift+M) instead of the button, on the picker and
+#   the about box on Wayland, and on the X11 host's picker, which weston's
+#   X window manager maximises whatever its size hints say: the window is
+#   back at its size within a few seconds and the host lives on.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -183,6 +189,46 @@ maximise() {
     fail "$3 does not show at its size within 5 s after the $how maximised it"
 }
 
+# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key on an
+# X11 window of the host on Xwayland, whose screen is weston's output; the
+# window must grow, then be back at its size and place within a few seconds.
+x11_maximise_key() {
+    local window=$1 width=$2 height=$3 what=$4 X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
+    local place="$X,$Y"
+    # The sizes the window is given, as they come.
+    DISPLAY=$xwayland_display xev -id "$window" -event structure >"$work/structure" 2>/dev/null &
+    local spy_pid=$!
+    sleep 0.3
+    point $((X + width / 2)) $((Y + height / 2))
+    DISPLAY=$outer_display xdotool key super+shift+m
+    enlarged() {
+        sed -n "s/.* width \([0-9]*\), height \([0-9]*\),.*/\1 \2/p" "$work/structure" |
+            awk -v w="$width" -v h="$height" '$1 > w || $2 > h {f = 1} END {exit !f}'
+    }
+    local _
+    for _ in $(seq 1 100); do
+        enlarged && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
+        sleep 0.1
+    done
+    enlarged || fail "the key did not maximise $what"
+    # Back within a few seconds.
+    local back=
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
+        if DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: ${width}x$height"; then
+            back=1
+            break
+        fi
+        sleep 0.1
+    done
+    kill "$spy_pid" 2>/dev/null || true
+    [ -n "$back" ] || fail "$what is not back at ${width}x$height within 5 s: $(DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>&1 | grep Geometry)"
+    eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
+    [ "$X,$Y" = "$place" ] || fail "$what is back at $X,$Y, not $place"
+}
+
 # Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
 # with the host's own messages: a picker that repaints writes much.
 protocol_lines() {
@@ -292,7 +338,7 @@ python-host)
     grep -qE "^main text: 1 .+" "$work/host.log" || fail "the host got no text after the picker"
     expect_line "host locale: kept"
     ;;
-x11-host)
+x11-host | x11-maximise-key | x11-about-maximise-key)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     for _ in $(seq 1 30); do
@@ -305,7 +351,45 @@ x11-host)
     host_window=$(sed -n "s/^host window: //p" "$work/host.log")
     transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
     [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
-    DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    case "$case_name" in
+    x11-maximise-key) x11_maximise_key "$picker" 800 600 "the picker" ;;
+    x11-about-maximise-key)
+        DISPLAY=$xwayland_display xdotool mousemove --window "$picker" "$about_x" "$about_y" click 1
+        about=
+        for _ in $(seq 1 100); do
+            for window in $(DISPLAY=$xwayland_display xdotool search --onlyvisible --all --pid "$host_pid" --class chromary 2>/dev/null); do
+                DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: 680x480" &&
+                    about=$window
+            done
+            [ -n "$about" ] && break
+            sleep 0.1
+        done
+        [ -n "$about" ] || fail "the about box did not show"
+        sleep 0.5
+        x11_maximise_key "$about" 680 480 "the about box"
+        DISPLAY=$xwayland_display xdotool windowfocus --sync "$about" key Escape
+        for _ in $(seq 1 50); do
+            DISPLAY=$xwayland_display xwininfo -id "$about" 2>/dev/null | grep -q "IsViewable" || break
+            sleep 0.1
+        done
+        DISPLAY=$xwayland_display xwininfo -id "$about" 2>/dev/null | grep -q "IsViewable" && fail "the about box stayed open"
+        ;;
+    esac
+    if [ "$case_name" = x11-host ]; then
+        DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    else
+        # weston gives the keyboard on as it sees fit after a window goes
+        # or shrinks back: a click on the picker's status line, a plain
+        # label, gives it to the picker.
+        read -r picker_x picker_y < <(DISPLAY=$xwayland_display xwininfo -id "$picker" |
+            awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2} END {print x + 0, y + 0}')
+        for _ in 1 2 3; do
+            click $((picker_x + 60)) $((picker_y + 590))
+            sleep 0.3
+            DISPLAY=$outer_display xdotool key Escape
+            timeout 3 tail --pid="$host_pid" -f /dev/null && break
+        done
+    fi
     wait_host_end "the picker stayed open"
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
