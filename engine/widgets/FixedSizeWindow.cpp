@@ -100,9 +100,12 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
                 sizeChanged();
                 break;
             }
+            // A window that fixes its own size anew (a message box does at
+            // each layout) closes the platform window's limits again.
+            holdSizeInWidget();
             // A compositor's size for the normal state is only a suggestion;
             // the window keeps its own.
-            if (sizeHeldByWidget && !enlarged() && !fixedSize.isValid()
+            if (!enlarged() && !fixedSize.isValid()
                 && window->minimumSize() == window->maximumSize() && window->size() != window->minimumSize()) {
                 QTimer::singleShot(0, this, [this] {
                     if (!enlarged() && !fixedSize.isValid() && window->minimumSize() == window->maximumSize())
