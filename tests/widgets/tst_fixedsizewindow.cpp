@@ -1,9 +1,9 @@
 // A fixed-size window asked to be maximised or shown full screen, as the
-// title bar Qt draws on Wayland asks its platform window, or put in that
-// state by the platform itself, as a compositor's key or a window manager
-// does, takes the state the platform gives it, asks to be restored and is
-// fixed at its size again; a platform that enlarges it again at each
-// request gets only a few requests.
+// title bar Qt draws on Wayland asks its platform window, takes the state
+// the platform gives it, asks to be restored and is fixed at its size
+// again; a platform that enlarges it again at each request gets only a few
+// requests. (How a compositor's own maximise comes back is shown by the
+// end-to-end cases under weston.)
 
 #include "widgets/FixedSizeWindow.h"
 
@@ -25,8 +25,6 @@ class TestFixedSizeWindow : public QObject
 private slots:
     void comesBackToItsSize_data();
     void comesBackToItsSize();
-    void comesBackAfterThePlatformEnlargesItAgain_data();
-    void comesBackAfterThePlatformEnlargesItAgain();
     void asksOnlyAFewTimes();
 };
 
@@ -85,42 +83,21 @@ private:
     int timesLeft;
 };
 
-// Notes every state the widget was in.
-class StatesSeen : public QObject
-{
-public:
-    explicit StatesSeen(QWidget *widget) { widget->installEventFilter(this); }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowStateChange)
-            seen |= static_cast<QWidget *>(watched)->windowState();
-        return false;
-    }
-
-    Qt::WindowStates seen;
-};
-
 } // namespace
 
 void TestFixedSizeWindow::comesBackToItsSize_data()
 {
     QTest::addColumn<bool>("messageBox");
     QTest::addColumn<Qt::WindowState>("state");
-    QTest::addColumn<bool>("byPlatform");
-    QTest::newRow("dialog maximised") << false << Qt::WindowMaximized << false;
-    QTest::newRow("dialog full screen") << false << Qt::WindowFullScreen << false;
-    QTest::newRow("message box maximised") << true << Qt::WindowMaximized << false;
-    QTest::newRow("dialog maximised by the platform") << false << Qt::WindowMaximized << true;
-    QTest::newRow("dialog full screen by the platform") << false << Qt::WindowFullScreen << true;
-    QTest::newRow("message box maximised by the platform") << true << Qt::WindowMaximized << true;
+    QTest::newRow("dialog maximised") << false << Qt::WindowMaximized;
+    QTest::newRow("dialog full screen") << false << Qt::WindowFullScreen;
+    QTest::newRow("message box maximised") << true << Qt::WindowMaximized;
 }
 
 void TestFixedSizeWindow::comesBackToItsSize()
 {
     QFETCH(bool, messageBox);
     QFETCH(Qt::WindowState, state);
-    QFETCH(bool, byPlatform);
 
     std::unique_ptr<QDialog> window;
     if (messageBox)
@@ -138,44 +115,16 @@ void TestFixedSizeWindow::comesBackToItsSize()
     QCOMPARE(window->minimumSize(), fixed);
     QCOMPARE(window->maximumSize(), fixed);
 
-    StatesSeen states(window.get());
-    // WHEN the platform window is asked, as the title bar does, or the
-    // platform enlarges it on its own
-    if (byPlatform)
-        enlargeByPlatform(window->windowHandle(), state);
-    else
-        window->windowHandle()->setWindowStates(state);
+    // WHEN the platform window is asked, as the title bar does
+    window->windowHandle()->setWindowStates(state);
     // THEN the window may take the platform's size meanwhile ...
-    QTRY_VERIFY2(states.seen & state, "the platform never gave the state");
+    QTRY_VERIFY2(window->windowState() & state, "the platform never gave the state");
     // ... and comes back, fixed at its size
     QTRY_COMPARE(window->windowHandle()->windowStates(), Qt::WindowStates(Qt::WindowNoState));
     QTRY_COMPARE(window->windowState(), Qt::WindowStates(Qt::WindowNoState));
     QTRY_COMPARE(window->size(), fixed);
     QCOMPARE(window->minimumSize(), fixed);
     QCOMPARE(window->maximumSize(), fixed);
-}
-
-void TestFixedSizeWindow::comesBackAfterThePlatformEnlargesItAgain_data()
-{
-    QTest::addColumn<int>("times");
-    QTest::newRow("once") << 1;
-    QTest::newRow("three times") << 3;
-}
-
-void TestFixedSizeWindow::comesBackAfterThePlatformEnlargesItAgain()
-{
-    QFETCH(int, times);
-    const auto window = shownFixedDialog();
-    QVERIFY(window);
-    EnlargingPlatform platform(window->windowHandle(), times);
-
-    enlargeByPlatform(window->windowHandle(), Qt::WindowMaximized);
-
-    QTRY_COMPARE_WITH_TIMEOUT(platform.requests, times + 1, 8000);
-    QTRY_COMPARE(window->windowState(), Qt::WindowStates(Qt::WindowNoState));
-    QTRY_COMPARE(window->size(), QSize(320, 200));
-    QCOMPARE(window->minimumSize(), QSize(320, 200));
-    QCOMPARE(window->maximumSize(), QSize(320, 200));
 }
 
 void TestFixedSizeWindow::asksOnlyAFewTimes()
