@@ -6,10 +6,13 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 namespace Velmar {
 namespace Platform {
@@ -69,6 +72,93 @@ private:
     quintptr m_window = 0;
     quintptr m_ownWindow = 0;
     X11::InputCover *m_cover = nullptr;
+};
+
+// The window manager frames a window only once it is mapped, so placement
+// before the first show sees the bare window: a window pushed up from the
+// screen's bottom edge may then reach below it by the frame. For a short
+// while after each show, once the frame is known, the frame is moved back
+// onto the area by as much as the frame made it overhang; a window moved
+// later by the user is left where it is. Owned by the widget.
+class FrameOnArea : public QObject
+{
+public:
+    FrameOnArea(QWidget *widget, const QRect &area)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_area(area)
+    {
+        m_settle.setInterval(settleTick);
+        connect(&m_settle, &QTimer::timeout, this, [this] {
+            keepOnArea();
+            if (++m_ticks >= settleTicks)
+                m_settle.stop();
+        });
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_widget)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_ticks = 0;
+            m_moved = QPoint();
+            m_settle.start();
+            break;
+        case QEvent::Hide:
+            m_settle.stop();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_settle.isActive())
+                keepOnArea();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // The frame arrives with the manager's own timing, seldom later than a
+    // few hundred milliseconds; the ticks only bound how long it is awaited.
+    static constexpr int settleTick = 100;
+    static constexpr int settleTicks = 20;
+
+    void keepOnArea()
+    {
+        // Qt's own idea of the frame lags behind some managers; the server's
+        // is the one that counts.
+        if (!m_widget->isVisible() || (m_widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        X11::Rectangle inner;
+        X11::Rectangle outer;
+        if (!X11::frameGeometry(m_widget->internalWinId(), &inner, &outer))
+            return;
+        const QRect frame(outer.x, outer.y, outer.width, outer.height);
+        // Placement has seen to the bare window; only what the frame adds
+        // is made up for here.
+        const int extraWidth = outer.width - inner.width;
+        const int extraHeight = outer.height - inner.height;
+        if (extraWidth <= 0 && extraHeight <= 0)
+            return;
+        const QPoint shift = WindowPlacement::keptWithin(frame, m_area) - frame.topLeft();
+        // In all, since the show: the manager may answer a move late.
+        const int width = std::max(extraWidth, 0);
+        const int height = std::max(extraHeight, 0);
+        const int dx = std::clamp(m_moved.x() + shift.x(), -width, width) - m_moved.x();
+        const int dy = std::clamp(m_moved.y() + shift.y(), -height, height) - m_moved.y();
+        if ((dx != 0 || dy != 0) && X11::moveWithFrame(m_widget->internalWinId(), dx, dy))
+            m_moved += QPoint(dx, dy);
+    }
+
+    QWidget *m_widget = nullptr;
+    const QRect m_area;
+    QTimer m_settle;
+    int m_ticks = 0;
+    QPoint m_moved;
 };
 
 } // namespace
@@ -132,6 +222,9 @@ void placeOverHostWindow(QWidget *widget, quintptr window)
         over = primary->geometry();
     const QSize size = widget->frameGeometry().size().expandedTo(widget->size());
     widget->move(WindowPlacement::topLeftOver(over, size, screens));
+    const QRect area = WindowPlacement::areaFor(over, screens);
+    if (area.isValid() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        new FrameOnArea(widget, area);
 }
 
 void disableHostWindowWhileShown(QWidget *widget, quintptr window)

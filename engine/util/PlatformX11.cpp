@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Velmar {
@@ -173,6 +174,100 @@ bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *heigh
         return false;
     *width = attributes.width;
     *height = attributes.height;
+    return true;
+}
+
+bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame)
+{
+    Connection connection;
+    Display *display = connection.display();
+    if (!display || window == None)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    Window child = None;
+    int x = 0;
+    int y = 0;
+    if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        return false;
+    *inner = Rectangle {x, y, attributes.width, attributes.height};
+    *frame = *inner;
+
+    // The ancestor just below the root: a reparenting manager's frame.
+    Window current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == None || parent == root)
+            break;
+        current = parent;
+    }
+    if (current != window) {
+        XWindowAttributes outer {};
+        int outerX = 0;
+        int outerY = 0;
+        if (XGetWindowAttributes(display, current, &outer)
+            && XTranslateCoordinates(display, current, root, 0, 0, &outerX, &outerY, &child)) {
+            const int border = outer.border_width;
+            *frame = Rectangle {outerX - border, outerY - border, outer.width + 2 * border, outer.height + 2 * border};
+        }
+    }
+
+    // left, right, top, bottom, for managers that draw beyond the frame
+    // window or have none.
+    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    if (extentsAtom != None
+        && XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                              &data)
+            == Success
+        && data && type == XA_CARDINAL && format == 32 && count == 4) {
+        const unsigned long *extents = reinterpret_cast<unsigned long *>(data);
+        const int left = inner->x - static_cast<int>(extents[0] & 0xffff);
+        const int top = inner->y - static_cast<int>(extents[2] & 0xffff);
+        const int right = inner->x + inner->width + static_cast<int>(extents[1] & 0xffff);
+        const int bottom = inner->y + inner->height + static_cast<int>(extents[3] & 0xffff);
+        const int frameRight = std::max(frame->x + frame->width, right);
+        const int frameBottom = std::max(frame->y + frame->height, bottom);
+        frame->x = std::min(frame->x, left);
+        frame->y = std::min(frame->y, top);
+        frame->width = frameRight - frame->x;
+        frame->height = frameBottom - frame->y;
+    }
+    if (data)
+        XFree(data);
+    return true;
+}
+
+bool moveWithFrame(unsigned long window, int dx, int dy)
+{
+    Rectangle inner;
+    Rectangle frame;
+    if (!frameGeometry(window, &inner, &frame))
+        return false;
+    Connection connection;
+    Display *display = connection.display();
+    if (!display)
+        return false;
+    XSizeHints hints {};
+    long supplied = 0;
+    const bool staticGravity = XGetWMNormalHints(display, window, &hints, &supplied) && (hints.flags & PWinGravity)
+        && hints.win_gravity == StaticGravity;
+    const Rectangle &reference = staticGravity ? inner : frame;
+    XMoveWindow(display, window, reference.x + dx, reference.y + dy);
+    XFlush(display);
     return true;
 }
 

@@ -15,6 +15,25 @@ unsigned long findProcessTopLevelWindow(long long pid);
 // queried.
 bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *height);
 
+// The window's inner rectangle and the outer rectangle of its window
+// manager's frame, in root coordinates: the frame is its ancestor just
+// below the root, grown to the window's _NET_FRAME_EXTENTS where the manager
+// sets them; the inner rectangle itself without a manager. false when the
+// window cannot be queried.
+struct Rectangle
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame);
+
+// Asks for the window to be moved by dx, dy with its frame, in the terms of
+// the window gravity it announced (the frame's corner, or the window's own
+// for static gravity). false when the window cannot be queried.
+bool moveWithFrame(unsigned long window, int dx, int dy);
+
 // A connection to the named display (an Xlib Display), or null when no X
 // server lets us in; closed with closeDisplay.
 void *openDisplay(const char *name);

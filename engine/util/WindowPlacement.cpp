@@ -16,19 +16,28 @@ int keepWithin(int start, int length, int first, int room)
 
 } // namespace
 
-QPoint topLeftOver(const QRect &over, const QSize &size, const QList<Screen> &screens)
+QRect areaFor(const QRect &over, const QList<Screen> &screens)
 {
-    const QPoint centre = over.center();
-    const QPoint centred(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
     if (screens.isEmpty())
-        return centred;
+        return QRect();
+    const QPoint centre = over.center();
     const auto holding = std::find_if(screens.cbegin(), screens.cend(),
                                       [&](const Screen &screen) { return screen.geometry.contains(centre); });
-    const QRect area = (holding != screens.cend() ? *holding : screens.first()).available;
+    return (holding != screens.cend() ? *holding : screens.first()).available;
+}
+
+QPoint keptWithin(const QRect &window, const QRect &area)
+{
     if (!area.isValid())
-        return centred;
-    return QPoint(keepWithin(centred.x(), size.width(), area.x(), area.width()),
-                  keepWithin(centred.y(), size.height(), area.y(), area.height()));
+        return window.topLeft();
+    return QPoint(keepWithin(window.x(), window.width(), area.x(), area.width()),
+                  keepWithin(window.y(), window.height(), area.y(), area.height()));
+}
+
+QPoint topLeftOver(const QRect &over, const QSize &size, const QList<Screen> &screens)
+{
+    const QPoint centred(over.x() + (over.width() - size.width()) / 2, over.y() + (over.height() - size.height()) / 2);
+    return keptWithin(QRect(centred, size), areaFor(over, screens));
 }
 
 } // namespace WindowPlacement

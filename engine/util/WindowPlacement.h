@@ -27,5 +27,15 @@ struct Screen
 // when there is no screen.
 QPoint topLeftOver(const QRect &over, const QSize &size, const QList<Screen> &screens);
 
+// The area topLeftOver keeps a window over `over` within: the available
+// area of the screen that holds over's centre, else of the first screen;
+// an invalid rectangle when there is no screen.
+QRect areaFor(const QRect &over, const QList<Screen> &screens);
+
+// The top-left corner of `window` moved as little as needed to lie within
+// `area`; a window larger than the area keeps its top-left corner on it.
+// The window's own corner when the area is invalid.
+QPoint keptWithin(const QRect &window, const QRect &area);
+
 } // namespace WindowPlacement
 } // namespace Velmar

@@ -1,20 +1,40 @@
 #include "FixedSizeWindow.h"
 
 #include <QEvent>
-#include <QTimer>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <iterator>
 
 namespace Velmar {
 
 namespace {
+
 const Qt::WindowStates enlargedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// After the first request, asked again after these pauses while the window
+// stays enlarged: weston leaves a request unanswered that reaches it between
+// the window's acknowledgement of the maximised state and its next frame.
+const int retryDelays[] = {250, 500, 1000, 2000};
+const int retryCount = int(std::size(retryDelays));
+
+// A compositor that enlarges the window again at every request gets this
+// many of them in a period, then none until the period is over.
+const int requestsPerPeriod = 2 * (retryCount + 1);
+const qint64 requestPeriodMs = 10000;
+
+const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
 } // namespace
 
 FixedSizeWindow::FixedSizeWindow(QWidget *window)
     : QObject(window)
     , window(window)
+    , sizeHeldByWidget(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
+    retry.setSingleShot(true);
+    connect(&retry, &QTimer::timeout, this, &FixedSizeWindow::askRestore);
     window->installEventFilter(this);
     watchHandle();
 }
@@ -27,22 +47,71 @@ void FixedSizeWindow::keep(QWidget *window)
 
 void FixedSizeWindow::watchHandle()
 {
-    // The title bar asks the platform window directly; the widget hears of
-    // it only once the compositor has answered, too late to lift the size.
-    if (QWindow *handle = window->windowHandle())
-        connect(handle, &QWindow::windowStateChanged, this, &FixedSizeWindow::stateRequested, Qt::UniqueConnection);
+    QWindow *handle = window->windowHandle();
+    if (handle && handle != watchedHandle) {
+        watchedHandle = handle;
+        // The title bar asks the platform window directly; the widget hears
+        // of it only once the compositor has answered, too late to lift the
+        // size.
+        connect(handle, &QWindow::windowStateChanged, this, &FixedSizeWindow::stateRequested);
+        // What the platform reports arrives there first.
+        handle->installEventFilter(this);
+    }
+    holdSizeInWidget();
+}
+
+bool FixedSizeWindow::enlarged() const
+{
+    return platformStates & enlargedStates;
+}
+
+void FixedSizeWindow::holdSizeInWidget()
+{
+    if (!sizeHeldByWidget || window->minimumSize() != window->maximumSize())
+        return;
+    QWindow *handle = window->windowHandle();
+    if (!handle || (handle->minimumSize().isEmpty() && handle->maximumSize() == openMaximum))
+        return;
+    handle->setMinimumSize(QSize(0, 0));
+    handle->setMaximumSize(openMaximum);
 }
 
 bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The state the platform gives: neither the widget's, which its own size
+    // limits may change, nor the window's, which takes each request at once.
+    if (watched == watchedHandle && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        platformStates = watchedHandle->windowStates();
+        stateApplied();
+    }
     if (watched == window) {
         switch (event->type()) {
         case QEvent::WinIdChange:
         case QEvent::Show:
             watchHandle();
             break;
-        case QEvent::WindowStateChange:
-            stateApplied();
+        case QEvent::Move:
+            if (!enlarged() && !enlargedBySize && !fixedSize.isValid() && window->minimumSize() == window->maximumSize()
+                && window->size() == window->minimumSize())
+                normalPos = window->pos();
+            break;
+        case QEvent::Resize:
+            if (!sizeHeldByWidget) {
+                sizeChanged();
+                break;
+            }
+            // A window that fixes its own size anew (a message box does at
+            // each layout) closes the platform window's limits again.
+            holdSizeInWidget();
+            // A compositor's size for the normal state is only a suggestion;
+            // the window keeps its own.
+            if (!enlarged() && !fixedSize.isValid()
+                && window->minimumSize() == window->maximumSize() && window->size() != window->minimumSize()) {
+                QTimer::singleShot(0, this, [this] {
+                    if (!enlarged() && !fixedSize.isValid() && window->minimumSize() == window->maximumSize())
+                        window->resize(window->minimumSize());
+                });
+            }
             break;
         default:
             break;
@@ -51,38 +120,100 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void FixedSizeWindow::stateRequested(Qt::WindowState state)
+void FixedSizeWindow::stateRequested(Qt::WindowStates state)
 {
     if (!(state & enlargedStates) || fixedSize.isValid())
         return;
     if (window->minimumSize() != window->maximumSize())
         return;
-    // The compositor's size must fit until the normal state is back.
+    // The platform's size must fit until the normal state is back.
     fixedSize = window->maximumSize();
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(openMaximum);
+    holdSizeInWidget();
+}
+
+void FixedSizeWindow::sizeChanged()
+{
+    const bool larger = window->width() > window->maximumWidth() || window->height() > window->maximumHeight();
+    if (!enlarged() && !fixedSize.isValid() && larger && window->minimumSize() == window->maximumSize()) {
+        // A window manager that ignores the size hints (weston's for
+        // Xwayland) enlarges the window without a word in its state.
+        enlargedBySize = true;
+        stateRequested(Qt::WindowMaximized);
+        retriesLeft = retryCount;
+        retry.start(0);
+        return;
+    }
+    if (!enlargedBySize || enlarged())
+        return;
+    if (window->width() > fixedSize.width() || window->height() > fixedSize.height())
+        return;
+    enlargedBySize = false;
+    stateApplied();
 }
 
 void FixedSizeWindow::stateApplied()
 {
-    if (!fixedSize.isValid())
-        return;
-    if (window->windowState() & enlargedStates) {
+    if (enlarged()) {
+        // The platform may report a state nobody asked it for.
+        stateRequested(platformStates);
+        if (!fixedSize.isValid())
+            return;
         // Asked from the event loop, after the platform has taken the state
         // in: a request made before would look like no change to it.
-        QTimer::singleShot(0, this, &FixedSizeWindow::restoreNormal);
+        retriesLeft = retryCount;
+        retry.start(0);
         return;
     }
+    retry.stop();
+    if (!fixedSize.isValid())
+        return;
     // Normal again: the fixed size may be taken without breaking a
     // configured state.
     const QSize size = fixedSize;
     fixedSize = QSize();
     window->setFixedSize(size);
+    holdSizeInWidget();
+    // A manager that enlarged the window without a state restores no size
+    // or place of its own; the window takes back both.
+    if (enlargedBySize) {
+        enlargedBySize = false;
+        if (!normalPos.isNull())
+            window->move(normalPos);
+    }
 }
 
-void FixedSizeWindow::restoreNormal()
+void FixedSizeWindow::askRestore()
 {
-    if (QWindow *handle = window->windowHandle())
-        handle->setWindowStates(handle->windowStates() & ~enlargedStates);
+    QWindow *handle = window->windowHandle();
+    if (!handle || !(enlarged() || enlargedBySize) || !fixedSize.isValid())
+        return;
+    // Asked once already, and the manager reports the normal state but kept
+    // the size: on X11 the window may simply take its own back.
+    if (enlargedBySize && !enlarged() && retriesLeft < retryCount) {
+        stateApplied();
+        return;
+    }
+    if (!requestPeriod.isValid() || requestPeriod.elapsed() >= requestPeriodMs) {
+        requestPeriod.start();
+        requestsInPeriod = 0;
+    }
+    if (requestsInPeriod >= requestsPerPeriod)
+        return;
+    ++requestsInPeriod;
+    // Qt drops a request for the state it asked for last, so a request the
+    // platform left unanswered starts from the state the platform reports.
+    // A manager that enlarged the window without a state hears of one
+    // first, so that the restore is a change to it.
+    const Qt::WindowStates from = enlargedBySize ? platformStates | Qt::WindowMaximized : platformStates;
+    if (handle->windowStates() != from)
+        handle->setWindowStates(from);
+    handle->setWindowStates(from & ~enlargedStates);
+    if (retriesLeft > 0) {
+        retry.start(retryDelays[retryCount - retriesLeft]);
+        --retriesLeft;
+    }
 }
 
 } // namespace Velmar

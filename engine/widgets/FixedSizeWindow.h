@@ -1,19 +1,25 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QSize>
+#include <QWindow>
+#include <QTimer>
 
 class QWidget;
 
 namespace Velmar {
 
 // Keeps a fixed-size top-level window out of the maximised and full-screen
-// states. On Wayland Qt draws the title bar itself and offers maximise on
-// every window; the compositor then insists that the window takes the size
-// it configured, and a window that keeps its fixed size ends the whole
-// connection with a protocol error. So the window takes the given size for
-// as long as the compositor holds it maximised, asks at once to be restored,
-// and is fixed again once the normal state has come back.
+// states, however they start: the title bar Qt draws on Wayland, a
+// compositor's or window manager's own key, or a state the platform reports
+// before the window hears of it. The window takes the size it is given for
+// as long as it is held enlarged, asks to be restored, and is fixed again
+// once the normal state has come back. A compositor may leave a request
+// unanswered, so the window asks again a few times, and no more than a few
+// times in a while, so that one that never restores starts no loop.
 class FixedSizeWindow : public QObject
 {
     Q_OBJECT
@@ -30,13 +36,34 @@ private:
     explicit FixedSizeWindow(QWidget *window);
 
     void watchHandle();
-    void stateRequested(Qt::WindowState state);
+    void stateRequested(Qt::WindowStates state);
     void stateApplied();
-    void restoreNormal();
+    void sizeChanged();
+    void askRestore();
+    void holdSizeInWidget();
+    bool enlarged() const;
 
     QWidget *window;
+    QPointer<QWindow> watchedHandle;
+    // The state the platform last reported.
+    Qt::WindowStates platformStates = Qt::WindowNoState;
     // The fixed size while it is lifted; invalid otherwise.
     QSize fixedSize;
+    // On Wayland the compositor's size for an enlarged state must be taken
+    // exactly, and Qt's plug-in bounds a configured size by the platform
+    // window's limits before the window hears of the state: the size is held
+    // by the widget there, and the platform window's limits stay open.
+    const bool sizeHeldByWidget;
+    // Enlarged by a window manager that said nothing of it in the state.
+    bool enlargedBySize = false;
+    // Where the window was last at its fixed size.
+    QPoint normalPos;
+    QTimer retry;
+    int retriesLeft = 0;
+    // Restore requests in the current period: a compositor that enlarges
+    // the window again at every request sees only a few of them.
+    QElapsedTimer requestPeriod;
+    int requestsInPeriod = 0;
 };
 
 } // namespace Velmar

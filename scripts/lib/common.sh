@@ -8,8 +8,9 @@ VELMAR_PACKAGES=(qt6-base-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ni
                  libglib2.0-dev python3 lld)
 
 # What the stand-in host, the main job and the end-to-end tests need on top
-# (weston and Xwayland: the cases on a Wayland compositor).
-VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm libgtk-3-dev
+# (weston and Xwayland: the cases on a Wayland compositor; twm: a window
+# manager that draws title bars).
+VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm twm libgtk-3-dev
                      weston xwayland)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.

@@ -3,7 +3,9 @@
 # xdotool plays the user. One case per call:
 #   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested|
 #                           update|host-input-select|host-input-escape|
-#                           host-input-wm|host-window-gone
+#                           host-input-wm|host-window-gone|placement-bottom|
+#                           placement-corner|placement-frame-bottom|
+#                           placement-frame-top
 # select, escape, placement, nested and update start from a user who left one
 # chip selected in My palette; drag starts from an empty My palette and fills
 # it from the card roller. nested: a GLib timeout of the host calls both
@@ -16,6 +18,10 @@
 # under evilwm) and clicks the host window again; the host counts the clicks.
 # host-window-gone: a host timer destroys the host window under the open
 # picker, then the user selects.
+# placement-*: the host window at the screen's bottom edge, in its
+# bottom-right corner, or at its bottom or top edge under twm, which frames
+# the picker with a title bar: the picker, with its frame, lies on the
+# screen, as close to the host window's centre as that allows.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -64,6 +70,9 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     case "$case_name" in
     host-input-*) host_options+=(--count-clicks-for 4000) ;;
     host-window-gone) host_options+=(--destroy-window-after 1500) ;;
+    placement-bottom | placement-frame-bottom) host_options+=(--window-geometry 1024x300+128+724) ;;
+    placement-corner) host_options+=(--window-geometry 400x300+880+724) ;;
+    placement-frame-top) host_options+=(--window-geometry 1024x300+128+0) ;;
     esac
     if [ "$case_name" = host-input-wm ]; then
         # A small window manager; its font must be one Xvfb has built in.
@@ -75,6 +84,22 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
             sleep 0.1
         done
     fi
+    case "$case_name" in
+    placement-frame-*)
+        # A manager that draws a title bar above every window, dialogs too;
+        # its fonts must be ones Xvfb has built in.
+        printf "%s\n" "TitleFont \"fixed\"" "ResizeFont \"fixed\"" "MenuFont \"fixed\"" "IconFont \"fixed\"" \
+            "IconManagerFont \"fixed\"" NoGrabServer RandomPlacement DecorateTransients >"$work/twmrc"
+        twm -f "$work/twmrc" >"$work/wm.log" 2>&1 &
+        wm_pid=$!
+        trap "kill $wm_pid 2>/dev/null || true" EXIT
+        # twm is up once it has made its own windows on the root.
+        for _ in $(seq 1 100); do
+            xwininfo -root -children 2>/dev/null | grep -qE "^ +[1-9][0-9]* child" && break
+            sleep 0.1
+        done
+        ;;
+    esac
     "$build/tools/stand-in-host/velmar-stand-in-host" "${host_options[@]}" >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     if ! picker=$(bash "$scripts/picker-window.sh" "$host_pid"); then
@@ -204,8 +229,19 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep 0.3
         xdotool click 1
         ;;
-    placement | no-window)
+    placement | no-window | placement-*)
+        # The frame settles a moment after the picker maps.
+        [ "$case_name" = placement ] || [ "$case_name" = no-window ] || sleep 2.5
         xwininfo -id "$picker" >"$work/picker.info"
+        # The frame of the window manager: the ancestor just below the root.
+        root=$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
+        frame=$picker
+        while :; do
+            parent=$(xwininfo -children -id "$frame" | sed -n "s/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p")
+            [ -z "$parent" ] || [ "$((parent))" = "$((root))" ] && break
+            frame=$parent
+        done
+        xwininfo -id "$frame" >"$work/frame.info"
         host_window=$(sed -n "s/^host window: //p" "$work/host.log")
         if [ "$host_window" = none ]; then
             xwininfo -root >"$work/host.info"
@@ -314,7 +350,7 @@ update)
     [ "${names[1]}" = "${expected_name%% - *}" ] ||
         fail "the picker after the update gave '${names[1]}', not '${expected_name%% - *}'"
     ;;
-placement | no-window)
+placement | no-window | placement-*)
     host_window=$(sed -n "s/^host window: //p" "$log")
     geometry() {
         awk -v key="$2" -F: '$1 ~ key {gsub(/ /, "", $2); print $2}' "$1"
@@ -330,7 +366,32 @@ placement | no-window)
     [ "$picker_w" = 800 ] && [ "$picker_h" = 600 ] || fail "picker is ${picker_w}x${picker_h}, not 800x600"
     dx=$(( (picker_x + picker_w / 2) - (host_x + host_w / 2) ))
     dy=$(( (picker_y + picker_h / 2) - (host_y + host_h / 2) ))
-    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "picker centre is off the host centre by $dx,$dy"
+    case "$case_name" in
+    placement | no-window)
+        [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "picker centre is off the host centre by $dx,$dy"
+        ;;
+    *)
+        # The frame's outer edge, border included, on the 1280 x 1024 screen
+        # (xwininfo's corner is the border's own).
+        border=$(geometry "$work/frame.info" "Border width")
+        frame_x=$(geometry "$work/frame.info" "Absolute upper-left X")
+        frame_y=$(geometry "$work/frame.info" "Absolute upper-left Y")
+        frame_right=$((frame_x + $(geometry "$work/frame.info" "Width") + 2 * border))
+        frame_bottom=$((frame_y + $(geometry "$work/frame.info" "Height") + 2 * border))
+        [ "$frame_x" -ge 0 ] && [ "$frame_y" -ge 0 ] && [ "$frame_right" -le 1280 ] && [ "$frame_bottom" -le 1024 ] ||
+            fail "the picker's frame ${frame_x},${frame_y} to ${frame_right},${frame_bottom} is not on the 1280x1024 screen"
+        case "$case_name" in
+        placement-frame-top) at_edge=$frame_y ;;
+        *) at_edge=$((1024 - frame_bottom)) ;;
+        esac
+        [ "$at_edge" = 0 ] || fail "the picker's frame is $at_edge pixels from the screen's edge by the host window, not at it"
+        if [ "$case_name" = placement-corner ]; then
+            [ "$frame_right" = 1280 ] || fail "the picker's frame ends at x $frame_right, not at the screen's right edge"
+        else
+            [ "${dx#-}" -le 1 ] || fail "picker centre is off the host centre across by $dx"
+        fi
+        ;;
+    esac
     transient=$(sed -n "s/.*window id # //p" "$work/picker.transient")
     # Without a host window the picker is centred on the screen (Qt makes a
     # parentless dialog transient for its own hidden group leader).

@@ -30,6 +30,12 @@
 # x11-host: the stand-in host with its window on weston's Xwayland and
 #   WAYLAND_DISPLAY set, as an X11 host on a Wayland desktop: the picker is
 #   an X11 window transient for the host's.
+# stand-in-maximise-key, about-maximise-key, x11-maximise-key,
+#   x11-about-maximise-key: weston's own
+#   maximise key (Super+Shift+M) instead of the button, on the picker and
+#   the about box on Wayland, and on the X11 host's picker, which weston's
+#   X window manager maximises whatever its size hints say: the window is
+#   back at its size within a few seconds and the host lives on.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -144,36 +150,91 @@ press() {
     DISPLAY=$outer_display xdotool key "$1"
 }
 
-# maximise CONTENT_WIDTH CONTENT_HEIGHT WHAT: clicks the maximise button of
-# the window found last, has it repaint, and waits until the window has
-# asked to be restored and is fixed at its size again (Qt's protocol log),
-# or the host ended.
+# maximise HOW CONTENT_WIDTH CONTENT_HEIGHT WHAT: maximises the window found
+# last, by a click on its maximise button (HOW button) or by weston's own
+# key, Super+Shift+M (HOW key), has it repaint, and waits until the window
+# has asked to be restored and is fixed at its size again (Qt's protocol
+# log) and shows at that size, or the host ended.
 maximise() {
+    local how=$1
+    shift
     local before
     before=$(wc -l <"$work/host.err")
     local _ configured=
     # Once the compositor has configured the window's new state, a repaint
     # makes the window commit a size to it: focus moves on with Tab.
-    click "$max_x" "$max_y"
+    case "$how" in
+    button) click "$max_x" "$max_y" ;;
+    key) press super+shift+m ;;
+    esac
     for _ in $(seq 1 300); do
-        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
         if tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]"; then
             configured=1
             break
         fi
         sleep 0.1
     done
-    [ -n "$configured" ] || fail "the maximise button of $3 configured nothing"
+    [ -n "$configured" ] || fail "the maximise $how of $3 configured nothing"
     DISPLAY=$outer_display xdotool key Tab
-    for _ in $(seq 1 600); do
-        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-        tail -n +"$before" "$work/host.err" |
-            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}' &&
+    # Back within a few seconds.
+    local restored=
+    for _ in $(seq 1 100); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
+        if tail -n +"$before" "$work/host.err" |
+            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}'; then
+            restored=1
             break
+        fi
         sleep 0.1
     done
-    kill -0 "$host_pid" 2>/dev/null || fail "the host ended after a click on the maximise button of $3"
-    find_window "$1" || fail "$3 is not back at its size after the maximise click"
+    [ -n "$restored" ] || fail "$3 was not fixed at its size again within 10 s after the $how maximised it"
+    for _ in $(seq 1 20); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
+        find_window "$1" && return 0
+        sleep 0.25
+    done
+    fail "$3 does not show at its size within 5 s after the $how maximised it"
+}
+
+# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key on an
+# X11 window of the host on Xwayland, whose screen is weston's output; the
+# window must grow, then be back at its size and place within a few seconds.
+x11_maximise_key() {
+    local window=$1 width=$2 height=$3 what=$4 X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
+    local place="$X,$Y"
+    # The sizes the window is given, as they come.
+    DISPLAY=$xwayland_display xev -id "$window" -event structure >"$work/structure" 2>/dev/null &
+    local spy_pid=$!
+    sleep 0.3
+    point $((X + width / 2)) $((Y + height / 2))
+    DISPLAY=$outer_display xdotool key super+shift+m
+    enlarged() {
+        sed -n "s/.* width \([0-9]*\), height \([0-9]*\),.*/\1 \2/p" "$work/structure" |
+            awk -v w="$width" -v h="$height" '$1 > w || $2 > h {f = 1} END {exit !f}'
+    }
+    local _
+    for _ in $(seq 1 100); do
+        enlarged && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
+        sleep 0.1
+    done
+    enlarged || fail "the key did not maximise $what"
+    # Back within a few seconds.
+    local back=
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
+        if DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: ${width}x$height"; then
+            back=1
+            break
+        fi
+        sleep 0.1
+    done
+    kill "$spy_pid" 2>/dev/null || true
+    [ -n "$back" ] || fail "$what is not back at ${width}x$height within 5 s: $(DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>&1 | grep Geometry)"
+    eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
+    [ "$X,$Y" = "$place" ] || fail "$what is back at $X,$Y, not $place"
 }
 
 # Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
@@ -202,22 +263,26 @@ weston_socket=$WAYLAND_DISPLAY
 
 host=$build/tools/stand-in-host/velmar-stand-in-host
 case "$case_name" in
-stand-in-escape | stand-in-close | stand-in-maximise | about-maximise)
-    [ "${case_name##*-}" = maximise ] && export WAYLAND_DEBUG=1
+stand-in-escape | stand-in-close | stand-in-maximise | about-maximise | stand-in-maximise-key | about-maximise-key)
+    how=button
+    [ "${case_name%-key}" = "$case_name" ] || how=key
+    case "$case_name" in
+    *-maximise | *-maximise-key) export WAYLAND_DEBUG=1 ;;
+    esac
     "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 800 "the picker"
     case "$case_name" in
     stand-in-escape) press Escape ;;
     stand-in-close) click "$close_x" "$close_y" ;;
-    stand-in-maximise)
-        maximise 800 600 "the picker"
+    stand-in-maximise | stand-in-maximise-key)
+        maximise "$how" 800 600 "the picker"
         press Escape
         ;;
-    about-maximise)
+    about-maximise | about-maximise-key)
         click $((frame_left + 3 + about_x)) $((frame_top + 29 + about_y))
         wait_window 680 "the about box"
-        maximise 680 480 "the about box"
+        maximise "$how" 680 480 "the about box"
         press Escape
         # The picker again, alone.
         for _ in $(seq 1 100); do
@@ -241,7 +306,7 @@ nearest-maximise)
     "$build/tools/widget-preview/velmar-widget-preview" nearestdialog >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 320 "the nearest-colour dialog"
-    maximise 320 200 "the nearest-colour dialog"
+    maximise button 320 200 "the nearest-colour dialog"
     press Escape
     # The preview's picker stays; the dialog goes.
     for _ in $(seq 1 100); do
@@ -335,7 +400,7 @@ python-host-fork)
     [ "$(grep -cxF "parent picker: 1 record unchanged" "$work/host.log")" = 2 ] || fail "the host did not get two pickers"
     [ "$(grep -cE "^parent text: 1 .+" "$work/host.log")" = 2 ] || fail "the host did not get its texts"
     ;;
-x11-host)
+x11-host | x11-maximise-key | x11-about-maximise-key)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
     host_pid=$!
     for _ in $(seq 1 30); do
@@ -348,7 +413,45 @@ x11-host)
     host_window=$(sed -n "s/^host window: //p" "$work/host.log")
     transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
     [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
-    DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    case "$case_name" in
+    x11-maximise-key) x11_maximise_key "$picker" 800 600 "the picker" ;;
+    x11-about-maximise-key)
+        DISPLAY=$xwayland_display xdotool mousemove --window "$picker" "$about_x" "$about_y" click 1
+        about=
+        for _ in $(seq 1 100); do
+            for window in $(DISPLAY=$xwayland_display xdotool search --onlyvisible --all --pid "$host_pid" --class chromary 2>/dev/null); do
+                DISPLAY=$xwayland_display xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Geometry: 680x480" &&
+                    about=$window
+            done
+            [ -n "$about" ] && break
+            sleep 0.1
+        done
+        [ -n "$about" ] || fail "the about box did not show"
+        sleep 0.5
+        x11_maximise_key "$about" 680 480 "the about box"
+        DISPLAY=$xwayland_display xdotool windowfocus --sync "$about" key Escape
+        for _ in $(seq 1 50); do
+            DISPLAY=$xwayland_display xwininfo -id "$about" 2>/dev/null | grep -q "IsViewable" || break
+            sleep 0.1
+        done
+        DISPLAY=$xwayland_display xwininfo -id "$about" 2>/dev/null | grep -q "IsViewable" && fail "the about box stayed open"
+        ;;
+    esac
+    if [ "$case_name" = x11-host ]; then
+        DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    else
+        # weston gives the keyboard on as it sees fit after a window goes
+        # or shrinks back: a click on the picker's status line, a plain
+        # label, gives it to the picker.
+        read -r picker_x picker_y < <(DISPLAY=$xwayland_display xwininfo -id "$picker" |
+            awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2} END {print x + 0, y + 0}')
+        for _ in 1 2 3; do
+            click $((picker_x + 60)) $((picker_y + 590))
+            sleep 0.3
+            DISPLAY=$outer_display xdotool key Escape
+            timeout 3 tail --pid="$host_pid" -f /dev/null && break
+        done
+    fi
     wait_host_end "the picker stayed open"
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"

@@ -6,7 +6,7 @@
  *   velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N]
  *                        [--no-window] [--no-picker] [--nested-call-after MS]
  *                        [--count-clicks-for MS] [--destroy-window-after MS]
- *                        [--texts-after-each-call]
+ *                        [--texts-after-each-call] [--window-geometry WxH+X+Y]
  *
  * Without --key it asks for the host's own text keys. Each picker call gets
  * a record whose first 8 bytes hold a sentinel and whose other bytes hold a
@@ -29,6 +29,10 @@
  * --texts-after-each-call asks for the texts again after every picker call
  * and prints them as "after call N: GetLocalizedString ...", as a host that
  * relabels its own buttons does.
+ *
+ * --window-geometry WxH+X+Y gives the host window that size and place (1024
+ * x 768 at the top left without it), asked of a window manager as the
+ * user's own choice.
  */
 
 #include <X11/Xatom.h>
@@ -135,12 +139,22 @@ static void printUtf16(const uint16_t *field)
 
 /* The host's main window: mapped, named, and carrying our process id the
  * way toolkits announce it. */
-static Window openHostWindow(Display *display)
+static Window openHostWindow(Display *display, const XRectangle *place)
 {
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1024, 768, 0,
-                                              BlackPixel(display, screen), WhitePixel(display, screen));
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), place->x, place->y, place->width,
+                                              place->height, 0, BlackPixel(display, screen), WhitePixel(display, screen));
     XStoreName(display, window, "Stand-in host");
+    XSizeHints *hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = USPosition | USSize;
+        hints->x = place->x;
+        hints->y = place->y;
+        hints->width = place->width;
+        hints->height = place->height;
+        XSetWMNormalHints(display, window, hints);
+        XFree(hints);
+    }
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const unsigned long pid = (unsigned long)getpid();
     XChangeProperty(display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char *)&pid, 1);
@@ -164,7 +178,8 @@ static void usage(FILE *out)
 {
     fprintf(out, "usage: velmar-stand-in-host [--library PATH] [--key KEY]... [--calls N] [--no-window] [--no-picker]"
                  " [--nested-call-after MS]\n"
-                 "       [--count-clicks-for MS] [--destroy-window-after MS] [--texts-after-each-call]\n");
+                 "       [--count-clicks-for MS] [--destroy-window-after MS] [--texts-after-each-call]\n"
+                 "       [--window-geometry WxH+X+Y]\n");
 }
 
 /* A picker record: the sentinel, then the fill pattern. */
@@ -300,6 +315,7 @@ int main(int argc, char **argv)
     int countClicksMs = -1;
     int destroyAfter = -1;
     int textsAfterEachCall = 0;
+    XRectangle place = {0, 0, 1024, 768};
     if (!keys)
         return 2;
 
@@ -320,6 +336,18 @@ int main(int argc, char **argv)
             destroyAfter = atoi(argv[++i]);
         } else if (strcmp(argv[i], "--texts-after-each-call") == 0) {
             textsAfterEachCall = 1;
+        } else if (strcmp(argv[i], "--window-geometry") == 0 && i + 1 < argc) {
+            unsigned int width = 0;
+            unsigned int height = 0;
+            int x = 0;
+            int y = 0;
+            char rest = 0;
+            if (sscanf(argv[++i], "%ux%u+%d+%d%c", &width, &height, &x, &y, &rest) != 4 || width == 0 || height == 0
+                || width > 32767 || height > 32767 || x < -32768 || x > 32767 || y < -32768 || y > 32767) {
+                usage(stderr);
+                return 2;
+            }
+            place = (XRectangle){(short)x, (short)y, (unsigned short)width, (unsigned short)height};
         } else if (strcmp(argv[i], "--no-picker") == 0) {
             calls = 0;
         } else if (strcmp(argv[i], "--help") == 0) {
@@ -346,7 +374,7 @@ int main(int argc, char **argv)
             fprintf(stderr, "stand-in host: cannot open the X display\n");
             return 2;
         }
-        window = openHostWindow(display);
+        window = openHostWindow(display, &place);
         if (countClicksMs >= 0)
             XSelectInput(display, window, StructureNotifyMask | ButtonPressMask);
         printf("host window: 0x%lx\n", (unsigned long)window);
