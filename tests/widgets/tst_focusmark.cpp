@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Velmar::MainWidget;
@@ -85,6 +86,38 @@ struct HostDialog
         QWidget *target = QApplication::focusWidget();
         QTest::keyClick(target ? target : &dialog, key);
         QCoreApplication::processEvents();
+    }
+
+    // My palette full size over the picker, its view holding the focus.
+    bool showFullSizePalette()
+    {
+        if (!emitSignal(main->myPalette(), "zoomMyPaletteClicked"))
+            return false;
+        QWidget *view = main->myPaletteFullWidget();
+        if (!QTest::qWaitFor([view] { return view->pos() == QPoint(0, 0); }))
+            return false;
+        view->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+    // Presses Tab until the focus comes back to a control it had: the stops
+    // in their order. visit runs at each new stop, which has the focus. A
+    // Tab that leaves nothing with the focus ends the walk on a null stop.
+    QList<QWidget *> tabStops(const std::function<void(QWidget *)> &visit = {})
+    {
+        QList<QWidget *> stops;
+        for (int i = 0; i < 80; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (stops.contains(focus))
+                break;
+            stops.append(focus);
+            if (!focus)
+                break;
+            if (visit)
+                visit(focus);
+        }
+        return stops;
     }
 
     QMessageBox *clearQuestion() const
@@ -223,21 +256,11 @@ void TestFocusMark::everyTabStopShowsItsFocus()
     HostDialog host;
     host.main->showTabPage(page);
     QVERIFY(host.show());
-    if (fullSizePalette) {
-        QVERIFY(emitSignal(host.main->myPalette(), "zoomMyPaletteClicked"));
-        QTRY_COMPARE(host.main->myPaletteFullWidget()->pos(), QPoint(0, 0));
-        host.main->myPaletteFullWidget()->setFocus(Qt::TabFocusReason);
-    }
+    if (fullSizePalette)
+        QVERIFY(host.showFullSizePalette());
 
-    QList<QWidget *> stops;
-    for (int i = 0; i < 80; ++i) {
-        host.press(Qt::Key_Tab);
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus, "Tab left no widget with the focus");
-        if (stops.contains(focus))
-            break;
-        stops.append(focus);
-    }
+    const QList<QWidget *> stops = host.tabStops();
+    QVERIFY2(!stops.contains(nullptr), "Tab left no widget with the focus");
     if (fullSizePalette) {
         // The view covers the picker: Tab stays on its controls.
         QWidget *view = host.main->myPaletteFullWidget();
@@ -425,11 +448,8 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
         dialog = std::make_unique<Velmar::CapsureSelectDialog>(QVector<DB::ColorEntry> {row, row}, host.main);
     }
     QVERIFY(host.show());
-    if (window == QLatin1String("full-size My palette")) {
-        QVERIFY(emitSignal(host.main->myPalette(), "zoomMyPaletteClicked"));
-        QTRY_COMPARE(host.main->myPaletteFullWidget()->pos(), QPoint(0, 0));
-        host.main->myPaletteFullWidget()->setFocus(Qt::TabFocusReason);
-    }
+    if (window == QLatin1String("full-size My palette"))
+        QVERIFY(host.showFullSizePalette());
     QWidget *shown = &host.dialog;
     if (dialog) {
         dialog->show();
@@ -449,37 +469,25 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
     }
 
     QStringList wrong;
-    QList<QWidget *> stops;
     int buttons = 0;
-    for (int i = 0; i < 80; ++i) {
-        host.press(Qt::Key_Tab);
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus, "Tab left no widget with the focus");
-        if (stops.contains(focus))
-            break;
-        stops.append(focus);
+    const QList<QWidget *> stops = host.tabStops([&](QWidget *focus) {
         auto *button = qobject_cast<QAbstractButton *>(focus);
-        if (!button) {
-            // In the picker no other control hands the key on to a button.
-            // The dialogs' fields do, as in any dialog: Return there
-            // presses their default button.
-            if (!dialog && !qobject_cast<QLineEdit *>(focus)) {
-                clicked.clear();
-                host.press(Qt::Key(key));
-                if (!clicked.isEmpty())
-                    wrong << QStringLiteral("%1 clicked [%2]").arg(describe(focus), clicked.join(QStringLiteral(", ")));
-                if (QApplication::focusWidget() != focus)
-                    wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
-            }
-            continue;
-        }
-        ++buttons;
+        // In the picker no other control hands the key on to a button. The
+        // dialogs' fields do, as in any dialog: Return there presses their
+        // default button.
+        if (!button && (dialog || qobject_cast<QLineEdit *>(focus)))
+            return;
+        buttons += button ? 1 : 0;
         clicked.clear();
         host.press(Qt::Key(key));
-        if (clicked != QStringList {name(button)})
-            wrong << QStringLiteral("%1 clicked [%2]").arg(name(button), clicked.join(QStringLiteral(", ")));
-        QCOMPARE(QApplication::focusWidget(), focus);
-    }
+        const QStringList expected = button ? QStringList {name(button)} : QStringList();
+        if (clicked != expected)
+            wrong << QStringLiteral("%1 clicked [%2]").arg(button ? name(button) : describe(focus),
+                                                          clicked.join(QStringLiteral(", ")));
+        if (QApplication::focusWidget() != focus)
+            wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
+    });
+    QVERIFY2(!stops.contains(nullptr), "Tab left no widget with the focus");
     QVERIFY2(buttons > 0, "Tab reached no button");
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 
