@@ -7,7 +7,7 @@
 #include "FakeDisplayServer.h"
 #include "VirtualXServer.h"
 #include "Platform.h"
-#include "util/DisplayProbe.h"
+#include "platform/DisplayProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>

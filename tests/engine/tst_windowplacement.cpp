@@ -1,4 +1,4 @@
-#include "util/WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include <QtTest>
 
