@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAccessible>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace Velmar {
+
+// What a self-painted widget tells a screen reader about the items it
+// paints (chips, cells, moods, tabs, segments): each item becomes an
+// accessible child of the widget, with a role, a name, states and the
+// click as its default action, as the cells of Qt's item views are.
+//
+// A widget derives from QWidget and from this class, and calls
+// enableAccessibleItems(this) at the end of its constructor. The children
+// read everything live from the widget, so a roll or a collection switch
+// needs no notice; only a move of the keyboard's current item is announced
+// (announceCurrentItem), so that a reader speaks the new item.
+//
+// Items are numbered 0 .. accessibleItemCount() - 1; they come before the
+// widget's child widgets among its accessible children.
+class AccessibleItems
+{
+public:
+    virtual ~AccessibleItems() = default;
+
+    virtual int accessibleItemCount() const = 0;
+    // What a reader speaks for the item: its colour's name and code, a
+    // mood's name, a tab's caption, "Empty" for an empty cell.
+    virtual QString accessibleItemName(int index) const = 0;
+    // More about the item, spoken after the name (empty for none).
+    virtual QString accessibleItemDescription(int index) const;
+    // The item's rectangle in widget coordinates; null while not shown.
+    virtual QRect accessibleItemRect(int index) const = 0;
+    virtual QAccessible::Role accessibleItemRole(int index) const;
+    // Adds the item's own states (selected, checked, unavailable...) to
+    // those every item has; focus and focusability are added for you.
+    virtual void addAccessibleItemState(int index, QAccessible::State &state) const;
+    // The keyboard's current item; -1 for none.
+    virtual int accessibleCurrentItem() const = 0;
+    // Does what a click on the item does.
+    virtual void activateAccessibleItem(int index) = 0;
+    // The widget's own role: a list unless told otherwise.
+    virtual QAccessible::Role accessibleItemsRole() const;
+};
+
+// Lets the accessibility of Qt serve widget as an AccessibleItems; call it
+// at the end of the constructor of every such widget. Installs, once, a
+// factory that answers only for widgets of ours.
+void enableAccessibleItems(QWidget *widget);
+
+// Tells a screen reader that the keyboard's current item of widget is now
+// index (focus on that child, when the widget has the focus).
+void announceCurrentItem(QWidget *widget, int index);
+
+} // namespace Velmar
