@@ -127,6 +127,12 @@ QString localized(const QUuid &collection, const QString &key)
     return text;
 }
 
+QString localizedOr(const QUuid &collection, const QString &key, const QString &fallback)
+{
+    const QString text = localized(collection, key);
+    return text.isEmpty() || text == key ? fallback : text;
+}
+
 QImage themeImage(const QUuid &collection, const QString &key, const QSize &fallbackSize)
 {
     QImage image;

@@ -13,6 +13,10 @@ namespace Velmar {
 
 // The collection's text for the key, or the key itself when there is none.
 QString localized(const QUuid &collection, const QString &key);
+// The collection's text for the key, or fallback when it has none (an
+// empty text counts as none): for texts the picker must never show as a
+// bare key, such as the names a screen reader speaks.
+QString localizedOr(const QUuid &collection, const QString &key, const QString &fallback);
 
 // The collection's theme image. A missing or undecodable item gives a
 // placeholder of fallbackSize (white, red outline one pixel inside the

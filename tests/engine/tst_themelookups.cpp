@@ -314,14 +314,20 @@ void TestThemeLookups::localized_data()
     QTest::addColumn<QString>("storedKey");
     QTest::addColumn<QString>("stored"); // a null text is written as NULL
     QTest::addColumn<QString>("expected");
+    // What localizedOr gives with the fallback "Fallback".
+    QTest::addColumn<QString>("expectedOr");
 
     const QString key = QStringLiteral("aboutbox.caption");
-    QTest::newRow("text") << ownId << key << QStringLiteral("Über Chromary") << QStringLiteral("Über Chromary");
-    QTest::newRow("key in other case") << ownId << key.toUpper() << QStringLiteral("About") << QStringLiteral("About");
-    QTest::newRow("empty text stays empty") << ownId << key << QStringLiteral("") << QString();
-    QTest::newRow("NULL gives the key") << ownId << key << QString() << key;
-    QTest::newRow("missing gives the key") << ownId << QStringLiteral("aboutbox.main") << QStringLiteral("x") << key;
-    QTest::newRow("other collection's row") << globalId << key << QStringLiteral("About") << key;
+    const QString fallback = QStringLiteral("Fallback");
+    QTest::newRow("text") << ownId << key << QStringLiteral("Über Chromary") << QStringLiteral("Über Chromary")
+                          << QStringLiteral("Über Chromary");
+    QTest::newRow("key in other case") << ownId << key.toUpper() << QStringLiteral("About") << QStringLiteral("About")
+                                       << QStringLiteral("About");
+    QTest::newRow("empty text stays empty") << ownId << key << QStringLiteral("") << QString() << fallback;
+    QTest::newRow("NULL gives the key") << ownId << key << QString() << key << fallback;
+    QTest::newRow("missing gives the key") << ownId << QStringLiteral("aboutbox.main") << QStringLiteral("x") << key
+                                           << fallback;
+    QTest::newRow("other collection's row") << globalId << key << QStringLiteral("About") << key << fallback;
 }
 
 void TestThemeLookups::localized()
@@ -330,6 +336,7 @@ void TestThemeLookups::localized()
     QFETCH(QString, storedKey);
     QFETCH(QString, stored);
     QFETCH(QString, expected);
+    QFETCH(QString, expectedOr);
 
     auto file = newFile();
     file->addLocale(rowCollection, storedKey, stored);
@@ -339,6 +346,8 @@ void TestThemeLookups::localized()
     QCOMPARE(text, expected);
     // The key is never empty, so an empty expectation needs the empty text.
     QCOMPARE(text.isEmpty(), expected.isEmpty());
+    QCOMPARE(Velmar::localizedOr(ownUuid, QStringLiteral("aboutbox.caption"), QStringLiteral("Fallback")),
+             expectedOr);
 }
 
 void TestThemeLookups::unopenableCollection_data()
