@@ -61,7 +61,7 @@ show_host_output() {
     echo "--- host stderr" >&2
     cat "$work/host.err" >&2 || true
 }
-if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+if ! bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
