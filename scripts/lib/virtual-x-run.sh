@@ -22,7 +22,9 @@ fi
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/velmar-x.XXXXXX") || exit 1
 server=
+guard=
 finish() {
+    [ -z "$guard" ] || kill "$guard" 2>/dev/null
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null
         wait "$server" 2>/dev/null
@@ -45,6 +47,15 @@ xauth -q -f "$auth" add :0 . "$cookie" || exit 1
 # shellcheck disable=SC2086 # the options are words of their own
 Xvfb -displayfd 3 $options -nolisten tcp -auth "$auth" 3>"$folder/display" >"$folder/server.log" 2>&1 &
 server=$!
+# Killed outright (a test's time limit), this script runs no trap: the
+# server then ends with it all the same.
+script=$$
+(
+    while kill -0 "$script" 2>/dev/null; do sleep 1; done
+    kill "$server" 2>/dev/null
+    rm -rf "$folder"
+) </dev/null >/dev/null 2>&1 &
+guard=$!
 for _ in $(seq 1 300); do
     [ -s "$folder/display" ] && break
     kill -0 "$server" 2>/dev/null || break
