@@ -12,7 +12,7 @@ trap 'rm -f "$log"' EXIT
 
 scripts=$(cd "$(dirname "$0")" && pwd)
 export host screenshot log scripts
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     "$host" >"$log" 2>&1 &
     pid=$!

@@ -11,6 +11,8 @@
 #include "HostProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -184,9 +186,10 @@ void tst_HostKinds::hosts()
     // The user plays on the suite's display and leaves with the host.
     QProcess user;
     user.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString userLog = config.filePath(QStringLiteral("user.log"));
     const auto startUser = [&](qint64 pid) {
         if (!closedByUser.isEmpty())
-            user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid)});
+            user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid), userLog});
     };
     Velmar::Testing::HostProcess process(environment);
     process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario},
@@ -213,6 +216,29 @@ void tst_HostKinds::hosts()
                                                                           : closedByUser;
     const QString slow = process.callsOver(Velmar::Testing::HostCallLimits::returnsAtOnceMs, shown);
     QVERIFY2(slow.isEmpty(), qPrintable(slow));
+
+    // Each picker the user closes got its Escape, and no key stayed down
+    // on the server to close a later one by itself.
+    QFile logFile(userLog);
+    const QStringList userLines = logFile.open(QIODevice::ReadOnly)
+        ? QString::fromUtf8(logFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        : QStringList();
+    QStringList held;
+    QSet<QString> escaped;
+    for (const QString &line : userLines) {
+        if (line.startsWith(QLatin1String("held ")))
+            held << line;
+        else if (line.startsWith(QLatin1String("escape ")))
+            escaped.insert(line);
+    }
+    QVERIFY2(held.isEmpty(), qPrintable(held.join(QStringLiteral("; "))));
+    const qsizetype pickers = std::count_if(process.calls().cbegin(), process.calls().cend(),
+                                            [&](const auto &call) { return closedByUser.contains(call.label); });
+    QVERIFY2(escaped.size() == pickers,
+             qPrintable(QStringLiteral("%1 pickers closed, %2 by the user's Escape: %3")
+                            .arg(pickers)
+                            .arg(escaped.size())
+                            .arg(userLines.join(QStringLiteral("; ")))));
 }
 
 QTEST_GUILESS_MAIN(tst_HostKinds)

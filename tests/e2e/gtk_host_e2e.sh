@@ -17,7 +17,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # GTK's accessibility bridge would look for a session bus.
 export NO_AT_BRIDGE=1
 export gtk_host library work scripts
-if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+if ! bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
     [ -n "${E2E_TRACE:-}" ] && set -x
     set -euo pipefail
     "$gtk_host" "$library" --linger 3000 >"$work/host.log" 2>"$work/host.err" &

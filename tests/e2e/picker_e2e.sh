@@ -61,8 +61,15 @@ show_host_output() {
     echo "--- host stderr" >&2
     cat "$work/host.err" >&2 || true
 }
-if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+if ! bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
+    # A picker closed by itself (a key held down on the server, repeating)
+    # must not pass for one closed by the Escape sent next.
+    picker_still_open() {
+        xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable" && return 0
+        echo "the picker closed before its Escape was sent" >&2
+        return 1
+    }
     host_options=(--key revit.selectcolor.button)
     [ "$case_name" = no-window ] && host_options+=(--no-window)
     [ "$case_name" = nested ] && host_options+=(--nested-call-after 1500)
@@ -124,6 +131,7 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         xdotool click 1
         ;;
     escape)
+        picker_still_open "$picker"
         xdotool key Escape
         ;;
     nested)
@@ -201,7 +209,9 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
             xdotool click 1
             ;;
         host-input-escape)
-            xdotool windowfocus --sync "$picker" key Escape
+            xdotool windowfocus --sync "$picker"
+            picker_still_open "$picker"
+            xdotool key Escape
             ;;
         host-input-wm)
             # evilwm closes the window under the pointer, as its close key asks.

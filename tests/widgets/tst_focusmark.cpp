@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtTest>
 
 #include <functional>
@@ -81,10 +82,10 @@ struct HostDialog
     }
 
     // A key pressed on whatever has the focus, as the keyboard sends it.
-    void press(Qt::Key key)
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : &dialog, key);
+        QTest::keyClick(target ? target : &dialog, key, modifiers);
         QCoreApplication::processEvents();
     }
 
@@ -407,23 +408,31 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers"); // with any, the key clicks nothing
 
     for (const char *window : {"picker", "full-size My palette", "about box", "nearest colour dialog",
                                "Capsure dialog"}) {
-        QTest::addRow("%s, Space", window) << QString::fromLatin1(window) << int(Qt::Key_Space);
-        QTest::addRow("%s, Return", window) << QString::fromLatin1(window) << int(Qt::Key_Return);
-        QTest::addRow("%s, Enter", window) << QString::fromLatin1(window) << int(Qt::Key_Enter);
+        const QString w = QString::fromLatin1(window);
+        QTest::addRow("%s, Space", window) << w << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::addRow("%s, Return", window) << w << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s, Enter", window) << w << int(Qt::Key_Enter) << int(Qt::NoModifier);
+        QTest::addRow("%s, Ctrl+Return", window) << w << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::addRow("%s, Alt+Return", window) << w << int(Qt::Key_Return) << int(Qt::AltModifier);
+        QTest::addRow("%s, Ctrl+Enter", window) << w << int(Qt::Key_Enter) << int(Qt::ControlModifier);
     }
 }
 
 // Space and Return act on the focused button of every window of the
-// picker, and on nothing else: not on a dialog's default button as well.
-// Each button the Tab key reaches is pressed in turn; what the buttons
-// would do is cut off, so that only their clicks count.
+// picker, and on nothing else: not on a dialog's default button as well;
+// nor does Return go to a shortcut of the window on it. With Ctrl or Alt the
+// key is no click: no button is clicked. Each button the Tab key reaches
+// is pressed in turn; what the buttons would do is cut off, so that only
+// their clicks count.
 void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
 {
     QFETCH(QString, window);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
 
     QVERIFY(env.startCase(interiors()));
     fillPalette({QPoint(0, 0), QPoint(1, 0)});
@@ -468,6 +477,15 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
         connect(button, &QAbstractButton::clicked, this, [&clicked, &name, button] { clicked << name(button); });
     }
 
+    // A shortcut of the window, as a host may set one, on the very key. (One
+    // on Space takes the key from any Qt button; Qt leaves it so.)
+    int shortcutFired = 0;
+    std::unique_ptr<QShortcut> shortcut;
+    if (key != Qt::Key_Space) {
+        shortcut = std::make_unique<QShortcut>(QKeySequence(key | modifiers), shown);
+        connect(shortcut.get(), &QShortcut::activated, this, [&shortcutFired] { ++shortcutFired; });
+    }
+
     QStringList wrong;
     int buttons = 0;
     const QList<QWidget *> stops = host.tabStops([&](QWidget *focus) {
@@ -479,11 +497,15 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
             return;
         buttons += button ? 1 : 0;
         clicked.clear();
-        host.press(Qt::Key(key));
-        const QStringList expected = button ? QStringList {name(button)} : QStringList();
+        shortcutFired = 0;
+        host.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QStringList expected = button && modifiers == Qt::NoModifier ? QStringList {name(button)}
+                                                                           : QStringList();
         if (clicked != expected)
             wrong << QStringLiteral("%1 clicked [%2]").arg(button ? name(button) : describe(focus),
                                                           clicked.join(QStringLiteral(", ")));
+        if (button && modifiers == Qt::NoModifier && shortcutFired != 0)
+            wrong << QStringLiteral("the window's shortcut fired on %1").arg(name(button));
         if (QApplication::focusWidget() != focus)
             wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
     });

@@ -44,6 +44,8 @@ using Velmar::Testing::deliverDrop;
 namespace {
 
 const QUuid plainCollection(QStringLiteral("{0d15ea5e-0000-4000-8000-000000000002}"));
+// Two cards of each mood but neutral, and exterior ones of fresh and calm.
+const QUuid duskCollection(QStringLiteral("{0d15ea5e-0000-4000-8000-000000000003}"));
 const QUuid globalCollection(QStringLiteral("{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"));
 
 // The navigation state of one collection as stored.
@@ -229,6 +231,10 @@ private slots:
 
 private:
     bool writePlainCollection(int rows);
+    // Plain with three rows and Dusk beside it, Dusk the last used one.
+    bool writeDuskCollection();
+    // Starts a case on a sample collection, or on Dusk or Plain.
+    bool startCaseOn(const QUuid &collection);
 
     Environment env;
     std::unique_ptr<Velmar::Testing::DatabaseFolder> m_plainFolder;
@@ -279,6 +285,53 @@ bool TestMainWidgetNavigation::writePlainCollection(int rows)
     if (!Velmar::Testing::finishFixture(file))
         return false;
     Settings::setLastUsedCollection(plainCollection);
+    return true;
+}
+
+bool TestMainWidgetNavigation::writeDuskCollection()
+{
+    if (!writePlainCollection(3))
+        return false;
+    CollectionFileBuilder file(m_plainFolder->filePath(QStringLiteral("dusk.db")));
+    file.addCollection(1, duskCollection, QStringLiteral("Dusk"), 2);
+    file.enableCollection(1);
+    file.addSetting(1, QStringLiteral("card.type"), QStringLiteral("normal"));
+    file.addSetting(1, QStringLiteral("has.exterior.filter"), 1);
+    int pageIndex = 0;
+    for (int mood = Velmar::Fresh; mood < Velmar::Neutral; ++mood) {
+        const bool exteriorToo = mood == Velmar::Fresh || mood == Velmar::Calm;
+        for (int card = 0; card < (exteriorToo ? 4 : 2); ++card) {
+            ++pageIndex;
+            const qint64 page = file.addPage(1, Velmar::Testing::makePage(pageIndex, 1, mood, card >= 2));
+            CollectionFileBuilder::Row row;
+            row.pageId = page;
+            row.rowIndex = 1;
+            row.code = QStringLiteral("D-%1").arg(pageIndex);
+            row.mood = mood;
+            // A colour of its own per card, so that the card shown tells.
+            row.red = 10 * pageIndex;
+            row.green = 200 - 10 * pageIndex;
+            row.blue = 90;
+            const Velmar::ColorLab lab = Velmar::ColorLab::fromColor(QColor(row.red, row.green, row.blue));
+            row.L = lab.L;
+            row.a = lab.a;
+            row.b = lab.b;
+            file.addRow(row);
+        }
+    }
+    if (!Velmar::Testing::finishFixture(file))
+        return false;
+    Settings::setLastUsedCollection(duskCollection);
+    return true;
+}
+
+bool TestMainWidgetNavigation::startCaseOn(const QUuid &collection)
+{
+    if (collection != duskCollection && collection != plainCollection)
+        return env.startCase(collection);
+    if (!env.startCase(interiors()) || !writeDuskCollection())
+        return false;
+    Settings::setLastUsedCollection(collection);
     return true;
 }
 
@@ -685,6 +738,9 @@ void TestMainWidgetNavigation::everyMoodChoiceRolls_data()
     QTest::newRow("Interiors: every mood") << interiors() << false << QList<int> {};
     QTest::newRow("Interiors, exterior colours: no fresh or rich one")
         << interiors() << true << QList<int> {Velmar::Fresh, Velmar::Rich};
+    QTest::newRow("Dusk: no neutral card") << duskCollection << false << QList<int> {Velmar::Neutral};
+    QTest::newRow("Dusk, exterior colours: fresh and calm ones only")
+        << duskCollection << true << QList<int> {Velmar::Warm, Velmar::Rich, Velmar::OffWhite, Velmar::Neutral};
 }
 
 // Every press on the mood filter, as the user makes it, leaves cards to
@@ -694,7 +750,7 @@ void TestMainWidgetNavigation::everyMoodChoiceRolls()
     QFETCH(QUuid, collection);
     QFETCH(bool, exterior);
     QFETCH(QList<int>, refused);
-    QVERIFY(env.startCase(collection));
+    QVERIFY(startCaseOn(collection));
     const QUuid c = collection;
     Settings::setExteriorColors(c, exterior);
     MainWidget widget(&Velmar::mainWidgetInstance);
@@ -736,6 +792,12 @@ void TestMainWidgetNavigation::storedMoodWithoutCards_data()
     QTest::newRow("a mood with cards stays") << meadow() << int(Velmar::Warm) << false << true << int(Velmar::Warm);
     QTest::newRow("a mood with exterior cards stays")
         << interiors() << int(Velmar::Calm) << true << false << int(Velmar::Calm);
+    QTest::newRow("Dusk opened, neutral stored") << duskCollection << int(Velmar::Neutral) << false << false << all;
+    QTest::newRow("switch to Dusk, neutral stored") << duskCollection << int(Velmar::Neutral) << false << true << all;
+    QTest::newRow("Dusk opened, neutral and exterior stored")
+        << duskCollection << int(Velmar::Neutral) << true << false << all;
+    QTest::newRow("Dusk opened, off-white stays") << duskCollection << int(Velmar::OffWhite) << false << false
+                                                  << int(Velmar::OffWhite);
 }
 
 // A stored mood the collection has no card of (its file was updated since)
@@ -748,7 +810,8 @@ void TestMainWidgetNavigation::storedMoodWithoutCards()
     QFETCH(bool, bySwitch);
     QFETCH(int, moodAfter);
     const QUuid c = collection;
-    QVERIFY(env.startCase(bySwitch ? (c == meadow() ? interiors() : meadow()) : c));
+    const QUuid other = c == duskCollection ? plainCollection : c == meadow() ? interiors() : meadow();
+    QVERIFY(startCaseOn(bySwitch ? other : c));
     Settings::setMoodFilter(c, mood);
     Settings::setExteriorColors(c, exterior);
     MainWidget widget(&Velmar::mainWidgetInstance);

@@ -26,12 +26,13 @@ namespace {
 
 // N: normal cards with an exterior filter; X: normal cards without one;
 // S: Sintara cards; U: a card type the picker does not know; M: as N, but
-// without any rich card.
+// without any rich card; W: as N, but without any neutral card.
 const QUuid collectionN(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000a}"));
 const QUuid collectionX(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000b}"));
 const QUuid collectionS(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000c}"));
 const QUuid collectionU(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000d}"));
 const QUuid collectionM(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000e}"));
+const QUuid collectionW(QStringLiteral("{c0ffee00-0000-4000-8000-00000000000f}"));
 
 const Mood allSix[] = {Velmar::Fresh, Velmar::Warm, Velmar::Calm, Velmar::Rich, Velmar::OffWhite, Velmar::Neutral};
 const char *const themeNames[] = {"", "fresh", "warm", "calm", "rich", "offwhite", "neutral"};
@@ -66,6 +67,8 @@ bool hasCard(const QUuid &collection, Mood mood, bool exterior)
 {
     if (collection == collectionM && mood == Velmar::Rich)
         return false;
+    if (collection == collectionW && mood == Velmar::Neutral)
+        return false;
     return !exterior || hasExteriorPage(mood);
 }
 
@@ -75,6 +78,7 @@ QString name(const QUuid &collection)
         : collection == collectionX  ? QStringLiteral("X")
         : collection == collectionS  ? QStringLiteral("S")
         : collection == collectionM  ? QStringLiteral("M")
+        : collection == collectionW  ? QStringLiteral("W")
                                      : QStringLiteral("U");
 }
 
@@ -187,7 +191,7 @@ bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)
         const char *cardType;
         int exteriorFilter;
     } collections[] = {{1, collectionN, "normal", 1}, {2, collectionX, "Normal", 0}, {3, collectionS, "sintara", 1},
-                       {4, collectionU, "folded", 1},  {5, collectionM, "normal", 1}};
+                       {4, collectionU, "folded", 1},  {5, collectionM, "normal", 1}, {6, collectionW, "normal", 1}};
     int pageIndex = 0;
     for (const auto &c : collections) {
         file.addCollection(c.id, c.uuid, name(c.uuid), int(c.id));
@@ -584,6 +588,14 @@ void TestMoodSelectWidget::presses_data()
     QTest::newRow("exterior on, mood without any card")
         << collectionM << int(Velmar::Rich) << false << false << "exterior" << left
         << QStringList {"mood 7", "exterior 1"};
+    QTest::newRow("exterior off, neutral without any card")
+        << collectionW << int(Velmar::Neutral) << true << false << "exterior" << left
+        << QStringList {"mood 7", "exterior 0"};
+    QTest::newRow("exterior on, neutral without any card")
+        << collectionW << int(Velmar::Neutral) << false << false << "exterior" << left
+        << QStringList {"mood 7", "exterior 1"};
+    QTest::newRow("neutral without any card refused") << collectionW << all << false << false << "neutral" << left
+                                                      << QStringList {};
     QTest::newRow("between the buttons") << collectionN << all << false << false << "gap" << left << QStringList {};
     QTest::newRow("frame corner") << collectionN << all << false << false << "corner" << left << QStringList {};
     QTest::newRow("no exterior filter: a mood") << collectionX << all << false << false << "rich" << left
@@ -637,6 +649,11 @@ void TestMoodSelectWidget::moodsWithoutCards_data()
     QTest::newRow("no rich card, exterior") << collectionM << all << true;
     QTest::newRow("no rich card, rich stored") << collectionM << int(Velmar::Rich) << false;
     QTest::newRow("no rich card, warm stored") << collectionM << int(Velmar::Warm) << false;
+    QTest::newRow("no neutral card") << collectionW << all << false;
+    QTest::newRow("no neutral card, exterior") << collectionW << all << true;
+    QTest::newRow("no neutral card, neutral stored") << collectionW << int(Velmar::Neutral) << false;
+    QTest::newRow("no neutral card, neutral and exterior stored") << collectionW << int(Velmar::Neutral) << true;
+    QTest::newRow("no neutral card, off-white stored") << collectionW << int(Velmar::OffWhite) << false;
     QTest::newRow("every card, exterior") << collectionN << int(Velmar::Calm) << true;
     QTest::newRow("every card") << collectionN << all << false;
 }

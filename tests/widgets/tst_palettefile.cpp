@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -138,6 +139,8 @@ bool makeNonFile(const QString &kind, const QString &path, std::unique_ptr<Bound
 // number atOpen (1 for the first) is about to open, after the open has
 // checked the path: only the checks of what was opened can refuse it then.
 // A read-only folder is made writable for the swap and read-only again.
+// A pipe's read end is held from the swap on, so that an open for writing
+// does not wait and what was written into the pipe can be read back.
 class SwapAfterTheCheck
 {
 public:
@@ -153,11 +156,24 @@ public:
     {
         Velmar::RegularFile::Testing::betweenCheckAndOpen = nullptr;
         s_socket.reset();
+        if (s_pipeReader >= 0)
+            ::close(s_pipeReader);
+        s_pipeReader = -1;
     }
     SwapAfterTheCheck(const SwapAfterTheCheck &) = delete;
     SwapAfterTheCheck &operator=(const SwapAfterTheCheck &) = delete;
 
     static bool swapped() { return s_swapped; }
+    // The bytes that reached the swapped-in pipe so far.
+    static QByteArray writtenIntoThePipe()
+    {
+        QByteArray bytes;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (s_pipeReader >= 0 && (got = ::read(s_pipeReader, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, int(got));
+        return bytes;
+    }
 
 private:
     static void swap(const QByteArray &path)
@@ -169,6 +185,8 @@ private:
         if (::stat(folder.constData(), &status) != 0 || ::chmod(folder.constData(), 0755) != 0)
             return;
         s_swapped = ::unlink(path.constData()) == 0 && makeNonFile(s_kind, QFile::decodeName(path), s_socket);
+        if (s_swapped && s_kind == QLatin1String("pipe"))
+            s_pipeReader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ::chmod(folder.constData(), status.st_mode & 07777);
     }
 
@@ -177,6 +195,7 @@ private:
     static inline int s_opens = 0;
     static inline bool s_swapped = false;
     static inline std::unique_ptr<BoundSocket> s_socket;
+    static inline int s_pipeReader = -1;
 };
 
 // A version 3.0 document around the given chips.
@@ -1042,22 +1061,30 @@ void TestPaletteFile::markupIsShownAsItStands()
 // Saving onto a pipe, a socket or a device neither waits nor replaces it
 // with a file: it is refused as any failed save. So is one put in place of
 // the file once the path was checked, just before a read-only folder's file
-// is opened to be written in place.
+// is opened to be written in place, or just before it is opened again to
+// get its old bytes back after the in-place write failed.
 void TestPaletteFile::saveOntoANonFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("format");
-    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("swapAt"); // the checked open it comes before; 0: there from the start
     QTest::addColumn<QString>("reason");
+    const QString notRestored = QStringLiteral("; the file could not be restored either.");
     for (const int format : {int(PaletteXmlFormat), int(PaletteTextFormat)}) {
         const char *name = format == PaletteXmlFormat ? "xml" : "text";
-        QTest::addRow("named pipe, %s", name) << "pipe" << format << false << "It is a named pipe, not a file.";
-        QTest::addRow("socket, %s", name) << "socket" << format << false << "It is a socket, not a file.";
-        QTest::addRow("device, %s", name) << "device" << format << false << "It is a device, not a file.";
+        QTest::addRow("named pipe, %s", name) << "pipe" << format << 0 << "It is a named pipe, not a file.";
+        QTest::addRow("socket, %s", name) << "socket" << format << 0 << "It is a socket, not a file.";
+        QTest::addRow("device, %s", name) << "device" << format << 0 << "It is a device, not a file.";
+        // The in-place write reads the file first (open 1), then opens it to
+        // write (open 2).
         QTest::addRow("named pipe swapped in before the in-place write, %s", name)
-            << "pipe" << format << true << "It is a named pipe, not a file.";
+            << "pipe" << format << 2 << "It is a named pipe, not a file.";
         QTest::addRow("device swapped in before the in-place write, %s", name)
-            << "device" << format << true << "It is a device, not a file.";
+            << "device" << format << 2 << "It is a device, not a file.";
+        // The write fails at the size limit; the old bytes would go back
+        // through open 3.
+        QTest::addRow("named pipe swapped in before the old bytes go back, %s", name)
+            << "pipe" << format << 3 << QString::fromLocal8Bit(std::strerror(EFBIG)) + notRestored;
     }
 }
 
@@ -1065,33 +1092,44 @@ void TestPaletteFile::saveOntoANonFile()
 {
     QFETCH(QString, kind);
     QFETCH(int, format);
-    QFETCH(bool, inPlace);
+    QFETCH(int, swapAt);
     QFETCH(QString, reason);
 
     auto palette = newPalette({{{0, 0}, collectionA, 11}});
     const QString file = path(QStringLiteral("mine.palette"));
     const QByteArray folder = QFile::encodeName(m_files->path());
+    // Shorter than either format's bytes of the one chip.
+    const QByteArray old("the old");
     std::unique_ptr<BoundSocket> socket;
-    if (inPlace) {
-        QVERIFY(writeAll(file, "the previous palette"));
+    if (swapAt > 0) {
+        QVERIFY(writeAll(file, old));
         QCOMPARE(chmod(folder.constData(), 0555), 0);
     } else {
         QVERIFY(makeNonFile(kind, file, socket));
     }
+    QByteArray intoThePipe;
     {
         PermissionChecksOn checks;
         QVERIFY2(checks.isOk(), "capabilities not dropped");
-        // The in-place write reads the file first, then opens it to write.
         std::unique_ptr<SwapAfterTheCheck> swap;
-        if (inPlace)
-            swap = std::make_unique<SwapAfterTheCheck>(kind, 2);
+        if (swapAt > 0)
+            swap = std::make_unique<SwapAfterTheCheck>(kind, swapAt);
+        // The new bytes do not fit: the in-place write fails after its open.
+        std::unique_ptr<FileSizeLimit> limit;
+        if (swapAt == 3) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(old.size() + 4));
+            QVERIFY2(limit->isOk(), "file size limit not set");
+        }
         PipeWatchdog watchdog(file);
         palette->savePaletteTo(Velmar::PaletteFileFormat(format), file);
         watchdog.stop();
         QVERIFY2(!watchdog.fired(), "savePaletteTo waited on the file");
-        QVERIFY2(!swap || swap->swapped(), "nothing was swapped in");
+        // The swap comes at the checked open of its turn: none there, none made.
+        QVERIFY2(!swap || swap->swapped(), "no checked open at the swap's turn: nothing was swapped in");
+        intoThePipe = SwapAfterTheCheck::writtenIntoThePipe();
     }
     QCOMPARE(chmod(folder.constData(), 0700), 0);
+    QVERIFY2(intoThePipe.isEmpty(), (QByteArray("bytes were written into the pipe: ") + intoThePipe.left(40)).constData());
     const QFileInfo after(file);
     QVERIFY2(!after.isFile(), "replaced by a file");
     QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
