@@ -234,7 +234,7 @@ void ColorWheelWidget::loadCollection(const QUuid &collection)
             shownSegments.append(arc.segment);
     }
     std::sort(shownSegments.begin(), shownSegments.end());
-    cursor = -1;
+    keyCursor = -1;
     setAccessibleName(localizedOr(collection, QStringLiteral("accessible.wheel"), QStringLiteral("Colour wheel")));
 }
 
@@ -247,8 +247,8 @@ int ColorWheelWidget::currentSegmentIndex() const
 {
     if (shownSegments.isEmpty())
         return -1;
-    if (cursor >= 0)
-        return std::min(cursor, int(shownSegments.size()) - 1);
+    if (keyCursor >= 0)
+        return std::min(keyCursor, int(shownSegments.size()) - 1);
     const int stored = int(shownSegments.indexOf(Settings::segmentIndex(Settings::lastUsedCollection())));
     return std::max(stored, 0);
 }
@@ -287,7 +287,7 @@ void ColorWheelWidget::setCurrentSegmentIndex(int index)
     if (index < 0 || index >= shownSegments.size())
         return;
     const bool moved = index != currentSegmentIndex();
-    cursor = index;
+    keyCursor = index;
     if (moved) {
         update();
         announceCurrentItem(this, index);
@@ -395,8 +395,8 @@ void ColorWheelWidget::mouseMoveEvent(QMouseEvent *event)
         return;
     // The keyboard goes on from the clicked segment.
     const int index = int(shownSegments.indexOf(segment));
-    if (index >= 0 && index != cursor) {
-        cursor = index;
+    if (index >= 0 && index != keyCursor) {
+        keyCursor = index;
         update();
     }
     chooseSegment(segment);

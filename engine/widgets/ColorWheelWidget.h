@@ -147,7 +147,7 @@ private:
     WheelNotches wheelNotches;
     QVector<int> shownSegments;
     // -1 until the keyboard or a click sets it: then the stored segment.
-    int cursor = -1;
+    int keyCursor = -1;
 };
 
 } // namespace Velmar

@@ -210,7 +210,7 @@ QSize MoodSelectWidget::minimumSizeHint() const
 void MoodSelectWidget::selectedCollectionChanged(const QUuid &)
 {
     savedGeometry = QRect();
-    cursor = -1;
+    keyCursor = -1;
     loadImages();
     relayout();
     updateAccessibleName();
@@ -338,8 +338,8 @@ int MoodSelectWidget::currentCell() const
     const int count = accessibleItemCount();
     if (count == 0)
         return -1;
-    if (cursor >= 0)
-        return std::min(cursor, count - 1);
+    if (keyCursor >= 0)
+        return std::min(keyCursor, count - 1);
     const QUuid collection = Settings::lastUsedCollection();
     if (CollectionSettings::cardType(collection) != CardTypeNormal)
         return 0;
@@ -375,7 +375,7 @@ void MoodSelectWidget::setCurrentCell(int cell)
     if (cell < 0 || cell >= accessibleItemCount())
         return;
     const bool moved = cell != currentCell();
-    cursor = cell;
+    keyCursor = cell;
     if (moved) {
         update();
         announceCurrentItem(this, cell);
@@ -535,7 +535,7 @@ void MoodSelectWidget::mousePressEvent(QMouseEvent *event)
     if (cell < 0)
         return;
     // The keyboard goes on from the clicked cell.
-    cursor = cell;
+    keyCursor = cell;
     update();
     pressCell(cell);
 }

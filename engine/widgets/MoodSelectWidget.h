@@ -135,7 +135,7 @@ private:
     QLine columnLine;
     QLine exteriorLine;
     // -1 until the keyboard or a click sets it: then the stored mood.
-    int cursor = -1;
+    int keyCursor = -1;
 };
 
 } // namespace Velmar
