@@ -506,6 +506,11 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
                                                           clicked.join(QStringLiteral(", ")));
         if (button && modifiers == Qt::NoModifier && shortcutFired != 0)
             wrong << QStringLiteral("the window's shortcut fired on %1").arg(name(button));
+        // The selector's key opens its list of collections, as a combo
+        // box's does; Escape closes it and gives the focus back.
+        auto *selectorFocus = qobject_cast<Velmar::CollectionSelectWidget *>(focus);
+        if (selectorFocus && QApplication::focusWidget() == selectorFocus->listWidget())
+            host.press(Qt::Key_Escape);
         if (QApplication::focusWidget() != focus)
             wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
     });
