@@ -284,8 +284,37 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     updateCapsureWatcher();
 
     connectChildren();
+    updateTabOrder();
+    // A user starts at the cards; no mark shows until a key moves the focus.
+    cardRoller->setFocus(Qt::OtherFocusReason);
 
     emit onCapsureFileChanged(m_capsureFile);
+}
+
+void MainWidget::updateTabOrder()
+{
+    QList<QWidget *> groups {collectionSelector, colorWheel, moodSelect, cardRoller, searchField, tabBar};
+    groups << tabPages() << m_myPalette;
+    for (ushort key : std::as_const(taskButtonOrder)) {
+        if (taskButtons.value(key))
+            groups << taskButtons.value(key);
+    }
+    groups << myPaletteFull;
+    // Each group with its own stops, in the order they have among themselves.
+    QList<QWidget *> stops;
+    for (QWidget *group : std::as_const(groups)) {
+        if (!group)
+            continue;
+        QWidget *widget = group;
+        do {
+            if ((widget == group || group->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus)
+                && !stops.contains(widget))
+                stops << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget && widget != group);
+    }
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void MainWidget::connectChildren()
@@ -303,6 +332,9 @@ void MainWidget::connectChildren()
     connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
     connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
             SLOT(collectionChangedInteractively(QUuid)));
+    connect(cardRoller, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
+            SLOT(addColorToPalette(DB::ColorEntry)));
+    connect(m_myPalette, SIGNAL(useColorRequested()), this, SIGNAL(myPaletteColorUseRequested()));
     connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
     connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
@@ -919,6 +951,7 @@ ushort MainWidget::addTaskButton(ushort key, ushort afterKey)
         taskButtonOrder.insert(after + 1, key);
     else
         taskButtonOrder.append(key);
+    updateTabOrder();
     return key;
 }
 
