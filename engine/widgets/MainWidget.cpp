@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -285,8 +286,44 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     updateCapsureWatcher();
 
     connectChildren();
+    updateTabOrder();
+    // A user starts at the cards; no mark shows until a key moves the focus.
+    cardRoller->setFocus(Qt::OtherFocusReason);
 
     emit onCapsureFileChanged(m_capsureFile);
+}
+
+void MainWidget::updateTabOrder()
+{
+    QList<QWidget *> groups {collectionSelector, colorWheel, moodSelect, cardRoller, searchField, tabBar};
+    groups << tabPages() << m_myPalette;
+    for (ushort key : std::as_const(taskButtonOrder)) {
+        if (taskButtons.value(key))
+            groups << taskButtons.value(key);
+    }
+    groups << myPaletteFull;
+    // Each group with its own stops, in the order they have among themselves.
+    QList<QWidget *> stops;
+    for (QWidget *group : std::as_const(groups)) {
+        if (!group)
+            continue;
+        QWidget *widget = group;
+        do {
+            if ((widget == group || group->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus)
+                && !stops.contains(widget))
+                stops << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget && widget != group);
+    }
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    // Our buttons take Return only while they have the focus: a dialog
+    // that holds the picker must not make the first one after the cards
+    // its default, which Return on any other control would press.
+    for (QWidget *stop : std::as_const(stops)) {
+        if (auto *button = qobject_cast<QPushButton *>(stop))
+            button->setAutoDefault(false);
+    }
 }
 
 void MainWidget::connectChildren()
@@ -304,6 +341,9 @@ void MainWidget::connectChildren()
     connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
     connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
             SLOT(collectionChangedInteractively(QUuid)));
+    connect(cardRoller, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
+            SLOT(addColorToPalette(DB::ColorEntry)));
+    connect(m_myPalette, SIGNAL(useColorRequested()), this, SIGNAL(myPaletteColorUseRequested()));
     connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
     connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
@@ -933,6 +973,7 @@ ushort MainWidget::addTaskButton(ushort key, ushort afterKey)
         taskButtonOrder.insert(after + 1, key);
     else
         taskButtonOrder.append(key);
+    updateTabOrder();
     return key;
 }
 

@@ -10,6 +10,7 @@
 #include "util/ColorLab.h"
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
+#include "widgets/CardRollerWidget.h"
 #include "widgets/CollectionSelectWidget.h"
 #include "widgets/HelpButton.h"
 #include "widgets/MainWidget.h"
@@ -62,6 +63,7 @@ struct FixtureRow
 const QVector<FixtureRow> alphaRows {{11, QStringLiteral("A-1"), QColor(200, 40, 40)},
                                      {12, QStringLiteral("A-2"), QColor(40, 200, 40)},
                                      {13, QStringLiteral("A-3"), QColor(40, 40, 200)}};
+const QVector<FixtureRow> alphaSecondCard {{14, QStringLiteral("A-4"), QColor(250, 250, 250)}};
 const QVector<FixtureRow> betaRows {{11, QStringLiteral("B-1"), QColor(220, 180, 20)},
                                     {12, QStringLiteral("B-2"), QColor(20, 180, 220)}};
 const QVector<FixtureRow> plainRows {{21, QStringLiteral("P-1"), QColor(90, 90, 90)}};
@@ -158,6 +160,8 @@ private slots:
     void focusMarkOnlyOnceTheKeyboardMovesTheFocus();
 
     void settingsOnDiskWhileOpenAndAfterClose();
+    void keyboardAloneReturnsAColour_data();
+    void keyboardAloneReturnsAColour();
 
 private:
     // The settings file as another process reads it now: a copy under a new
@@ -197,6 +201,8 @@ bool TestRevitAddOnMainWindow::writeFixture()
         file.addLocale(1, selectKey, QStringLiteral("Use this colour"));
         file.addLocale(1, captionKey, QStringLiteral("Alpha colours"));
         addRows(file, file.addPage(1, Velmar::Testing::makePage(1, 1)), alphaRows);
+        // A second card, so that the cards have neighbours to show.
+        addRows(file, file.addPage(1, Velmar::Testing::makePage(2, 1)), alphaSecondCard);
         // Plain has no texts of its own and leaves the product codes out,
         // though its row has one.
         file.addCollection(2, plain, QStringLiteral("Plain"), 2);
@@ -670,6 +676,53 @@ void TestRevitAddOnMainWindow::settingsOnDiskWhileOpenAndAfterClose()
 
     dialog.reset();
     QCOMPARE(onDisk(rowKey).toString(), QStringLiteral("2"));
+}
+
+void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour_data()
+{
+    QTest::addColumn<QVector<Chip>>("chips");
+    QTest::addColumn<QPoint>("cell");
+
+    QTest::newRow("empty My palette") << QVector<Chip> {} << QPoint(0, 0);
+    QTest::newRow("the next empty cell") << QVector<Chip> {{{0, 0}, alpha, 13}, {{1, 0}, alpha, 11}} << QPoint(2, 0);
+}
+
+// The main job without a mouse: the window opens on the cards; Down, Insert
+// put the second colour into My palette; Tab reaches My palette, on that
+// colour; Return hands it to the host as "Use this colour" does.
+void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour()
+{
+    QFETCH(QVector<Chip>, chips);
+    QFETCH(QPoint, cell);
+
+    storeChips(chips);
+    // Alpha's one card, its first colour selected.
+    Settings::setPageIndex(alpha, 1);
+    Settings::setRowIndex(alpha, 1);
+    auto dialog = shownDialog();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    MainWidget *main = mainWidgetOf(*dialog);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(main->cardRollerWidget()));
+
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    QVERIFY2(main->cardRollerWidget()->currentChip() == 0, "the cards show no current chip");
+    press(Qt::Key_Down);
+    press(Qt::Key_Insert);
+    QCOMPARE(main->myPalette()->rowIdAt(cell), qint64(12));
+    int tabs = 0;
+    while (QApplication::focusWidget() != main->myPalette() && tabs++ < 40)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(main->myPalette()));
+    QCOMPARE(main->myPalette()->currentCell(), cell);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(describeColor(dialog->chosenColor()), describeColor(alphaRows.at(1).color));
+    QCOMPARE(dialog->colorName(), QStringLiteral("A-2"));
 }
 
 QTEST_MAIN(TestRevitAddOnMainWindow)
