@@ -1,6 +1,7 @@
 #include "CapsureSelectDialog.h"
 
 #include "FixedSizeWindow.h"
+#include "SpokenColor.h"
 #include "TaskButton.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -46,6 +47,8 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::InsertAtBottom);
     combo->raise();
+    combo->setAccessibleName(
+        localizedOr(current, QStringLiteral("accessible.capsure.matches"), QStringLiteral("Measured colours")));
 
     swatch = new QWidget(this);
     swatch->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0);"));
@@ -66,6 +69,7 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     hint->setFrameShape(QFrame::Box);
     hint->setFrameShadow(QFrame::Plain);
     hint->raise();
+    combo->setAccessibleDescription(hint->text());
 
     // Ids repeat across collection files: a match's collection is looked up
     // in the global collection's file, where the match was found.
@@ -151,6 +155,8 @@ void CapsureSelectDialog::itemSelectionChanged(int itemIndex)
             }
         }
     }
+    // The swatch shows the chosen colour; a reader speaks it.
+    swatch->setAccessibleName(itemIndex >= 0 ? spokenColorName(selected) : QString());
     swatch->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
                               .arg(color.red())
                               .arg(color.green())
