@@ -18,6 +18,11 @@ QAccessible::Role AccessibleItems::accessibleItemRole(int) const
     return QAccessible::ListItem;
 }
 
+QRect AccessibleItems::focusMarkRect(int index) const
+{
+    return accessibleItemRect(index);
+}
+
 void AccessibleItems::addAccessibleItemState(int, QAccessible::State &) const {}
 
 QAccessible::Role AccessibleItems::accessibleItemsRole() const

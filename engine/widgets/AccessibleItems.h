@@ -38,6 +38,9 @@ public:
     // Adds the item's own states (selected, checked, unavailable...) to
     // those every item has; focus and focusability are added for you.
     virtual void addAccessibleItemState(int index, QAccessible::State &state) const;
+    // Where the item's focus mark is drawn: its rectangle unless the mark
+    // surrounds it. Painting and probes of the mark both ask this.
+    virtual QRect focusMarkRect(int index) const;
     // The keyboard's current item; -1 for none.
     virtual int accessibleCurrentItem() const = 0;
     // Does what a click on the item does.

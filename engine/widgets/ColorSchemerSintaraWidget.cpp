@@ -131,7 +131,7 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     // On the keyboard's current chip, or around everything without chips.
     const auto markFocus = qScopeGuard([&] {
         const int current = chips.size() == 3 ? itemCursor : -1;
-        paintFocusMark(&painter, this, current < 0 ? rect() : chipRect(current).adjusted(-3, -3, 3, 3));
+        paintFocusMark(&painter, this, current < 0 ? rect() : focusMarkRect(current));
     });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
@@ -306,6 +306,12 @@ QString ColorSchemerSintaraWidget::accessibleItemDescription(int index) const
 {
     // The caption above the chip says which contrast it is.
     return index >= 0 && index < int(captions.size()) ? captions.at(index).text : QString();
+}
+
+QRect ColorSchemerSintaraWidget::focusMarkRect(int index) const
+{
+    const QRect item = accessibleItemRect(index);
+    return item.isNull() ? item : item.adjusted(-3, -3, 3, 3);
 }
 
 QRect ColorSchemerSintaraWidget::accessibleItemRect(int index) const

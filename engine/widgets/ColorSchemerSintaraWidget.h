@@ -65,6 +65,8 @@ public:
     QString accessibleItemName(int index) const override;
     QString accessibleItemDescription(int index) const override;
     QRect accessibleItemRect(int index) const override;
+    // A ring 3 px around the item, clear of the chip's own colour.
+    QRect focusMarkRect(int index) const override;
     int accessibleCurrentItem() const override;
     void activateAccessibleItem(int index) override;
 

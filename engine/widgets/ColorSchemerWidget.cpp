@@ -487,8 +487,8 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
     // Last, over everything the body paints, however it ends: on the
     // keyboard's current item, or around everything when there is none.
     const auto markFocus = qScopeGuard([&] {
-        const QRect item = itemRect(currentItem());
-        paintFocusMark(&painter, this, item.isNull() ? rect() : item.adjusted(-3, -3, 3, 3));
+        const QRect item = focusMarkRect(currentItem());
+        paintFocusMark(&painter, this, item.isNull() ? rect() : item);
     });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
@@ -806,6 +806,12 @@ QString ColorSchemerWidget::accessibleItemDescription(int index) const
     if (key.isEmpty())
         return QString();
     return localizedOr(cur, key, localizedOr(schemeCollection, key, QString()));
+}
+
+QRect ColorSchemerWidget::focusMarkRect(int index) const
+{
+    const QRect item = accessibleItemRect(index);
+    return item.isNull() ? item : item.adjusted(-3, -3, 3, 3);
 }
 
 QRect ColorSchemerWidget::accessibleItemRect(int index) const

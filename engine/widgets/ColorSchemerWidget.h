@@ -104,6 +104,8 @@ public:
     QString accessibleItemName(int index) const override;
     QString accessibleItemDescription(int index) const override;
     QRect accessibleItemRect(int index) const override;
+    // A ring 3 px around the item, clear of the chip's own colour.
+    QRect focusMarkRect(int index) const override;
     QAccessible::Role accessibleItemRole(int index) const override;
     void addAccessibleItemState(int index, QAccessible::State &state) const override;
     int accessibleCurrentItem() const override;

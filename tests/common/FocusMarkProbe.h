@@ -29,7 +29,7 @@ inline QRect focusMarkLine(const QWidget *widget)
 {
     if (const auto *items = dynamic_cast<const AccessibleItems *>(widget)) {
         const int current = items->accessibleCurrentItem();
-        const QRect item = current < 0 ? QRect() : items->accessibleItemRect(current);
+        const QRect item = current < 0 ? QRect() : items->focusMarkRect(current);
         if (!item.isNull())
             return markLineOf(item);
     }
