@@ -1,6 +1,7 @@
 #include "HostStartup.h"
 
 #include "Engine.h"
+#include "ForkedChildExit.h"
 #include "Platform.h"
 
 #include <QApplication>
@@ -161,6 +162,9 @@ bool ensureInitialized()
 
     if (Velmar::initializeEngine(module, Velmar::defaultDatabaseFolder()) < 0)
         return false;
+    // The first picker starts Qt's session-bus thread; a child the host
+    // forks afterwards must still end when it calls exit().
+    Velmar::Platform::ForkedChildExit::endChildrenAtExit();
     started = true;
     return true;
 }
