@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "ForkedChildExit.h"
 #include "Platform.h"
+#include "XlibHandlers.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -83,7 +84,12 @@ void createApplication(const QString &platform)
     // Qt adopts the environment's locale for the whole process; the host's
     // C library (its number formats, say) keeps the one the host chose.
     const QByteArray hostLocale = std::setlocale(LC_ALL, nullptr);
-    new QApplication(applicationArgc, applicationArgv);
+    {
+        // Nor do Xlib's handlers of the whole process change: the X11
+        // plug-in sets its own, and the host's errors would go to them.
+        const Velmar::Platform::XlibHandlers hostHandlers;
+        new QApplication(applicationArgc, applicationArgv);
+    }
     std::setlocale(LC_ALL, hostLocale.constData());
 }
 

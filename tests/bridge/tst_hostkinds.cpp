@@ -240,13 +240,17 @@ void tst_HostKinds::hosts()
         if (!closedByUser.isEmpty())
             user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid)});
     };
-    Velmar::Testing::HostProcess process(environment);
     QStringList options = scenario.split(QLatin1Char(' '));
     if (scenario.contains(recordingDisplay)) {
+        // A session bus, as a desktop names one: without it, D-Bus would
+        // start dbus-launch, which connects to DISPLAY on its own.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + runtime.filePath(QStringLiteral("no-bus")));
         const int number = recorder.listenAsX11Display(Velmar::Testing::FakeDisplayServer::X11Socket::Local);
         QVERIFY(number >= 0);
         options.replaceInStrings(recordingDisplay, QStringLiteral(":%1").arg(number));
     }
+    Velmar::Testing::HostProcess process(environment);
     process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key} + options,
                 startUser);
     if (user.state() != QProcess::NotRunning && !user.waitForFinished(5000))
