@@ -382,9 +382,9 @@ void tst_GuiPlatform::wayland_data()
         << unset << wayland << unset << defaultSocket << Compositor::Answers << true << both << wayland;
     QTest::newRow("not tried without a Wayland hint")
         << unset << QStringLiteral("x11") << unset << defaultSocket << Compositor::Answers << true << both << none;
-    QTest::newRow("every usable entry with its arguments")
+    QTest::newRow("the first usable entry alone, with its arguments")
         << QStringLiteral("Wayland:a=1;offscreen") << unset << socket << socket << Compositor::Answers << true
-        << eglAndOffscreen << QStringLiteral("Wayland:a=1;offscreen");
+        << eglAndOffscreen << QStringLiteral("Wayland:a=1");
     QTest::newRow("next entry after a silent compositor")
         << QStringLiteral("wayland;offscreen") << unset << socket << socket << Compositor::Silent << true
         << eglAndOffscreen << QStringLiteral("offscreen");
