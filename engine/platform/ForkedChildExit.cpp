@@ -1,8 +1,8 @@
 #include "ForkedChildExit.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,13 +20,14 @@ namespace {
 // Qt names the thread after its object, "QDBusConnection".
 constexpr char sessionBusThreadName[] = "QDBusConnection\n";
 
-// Decided before each fork, on the forking thread, read in the child on
-// that same thread: another thread forking meanwhile decides for itself.
-thread_local bool childMustEnd = false;
+// The fork handlers may run in a signal handler (a crash reporter's fork):
+// what they call must be safe there, so no allocation, no stdio, no
+// thread-local storage of a loaded library (made on first use).
 
-// This process is a child forked while the thread ran: it has the stale
-// object without the thread, and so will a child of its own.
-std::atomic<bool> threadObjectStale {false};
+// The thread was seen running in this process, or this process is a child
+// forked while it ran, which has its object without the thread. Once set
+// it stays: the thread runs to the end of the process.
+std::atomic<bool> sessionBusStarted {false};
 // Copied into children, whose exit handler list holds ours already.
 std::atomic<bool> endRegistered {false};
 
@@ -41,23 +42,40 @@ bool readsAs(const char *path, const char *expected)
     return count > 0 && std::strcmp(text, expected) == 0;
 }
 
+// "/proc/self/task/<id>/comm" for a thread id of at most 20 digits.
+bool isSessionBusThread(const char *id)
+{
+    static constexpr char prefix[] = "/proc/self/task/";
+    static constexpr char suffix[] = "/comm";
+    char path[sizeof prefix + 20 + sizeof suffix] = {};
+    const size_t length = std::strlen(id);
+    if (length == 0 || length > 20)
+        return false;
+    std::memcpy(path, prefix, sizeof prefix - 1);
+    std::memcpy(path + sizeof prefix - 1, id, length);
+    std::memcpy(path + sizeof prefix - 1 + length, suffix, sizeof suffix);
+    return readsAs(path, sessionBusThreadName);
+}
+
 bool sessionBusThreadRuns()
 {
-    DIR *tasks = ::opendir("/proc/self/task");
-    if (!tasks)
+    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0)
         return false;
     bool found = false;
-    while (dirent *entry = ::readdir(tasks)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-            continue;
-        char path[sizeof "/proc/self/task//comm" + sizeof entry->d_name];
-        std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", entry->d_name);
-        if (readsAs(path, sessionBusThreadName)) {
-            found = true;
-            break;
+    alignas(8) char entries[4096];
+    long count = 0;
+    while (!found && (count = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0) {
+        for (long offset = 0; offset < count && !found;) {
+            // struct linux_dirent64: inode, offset, record length, type, name.
+            unsigned short size = 0;
+            std::memcpy(&size, entries + offset + 16, sizeof size);
+            const char *name = entries + offset + 19;
+            found = name[0] >= '0' && name[0] <= '9' && isSessionBusThread(name);
+            offset += size;
         }
     }
-    ::closedir(tasks);
+    ::close(tasks);
     return found;
 }
 
@@ -69,17 +87,16 @@ void endWithStatus(int status, void *)
     ::_exit(status);
 }
 
+// Every thread that forks finds the same answer: the thread runs or not.
 void beforeFork()
 {
-    childMustEnd = threadObjectStale.load() || sessionBusThreadRuns();
+    if (!sessionBusStarted.load() && sessionBusThreadRuns())
+        sessionBusStarted = true;
 }
 
 void inChild()
 {
-    if (!childMustEnd)
-        return;
-    threadObjectStale = true;
-    if (!endRegistered.load())
+    if (sessionBusStarted.load() && !endRegistered.load())
         endRegistered = ::on_exit(endWithStatus, nullptr) == 0;
 }
 

@@ -241,7 +241,9 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         # Longer than the frame is waited for after a show.
         sleep 2.5
         xwininfo -id "$picker" >"$work/later.info"
-        xdotool key Escape
+        # twm gives the focus to the window under the pointer.
+        xdotool mousemove --window "$picker" 400 300
+        xdotool windowfocus --sync "$picker" key Escape
         ;;
     placement | no-window | placement-*)
         # The frame settles a moment after the picker maps.
