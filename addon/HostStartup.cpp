@@ -1,7 +1,9 @@
 #include "HostStartup.h"
 
 #include "Engine.h"
+#include "ForkedChildExit.h"
 #include "Platform.h"
+#include "XlibHandlers.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -82,7 +84,12 @@ void createApplication(const QString &platform)
     // Qt adopts the environment's locale for the whole process; the host's
     // C library (its number formats, say) keeps the one the host chose.
     const QByteArray hostLocale = std::setlocale(LC_ALL, nullptr);
-    new QApplication(applicationArgc, applicationArgv);
+    {
+        // Nor do Xlib's handlers of the whole process change: the X11
+        // plug-in sets its own, and the host's errors would go to them.
+        const Velmar::Platform::XlibHandlers hostHandlers;
+        new QApplication(applicationArgc, applicationArgv);
+    }
     std::setlocale(LC_ALL, hostLocale.constData());
 }
 
@@ -161,6 +168,9 @@ bool ensureInitialized()
 
     if (Velmar::initializeEngine(module, Velmar::defaultDatabaseFolder()) < 0)
         return false;
+    // The first picker starts Qt's session-bus thread; a child the host
+    // forks afterwards must still end when it calls exit().
+    Velmar::Platform::ForkedChildExit::endChildrenAtExit();
     started = true;
     return true;
 }

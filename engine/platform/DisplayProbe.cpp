@@ -363,7 +363,8 @@ int parseDescriptor(const QByteArray &text)
     return int(value);
 }
 
-// A connected Unix stream socket, as a compositor hands over.
+// A connected Unix stream socket whose peer is another process, as a
+// compositor hands over.
 bool isConnectedUnixStream(int fd, struct stat *status)
 {
     if (::fstat(fd, status) != 0 || !S_ISSOCK(status->st_mode))
@@ -377,7 +378,14 @@ bool isConnectedUnixStream(int fd, struct stat *status)
         return false;
     sockaddr_un peer {};
     socklen_t peerSize = sizeof peer;
-    return ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+        return false;
+    // A compositor's end is another process's; one of this process's own
+    // (a socket pair the host made on a number once handed over) is the
+    // host's.
+    ucred credentials {};
+    size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid != ::getpid();
 }
 
 // Handed-over connections whose round trip was left unfinished, by device

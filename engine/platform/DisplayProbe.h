@@ -38,7 +38,7 @@ bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs = defa
 // id the library gives out, which the compositor frees again with
 // delete_id; exactly those two replies are read, and the descriptor's
 // flags stay as they are. False at once for anything but a connected Unix
-// stream socket, and for good for a connection whose round trip was left
+// stream socket whose peer is another process, and for good for a connection whose round trip was left
 // unfinished: replies still on their way would reach the client library.
 bool handedOverWaylandConnectionAnswers(const QByteArray &descriptor, int timeoutMs = defaultTimeoutMs);
 

@@ -57,9 +57,8 @@ bool keepModuleLoaded(const QString &modulePath);
 // The GUI platforms Qt can start, as the check below found them.
 struct GuiPlatform
 {
-    // For Qt's "-platform": the usable entries in order, each as
-    // QT_QPA_PLATFORM gives it (arguments included), joined with ";";
-    // empty when no platform is usable.
+    // For Qt's "-platform": the first usable entry, as QT_QPA_PLATFORM
+    // gives it (arguments included); empty when no platform is usable.
     QString name;
     // The check's own connection to the display. An X server resets when
     // its last client leaves and drops whoever connects in that moment, so
@@ -67,14 +66,16 @@ struct GuiPlatform
     std::shared_ptr<void> connection;
 };
 
-// Those of the platforms Qt would be asked for (QT_QPA_PLATFORM, else X11,
-// then Wayland when WAYLAND_DISPLAY or the session type names it) that
-// have their plug-in in pluginFolder and find what they need (an X server
+// The first of the platforms Qt would be asked for (QT_QPA_PLATFORM, else
+// X11, then Wayland when WAYLAND_DISPLAY or the session type names it) that
+// has its plug-in in pluginFolder and finds what it needs (an X server
 // answering on DISPLAY, a compositor answering on the Wayland socket, or on
-// the connection handed over in WAYLAND_SOCKET, which Qt takes first).
-// Qt ends the process when no platform starts, and hangs or ends it on a
-// display that accepts and never answers, so this is asked first, and Qt
-// is told only the platforms found. Every wait here is bounded. Platforms
+// the connection handed over in WAYLAND_SOCKET, which Qt takes first; one
+// whose peer is this very process is none). Those after it are not checked:
+// a handed-over connection is touched only when Wayland is the platform
+// that starts. Qt ends the process when no platform starts, and hangs or
+// ends it on a display that accepts and never answers, so this is asked
+// first, and Qt is told only the platform found. Every wait here is bounded. Platforms
 // whose needs cannot be checked count as unusable. When none is usable,
 // that answer stands for the next ten seconds for the same plug-in folder
 // and the same DISPLAY, XAUTHORITY, HOME, WAYLAND_DISPLAY, WAYLAND_SOCKET,

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStringList>
 
 #include <unistd.h>
 
@@ -42,12 +41,12 @@ QString waylandSocketPath()
     return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
 }
 
-// The Xlib connection to DISPLAY once both our own check and Xlib got in;
+// An xcb connection to DISPLAY once both our own check and xcb got in;
 // null otherwise.
 std::shared_ptr<void> openX11Display()
 {
-    // Xlib would wait for ever on a server that never answers. Our check's
-    // connection stays open until Xlib has its own, lest the server reset
+    // xcb would wait for ever on a server that never answers. Our check's
+    // connection stays open until xcb has its own, lest the server reset
     // in between.
     const QByteArray display = qgetenv("DISPLAY");
     int checked = -1;
@@ -147,24 +146,20 @@ GuiPlatform usableGuiPlatform(const QString &pluginFolder)
     if (!failedCheck.stands.hasExpired() && failedCheck.settings == settings)
         return GuiPlatform();
 
-    // Every candidate that answers, in order: Qt falls back along the list
-    // when a plug-in fails to start although its display answered.
-    GuiPlatform platform;
-    QStringList usable;
+    // The first candidate that answers, and only that one: those after it
+    // are not even checked. Qt would start the first anyway, and a check of
+    // a display it never uses may touch what is not ours, such as a stale
+    // WAYLAND_SOCKET whose number the host has since given to a socket of
+    // its own.
     for (const Candidate &candidate : candidatePlatforms()) {
-        std::shared_ptr<void> connection;
-        if (!platformUsable(pluginFolder, candidate.name, &connection))
-            continue;
-        usable.append(candidate.entry);
-        if (connection)
-            platform.connection = connection;
+        GuiPlatform platform;
+        if (platformUsable(pluginFolder, candidate.name, &platform.connection)) {
+            platform.name = candidate.entry;
+            return platform;
+        }
     }
-    if (usable.isEmpty()) {
-        failedCheck = {settings, QDeadlineTimer(failedCheckStandsMs)};
-        return GuiPlatform();
-    }
-    platform.name = usable.join(QLatin1Char(';'));
-    return platform;
+    failedCheck = {settings, QDeadlineTimer(failedCheckStandsMs)};
+    return GuiPlatform();
 }
 
 } // namespace Platform

@@ -1,11 +1,15 @@
 #include "PlatformX11.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Velmar {
 namespace Platform {
@@ -13,228 +17,204 @@ namespace X11 {
 
 namespace {
 
-// Windows may vanish while we look at them; Xlib's default handler would
-// end the host process on the resulting BadWindow. Only our own requests are
-// answered while it is in place, so the errors seen are ours.
-bool errorSeen = false;
-
-int ignoreErrors(Display *, XErrorEvent *)
+// xcb hands out replies and errors with malloc.
+struct FreeDeleter
 {
-    errorSeen = true;
-    return 0;
+    void operator()(void *pointer) const { std::free(pointer); }
+};
+template<typename T>
+using Owned = std::unique_ptr<T, FreeDeleter>;
+
+// The reply to a request, or null when it failed. An error is taken here
+// and dropped: passed no place for it, xcb would queue it as an event for
+// Qt, which reports it.
+template<typename Reply, typename Cookie>
+Owned<Reply> replyTo(Reply *(*get)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
+                     xcb_connection_t *connection, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    Owned<Reply> reply(get(connection, cookie, &error));
+    std::free(error);
+    return reply;
 }
 
-// Our error handler for the requests made while it lives: they are answered
-// before the previous handler is back.
-class ErrorScope
+// True when a request made with its _checked variant succeeded; waits for
+// the server's answer.
+bool succeeded(xcb_connection_t *connection, xcb_void_cookie_t cookie)
 {
-public:
-    explicit ErrorScope(Display *display)
-        : m_display(display)
-    {
-        errorSeen = false;
-        if (m_display)
-            m_previous = XSetErrorHandler(ignoreErrors);
-    }
-    ~ErrorScope()
-    {
-        if (!m_display)
-            return;
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-    }
-    ErrorScope(const ErrorScope &) = delete;
-    ErrorScope &operator=(const ErrorScope &) = delete;
-
-    // True when a request made so far in this scope failed.
-    bool failed() const
-    {
-        if (m_display)
-            XSync(m_display, False);
-        return errorSeen;
-    }
-
-private:
-    Display *m_display = nullptr;
-    XErrorHandler m_previous = nullptr;
-};
-
-struct DisplayCloser
-{
-    void operator()(Display *display) const { XCloseDisplay(display); }
-};
-
-// An open display with our error handler for the duration of one look-up.
-class Connection
-{
-public:
-    Connection()
-        : m_display(XOpenDisplay(nullptr))
-        , m_errors(m_display.get())
-    {
-    }
-
-    Display *display() const { return m_display.get(); }
-
-private:
-    // Declared first, closed last: the error scope syncs before.
-    std::unique_ptr<Display, DisplayCloser> m_display;
-    ErrorScope m_errors;
-};
-
-bool hasPid(Display *display, Window window, Atom pidAtom, long long pid)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) != Success)
-        return false;
-    bool same = false;
-    if (data && type == XA_CARDINAL && format == 32 && count == 1)
-        same = static_cast<long long>(*reinterpret_cast<unsigned long *>(data)) == pid;
-    if (data)
-        XFree(data);
-    return same;
+    xcb_generic_error_t *error = xcb_request_check(connection, cookie);
+    std::free(error);
+    return error == nullptr;
 }
 
-bool isCandidate(Display *display, Window window, Atom pidAtom, long long pid)
+// Qt's own connection; null off X11.
+xcb_connection_t *qtConnection()
 {
-    XWindowAttributes attributes {};
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-        return false;
-    if (!hasPid(display, window, pidAtom, pid))
-        return false;
-    Window owner = None;
-    return !XGetTransientForHint(display, window, &owner);
+    auto *application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = application ? application->connection() : nullptr;
+    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
 }
 
-// The children of a window, bottom first; the caller frees them with XFree.
-Window *childrenOf(Display *display, Window window, unsigned int *count)
+xcb_atom_t existingAtom(xcb_connection_t *connection, const char *name)
 {
-    Window root = None;
-    Window parent = None;
-    Window *children = nullptr;
-    *count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, count))
-        return nullptr;
-    return children;
+    const auto reply = replyTo(xcb_intern_atom_reply, connection,
+                                        xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Up to count 32-bit values of the property when it has the type given.
+std::vector<uint32_t> cardinals(xcb_connection_t *connection, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+{
+    const auto reply = replyTo(xcb_get_property_reply, connection, cookie);
+    if (!reply || reply->type != type || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                                      xcb_atom_t type, uint32_t count)
+{
+    return xcb_get_property(connection, 0, window, property, type, 0, count);
+}
+
+// The children of a window, bottom first.
+std::vector<xcb_window_t> childrenOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const auto reply = replyTo(xcb_query_tree_reply, connection, xcb_query_tree(connection, window));
+    if (!reply)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(reply.get());
+    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
+// The windows among those given that qualify, in order; the requests for
+// all of them go out before the first answer is awaited.
+std::vector<xcb_window_t> candidates(xcb_connection_t *connection, const std::vector<xcb_window_t> &windows,
+                                     xcb_atom_t pidAtom, long long pid)
+{
+    struct Asked
+    {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t pid;
+        xcb_get_property_cookie_t transientFor;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(windows.size());
+    for (xcb_window_t window : windows)
+        asked.push_back({xcb_get_window_attributes(connection, window),
+                         askProperty(connection, window, pidAtom, XCB_ATOM_CARDINAL, 1),
+                         askProperty(connection, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1)});
+    std::vector<xcb_window_t> found;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const auto attributes = replyTo(xcb_get_window_attributes_reply, connection, asked[i].attributes);
+        const std::vector<uint32_t> pids = cardinals(connection, asked[i].pid, XCB_ATOM_CARDINAL);
+        const bool transient = !cardinals(connection, asked[i].transientFor, XCB_ATOM_WINDOW).empty();
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && pids.size() == 1
+            && static_cast<long long>(pids.front()) == pid && !transient)
+            found.push_back(windows[i]);
+    }
+    return found;
+}
+
+// The window's position on its root and its size; false when it is gone.
+bool rootGeometry(xcb_connection_t *connection, xcb_window_t window, Rectangle *rectangle, int *border = nullptr,
+                  xcb_window_t *root = nullptr)
+{
+    const auto geometry = replyTo(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, window));
+    if (!geometry)
+        return false;
+    const auto position = replyTo(xcb_translate_coordinates_reply, connection,
+                                           xcb_translate_coordinates(connection, window, geometry->root, 0, 0));
+    if (!position)
+        return false;
+    *rectangle = Rectangle {position->dst_x, position->dst_y, geometry->width, geometry->height};
+    if (border)
+        *border = geometry->border_width;
+    if (root)
+        *root = geometry->root;
+    return true;
 }
 
 } // namespace
 
 unsigned long findProcessTopLevelWindow(long long pid)
 {
-    Connection connection;
-    Display *display = connection.display();
-    if (!display)
+    xcb_connection_t *connection = qtConnection();
+    if (!connection)
         return 0;
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
+    const xcb_atom_t pidAtom = existingAtom(connection, "_NET_WM_PID");
+    if (pidAtom == XCB_ATOM_NONE)
         return 0;
-
-    unsigned int count = 0;
-    Window *topLevels = childrenOf(display, DefaultRootWindow(display), &count);
-    Window found = None;
-    for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (isCandidate(display, topLevels[i], pidAtom, pid)) {
-            found = topLevels[i];
-            break;
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen)) {
+        const std::vector<xcb_window_t> topLevels = childrenOf(connection, screen.data->root);
+        const std::vector<xcb_window_t> direct = candidates(connection, topLevels, pidAtom, pid);
+        for (xcb_window_t topLevel : topLevels) {
+            if (std::find(direct.begin(), direct.end(), topLevel) != direct.end())
+                return topLevel;
+            // Under a reparenting window manager the client sits inside a
+            // frame.
+            const std::vector<xcb_window_t> inner =
+                candidates(connection, childrenOf(connection, topLevel), pidAtom, pid);
+            if (!inner.empty())
+                return inner.front();
         }
-        // Under a reparenting window manager the client sits inside a frame.
-        unsigned int innerCount = 0;
-        Window *inner = childrenOf(display, topLevels[i], &innerCount);
-        for (unsigned int j = 0; j < innerCount; ++j) {
-            if (isCandidate(display, inner[j], pidAtom, pid)) {
-                found = inner[j];
-                break;
-            }
-        }
-        if (inner)
-            XFree(inner);
     }
-    if (topLevels)
-        XFree(topLevels);
-    return found;
+    return 0;
 }
 
 bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *height)
 {
-    Connection connection;
-    Display *display = connection.display();
-    if (!display || window == None)
+    xcb_connection_t *connection = qtConnection();
+    Rectangle rectangle;
+    if (!connection || window == XCB_WINDOW_NONE || !rootGeometry(connection, xcb_window_t(window), &rectangle))
         return false;
-    XWindowAttributes attributes {};
-    if (!XGetWindowAttributes(display, window, &attributes))
-        return false;
-    Window child = None;
-    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child))
-        return false;
-    *width = attributes.width;
-    *height = attributes.height;
+    *x = rectangle.x;
+    *y = rectangle.y;
+    *width = rectangle.width;
+    *height = rectangle.height;
     return true;
 }
 
 bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame)
 {
-    Connection connection;
-    Display *display = connection.display();
-    if (!display || window == None)
+    xcb_connection_t *connection = qtConnection();
+    xcb_window_t root = XCB_WINDOW_NONE;
+    if (!connection || window == XCB_WINDOW_NONE
+        || !rootGeometry(connection, xcb_window_t(window), inner, nullptr, &root))
         return false;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes {};
-    if (!XGetWindowAttributes(display, window, &attributes))
-        return false;
-    Window child = None;
-    int x = 0;
-    int y = 0;
-    if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
-        return false;
-    *inner = Rectangle {x, y, attributes.width, attributes.height};
     *frame = *inner;
+    const xcb_atom_t extentsAtom = existingAtom(connection, "_NET_FRAME_EXTENTS");
+    // Asked now, answered while the tree is walked.
+    const xcb_get_property_cookie_t extentsCookie =
+        extentsAtom != XCB_ATOM_NONE ? askProperty(connection, xcb_window_t(window), extentsAtom, XCB_ATOM_CARDINAL, 4)
+                                     : xcb_get_property_cookie_t {0};
 
     // The ancestor just below the root: a reparenting manager's frame.
-    Window current = window;
+    xcb_window_t current = xcb_window_t(window);
     for (int depth = 0; depth < 16; ++depth) {
-        Window rootReturn = None;
-        Window parent = None;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count))
+        const auto tree = replyTo(xcb_query_tree_reply, connection, xcb_query_tree(connection, current));
+        if (!tree) {
+            if (extentsAtom != XCB_ATOM_NONE)
+                xcb_discard_reply(connection, extentsCookie.sequence);
             return false;
-        if (children)
-            XFree(children);
-        if (parent == None || parent == root)
-            break;
-        current = parent;
-    }
-    if (current != window) {
-        XWindowAttributes outer {};
-        int outerX = 0;
-        int outerY = 0;
-        if (XGetWindowAttributes(display, current, &outer)
-            && XTranslateCoordinates(display, current, root, 0, 0, &outerX, &outerY, &child)) {
-            const int border = outer.border_width;
-            *frame = Rectangle {outerX - border, outerY - border, outer.width + 2 * border, outer.height + 2 * border};
         }
+        if (tree->parent == XCB_WINDOW_NONE || tree->parent == root)
+            break;
+        current = tree->parent;
     }
+    Rectangle outer;
+    int border = 0;
+    if (current != window && rootGeometry(connection, current, &outer, &border))
+        *frame = Rectangle {outer.x - border, outer.y - border, outer.width + 2 * border, outer.height + 2 * border};
 
     // left, right, top, bottom, for managers that draw beyond the frame
     // window or have none.
-    const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    if (extentsAtom != None
-        && XGetWindowProperty(display, window, extentsAtom, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                              &data)
-            == Success
-        && data && type == XA_CARDINAL && format == 32 && count == 4) {
-        const unsigned long *extents = reinterpret_cast<unsigned long *>(data);
+    const std::vector<uint32_t> extents = extentsAtom != XCB_ATOM_NONE
+        ? cardinals(connection, extentsCookie, XCB_ATOM_CARDINAL)
+        : std::vector<uint32_t>();
+    if (extents.size() == 4) {
         const int left = inner->x - static_cast<int>(extents[0] & 0xffff);
         const int top = inner->y - static_cast<int>(extents[2] & 0xffff);
         const int right = inner->x + inner->width + static_cast<int>(extents[1] & 0xffff);
@@ -246,8 +226,6 @@ bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame)
         frame->width = frameRight - frame->x;
         frame->height = frameBottom - frame->y;
     }
-    if (data)
-        XFree(data);
     return true;
 }
 
@@ -257,92 +235,103 @@ bool moveWithFrame(unsigned long window, int dx, int dy)
     Rectangle frame;
     if (!frameGeometry(window, &inner, &frame))
         return false;
-    Connection connection;
-    Display *display = connection.display();
-    if (!display)
-        return false;
-    XSizeHints hints {};
-    long supplied = 0;
-    const bool staticGravity = XGetWMNormalHints(display, window, &hints, &supplied) && (hints.flags & PWinGravity)
-        && hints.win_gravity == StaticGravity;
-    const Rectangle &reference = staticGravity ? inner : frame;
-    XMoveWindow(display, window, reference.x + dx, reference.y + dy);
-    XFlush(display);
-    return true;
+    xcb_connection_t *connection = qtConnection();
+    // WM_NORMAL_HINTS: flags first, the window gravity last of 18 values.
+    constexpr uint32_t windowGravityFlag = 1u << 9;
+    constexpr uint32_t staticGravity = 10;
+    const std::vector<uint32_t> hints = cardinals(
+        connection, askProperty(connection, xcb_window_t(window), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18),
+        XCB_ATOM_WM_SIZE_HINTS);
+    const bool isStatic = hints.size() == 18 && (hints[0] & windowGravityFlag) && hints[17] == staticGravity;
+    const Rectangle &reference = isStatic ? inner : frame;
+    const uint32_t position[] = {uint32_t(reference.x + dx), uint32_t(reference.y + dy)};
+    return succeeded(connection, xcb_configure_window_checked(connection, xcb_window_t(window),
+                                                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position));
 }
 
 void *openDisplay(const char *name)
 {
     if (!name || !*name)
         return nullptr;
-    return XOpenDisplay(name);
+    xcb_connection_t *connection = xcb_connect(name, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return connection;
 }
 
 void closeDisplay(void *display)
 {
     if (display)
-        XCloseDisplay(static_cast<Display *>(display));
+        xcb_disconnect(static_cast<xcb_connection_t *>(display));
 }
 
 struct InputCover
 {
-    Display *display = nullptr;
-    Window cover = None;
-    Window focus = None;
-    int focusRevert = RevertToParent;
+    xcb_window_t cover = XCB_WINDOW_NONE;
+    xcb_window_t focus = XCB_WINDOW_NONE;
+    uint8_t focusRevert = XCB_INPUT_FOCUS_PARENT;
 };
 
 InputCover *coverWindowInput(unsigned long window)
 {
-    if (window == None)
+    xcb_connection_t *connection = qtConnection();
+    if (!connection || window == XCB_WINDOW_NONE)
         return nullptr;
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display)
+    const xcb_get_input_focus_cookie_t focusCookie = xcb_get_input_focus(connection);
+    // No client selects the pointer events of the cover, and they are not
+    // passed on to the window below: they go nowhere. Larger than any
+    // window, so that the cover stays whole when the host resizes.
+    const xcb_window_t cover = xcb_generate_id(connection);
+    const uint32_t dontPropagate[] = {XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                      | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_BUTTON_MOTION};
+    const uint16_t coverSize = 0x7FFF;
+    const xcb_void_cookie_t created = xcb_create_window_checked(
+        connection, 0, cover, xcb_window_t(window), 0, 0, coverSize, coverSize, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, XCB_CW_DONT_PROPAGATE, dontPropagate);
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    const xcb_void_cookie_t raised =
+        xcb_configure_window_checked(connection, cover, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    const xcb_void_cookie_t mapped = xcb_map_window_checked(connection, cover);
+    const auto focus = replyTo(xcb_get_input_focus_reply, connection, focusCookie);
+    const bool made = succeeded(connection, created);
+    // Both checked, whatever the first said: an unchecked error would reach
+    // Qt's event queue.
+    const bool shown = succeeded(connection, raised) & succeeded(connection, mapped);
+    if (!made || !shown) {
+        if (made)
+            succeeded(connection, xcb_destroy_window_checked(connection, cover));
         return nullptr;
-    Window cover = None;
-    Window focus = None;
-    int focusRevert = RevertToParent;
-    {
-        ErrorScope errors(display.get());
-        XGetInputFocus(display.get(), &focus, &focusRevert);
-        // No client selects the pointer events of the cover, and they are
-        // not passed on to the window below: they go nowhere. Larger than
-        // any window, so that the cover stays whole when the host resizes.
-        XSetWindowAttributes attributes {};
-        attributes.do_not_propagate_mask =
-            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
-        const unsigned int coverSize = 0x7FFF;
-        cover = XCreateWindow(display.get(), window, 0, 0, coverSize, coverSize, 0, 0, InputOnly,
-                              CopyFromParent, CWDontPropagate, &attributes);
-        XMapRaised(display.get(), cover);
-        if (errors.failed())
-            return nullptr;
     }
-    return new InputCover {display.release(), cover, focus, focusRevert};
+    return new InputCover {cover, focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE),
+                           focus ? focus->revert_to : uint8_t(XCB_INPUT_FOCUS_PARENT)};
 }
 
 void uncoverWindowInput(InputCover *cover, unsigned long ownWindow)
 {
     if (!cover)
         return;
-    Display *display = cover->display;
-    {
-        ErrorScope errors(display);
-        // Gone already when the host destroyed its window.
-        XDestroyWindow(display, cover->cover);
-        Window now = None;
-        int revert = RevertToNone;
-        XGetInputFocus(display, &now, &revert);
-        const bool focusLeftWithUs = now == None || now == PointerRoot || now == DefaultRootWindow(display)
-            || (ownWindow != None && now == ownWindow);
-        // An unviewable or vanished window refuses the focus with an error
-        // that the scope swallows.
-        if (focusLeftWithUs && cover->focus != None)
-            XSetInputFocus(display, cover->focus, cover->focusRevert, CurrentTime);
-    }
-    // Whatever is left of the cover goes with the connection.
-    XCloseDisplay(display);
-    delete cover;
+    const std::unique_ptr<InputCover> owned(cover);
+    xcb_connection_t *connection = qtConnection();
+    if (!connection)
+        return;
+    // Gone already when the host destroyed its window.
+    succeeded(connection, xcb_destroy_window_checked(connection, cover->cover));
+    const auto now = replyTo(xcb_get_input_focus_reply, connection, xcb_get_input_focus(connection));
+    if (!now)
+        return;
+    bool onRoot = false;
+    for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen))
+        onRoot = onRoot || now->focus == screen.data->root;
+    const bool focusLeftWithUs = now->focus == XCB_WINDOW_NONE || now->focus == XCB_INPUT_FOCUS_POINTER_ROOT
+        || onRoot || (ownWindow != XCB_WINDOW_NONE && now->focus == ownWindow);
+    // An unviewable or vanished window refuses the focus with an error that
+    // is dropped here.
+    if (focusLeftWithUs && cover->focus != XCB_WINDOW_NONE)
+        succeeded(connection,
+                  xcb_set_input_focus_checked(connection, cover->focusRevert, cover->focus, XCB_CURRENT_TIME));
 }
 
 } // namespace X11

@@ -1,7 +1,11 @@
 #pragma once
 
-// Xlib look-ups of the host's windows, kept apart because Xlib's macros
-// clash with Qt's names. Each call opens its own display connection.
+// Look-ups and requests on the host's X11 windows. Everything but
+// openDisplay goes through the connection Qt's X11 plug-in already has
+// (none is opened here), each request with its own error reply, so that
+// neither a process-wide error handler nor Qt's event queue sees an error
+// of ours (a window may vanish while we look at it). All of it answers
+// "none" or false when Qt is not on X11.
 namespace Velmar {
 namespace Platform {
 namespace X11 {
@@ -34,13 +38,13 @@ bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame);
 // for static gravity). false when the window cannot be queried.
 bool moveWithFrame(unsigned long window, int dx, int dy);
 
-// A connection to the named display (an Xlib Display), or null when no X
-// server lets us in; closed with closeDisplay.
+// A connection of our own to the named display (an xcb connection), or
+// null when no X server lets us in; closed with closeDisplay. Only for the
+// start-up check, before Qt has its own.
 void *openDisplay(const char *name);
 void closeDisplay(void *display);
 
-// A cover over a host window, on a display connection of its own that stays
-// open while the cover is there.
+// A cover over a host window.
 struct InputCover;
 
 // Lays an input-only child over the whole window: pointer input over the
@@ -48,10 +52,10 @@ struct InputCover;
 // the keyboard focus. nullptr when there is no display or the window is gone.
 InputCover *coverWindowInput(unsigned long window);
 
-// Removes the cover and closes its connection. Gives the keyboard focus back
-// to the window that had it when the focus has not gone on to another
-// client's window meanwhile: it is on none, the root or ownWindow (the window
-// that has just closed). A window that vanished meanwhile is no error.
+// Removes the cover. Gives the keyboard focus back to the window that had
+// it when the focus has not gone on to another client's window meanwhile:
+// it is on none, the root or ownWindow (the window that has just closed). A
+// window that vanished meanwhile is no error.
 void uncoverWindowInput(InputCover *cover, unsigned long ownWindow);
 
 } // namespace X11

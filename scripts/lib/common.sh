@@ -4,7 +4,7 @@ VELMAR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian packages every build needs.
 VELMAR_PACKAGES=(qt6-base-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ninja-build g++ pkg-config
-                 fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev libx11-dev
+                 fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev libx11-dev libxcb1-dev
                  libglib2.0-dev python3 lld)
 
 # What the stand-in host, the main job and the end-to-end tests need on top

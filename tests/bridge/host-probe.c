@@ -4,8 +4,11 @@
  *
  *   host-probe LIBRARY KEY [--picker] [--repeat N] [--retry-with-platform NAME]
  *              [--retry-with VARIABLE=VALUE] [--within MS]
- *              [--wayland-socket given|devnull|closed-peer|silent-peer]
+ *              [--wayland-socket given|devnull|closed-peer|silent-peer|host-data]
  *   host-probe LIBRARY KEY --fork
+ *   host-probe LIBRARY KEY --fork-exit=exit|--fork-exit=failed-exec
+ *   host-probe LIBRARY KEY --x11-host [--watch-error-handler]
+ *              [--display-after-start NAME]
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
  * to fail, or a user closes the picker: a started picker waits for one).
@@ -13,9 +16,26 @@
  * it) and the text ("parent GetLocalizedString"); then a child forked
  * without exec asks for the text ("child ...") and, only when that was
  * refused, for the picker, and ends with _exit(), as a crash reporter's
- * child does (exit() would run Qt's exit-time destructors, and the D-Bus
- * one waits for a thread the child does not have); once it has ended
+ * child does; once it has ended
  * ("child exit: N"), the picker and the text once more ("parent again ...").
+ * --fork-exit: the picker ("parent ShowPickerDialog"; a user must close
+ * it), then a child forked without exec that ends as ordinary code does:
+ * it prints "child: goodbye" into stdio's buffer and calls exit(5), or
+ * first tries to exec a program that does not exist, prints "child: exec
+ * failed" and calls exit(6). The parent waits for it ("child wait", given
+ * up after 10 s with "child still running after 10 s, killed") and prints
+ * "child exit: N".
+ * --x11-host: an X11 host with its own Xlib error handler and a window
+ * of its own (with its _NET_WM_PID) on DISPLAY; asks for the text, which
+ * starts the library on DISPLAY, then for two pickers ("first
+ * ShowPickerDialog", "second ShowPickerDialog"; a user must close them).
+ * --watch-error-handler: meanwhile a host thread keeps setting its
+ * handler, and counts the times it found another one in its place;
+ * afterwards "error handler changed under the host: N times", whether the
+ * host's handler is still in place ("error handler after: the host's") and
+ * whether an error of the host's own connection reaches it. --display-after-
+ * start sets DISPLAY to NAME once the library has started, as a host does
+ * for a child of its own.
  * --repeat asks for the
  * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
  * afterwards, --retry-with the variable named, and asks for the text once
@@ -24,14 +44,20 @@
  * milliseconds. --wayland-socket hands the library a Wayland connection as
  * a compositor would, in WAYLAND_SOCKET: the one the environment gives, or
  * a descriptor of the host's own open on /dev/null, or one end of a socket
- * pair whose other end is closed or never answers; at the end the host
+ * pair whose other end is closed or never answers, or a socket pair of the
+ * host's own with 23 bytes of its data waiting (then at the end "host
+ * socket: N bytes waiting, its peer got M bytes"); at the end the host
  * prints whether WAYLAND_SOCKET is still set. Each call is announced as "@calling LABEL" and timed as
  * "@returned LABEL after N ms". The exit status is 0 whenever the host got
  * through its calls.
  */
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -162,6 +188,118 @@ static int forkedChild(Export showPicker, Export getText, const char *key)
     return 0;
 }
 
+/* Waits for the child, a bounded while, and says how it ended. */
+static void waitForChild(pid_t child)
+{
+    printf("@calling child wait\n");
+    fflush(stdout);
+    const long start = nowMs();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && nowMs() - start < 10000) {
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    }
+    printf("@returned child wait after %ld ms\n", nowMs() - start);
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        printf("child still running after 10 s, killed\n");
+    } else if (ended == child && WIFEXITED(status)) {
+        printf("child exit: %d\n", WEXITSTATUS(status));
+    } else {
+        printf("child ended by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+    }
+    fflush(stdout);
+}
+
+/* A child forked after a picker that ends with exit(), as ordinary code
+ * does, its last line still in stdio's buffer. */
+static int forkedChildExits(Export showPicker, const char *how)
+{
+    askPicker(showPicker, "parent ShowPickerDialog");
+    const pid_t child = fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        if (strcmp(how, "failed-exec") == 0) {
+            execl("/nonexistent/velmar-no-such-program", "velmar-no-such-program", (char *)NULL);
+            printf("child: exec failed\n");
+            exit(6);
+        }
+        printf("child: goodbye\n");
+        exit(5);
+    }
+    waitForChild(child);
+    return 0;
+}
+
+static int hostErrors = 0;
+
+static int hostErrorHandler(Display *display, XErrorEvent *event)
+{
+    (void)display;
+    (void)event;
+    ++hostErrors;
+    return 0;
+}
+
+static volatile int watchingHandler = 0;
+static int handlerChanged = 0;
+
+/* Sets the host's handler again and again, as a host thread using Xlib
+ * may at any time, and counts each time another one had taken its place. */
+static void *watchErrorHandler(void *unused)
+{
+    (void)unused;
+    while (watchingHandler) {
+        if (XSetErrorHandler(hostErrorHandler) != hostErrorHandler)
+            ++handlerChanged;
+        const struct timespec pause = {0, 500 * 1000};
+        nanosleep(&pause, NULL);
+    }
+    return NULL;
+}
+
+static int x11Host(Export showPicker, Export getText, const char *key, int watchHandler, const char *laterDisplay)
+{
+    XSetErrorHandler(hostErrorHandler);
+    Display *display = XOpenDisplay(NULL);
+    if (!display)
+        return 2;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 40, 40, 400, 300, 0, 0, 0xffffff);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const unsigned long pid = (unsigned long)getpid();
+    XChangeProperty(display, window, pidAtom, XA_CARDINAL, 32, PropModeReplace, (const unsigned char *)&pid, 1);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    askText(getText, "GetLocalizedString", key);
+    if (laterDisplay)
+        setenv("DISPLAY", laterDisplay, 1);
+    pthread_t watcher;
+    watchingHandler = watchHandler;
+    if (watchHandler && pthread_create(&watcher, NULL, watchErrorHandler, NULL) != 0)
+        return 2;
+    askPicker(showPicker, "first ShowPickerDialog");
+    askPicker(showPicker, "second ShowPickerDialog");
+    if (watchHandler) {
+        watchingHandler = 0;
+        pthread_join(watcher, NULL);
+        printf("error handler changed under the host: %d times\n", handlerChanged);
+        printf("error handler after: %s\n",
+               XSetErrorHandler(hostErrorHandler) == hostErrorHandler ? "the host's" : "another");
+        /* No such window: BadWindow, for the host's handler. */
+        XMapWindow(display, 0x1);
+        XSync(display, False);
+        printf("host's own error reached its handler: %s\n", hostErrors > 0 ? "yes" : "no");
+    }
+    fflush(stdout);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3)
@@ -169,6 +307,10 @@ int main(int argc, char **argv)
     const char *key = argv[2];
     int picker = 0;
     int forking = 0;
+    const char *forkExit = NULL;
+    int asX11Host = 0;
+    int watchHandler = 0;
+    const char *laterDisplay = NULL;
     const char *retryPlatform = NULL;
     const char *retryVariable = NULL;
     const char *waylandSocket = NULL;
@@ -178,6 +320,14 @@ int main(int argc, char **argv)
             picker = 1;
         else if (strcmp(argv[i], "--fork") == 0)
             forking = 1;
+        else if (strcmp(argv[i], "--x11-host") == 0)
+            asX11Host = 1;
+        else if (strcmp(argv[i], "--watch-error-handler") == 0)
+            watchHandler = 1;
+        else if (strcmp(argv[i], "--display-after-start") == 0 && i + 1 < argc)
+            laterDisplay = argv[++i];
+        else if (strncmp(argv[i], "--fork-exit=", 12) == 0)
+            forkExit = argv[i] + 12;
         else if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (strcmp(argv[i], "--retry-with-platform") == 0 && i + 1 < argc)
@@ -192,6 +342,7 @@ int main(int argc, char **argv)
             return 2;
     }
 
+    int hostPair[2] = {-1, -1};
     if (waylandSocket && strcmp(waylandSocket, "given") != 0) {
         int fd = -1;
         int pair[2];
@@ -200,10 +351,16 @@ int main(int argc, char **argv)
         } else if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) {
             fd = pair[0];
             /* The silent peer stays open, unread, to the host's end. */
-            if (strcmp(waylandSocket, "closed-peer") == 0)
+            if (strcmp(waylandSocket, "closed-peer") == 0) {
                 close(pair[1]);
-            else if (strcmp(waylandSocket, "silent-peer") != 0)
+            } else if (strcmp(waylandSocket, "host-data") == 0) {
+                if (write(pair[1], "the host's own 23 bytes", 23) != 23)
+                    return 2;
+                hostPair[0] = pair[0];
+                hostPair[1] = pair[1];
+            } else if (strcmp(waylandSocket, "silent-peer") != 0) {
                 return 2;
+            }
         }
         if (fd < 0)
             return 2;
@@ -222,6 +379,10 @@ int main(int argc, char **argv)
 
     if (forking)
         return forkedChild(showPicker, getText, key);
+    if (forkExit)
+        return forkedChildExits(showPicker, forkExit);
+    if (asX11Host)
+        return x11Host(showPicker, getText, key, watchHandler, laterDisplay);
     if (picker) {
         unsigned char record[pickerRecordSize];
         unsigned char before[pickerRecordSize];
@@ -248,6 +409,13 @@ int main(int argc, char **argv)
     }
     if (retryPlatform || retryVariable)
         askText(getText, "retry", key);
+    if (hostPair[0] >= 0) {
+        char buffer[64];
+        const ssize_t waiting = recv(hostPair[0], buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT);
+        const ssize_t got = recv(hostPair[1], buffer, sizeof buffer, MSG_DONTWAIT);
+        printf("host socket: %zd bytes waiting, its peer got %zd bytes\n", waiting < 0 ? 0 : waiting,
+               got < 0 ? 0 : got);
+    }
     if (waylandSocket)
         printf("WAYLAND_SOCKET after: %s\n", getenv("WAYLAND_SOCKET") ? "set" : "unset");
     return 0;

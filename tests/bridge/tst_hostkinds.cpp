@@ -7,6 +7,7 @@
 // the host process shows.
 
 #include "CollectionFileBuilder.h"
+#include "FakeDisplayServer.h"
 #include "HostCallLimits.h"
 #include "HostProcess.h"
 
@@ -23,6 +24,8 @@ namespace {
 const QUuid collectionUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7d}"));
 const QString key = QStringLiteral("revit.selectcolor.button");
 const QString text = QStringLiteral("Use this colour");
+// In a scenario: the display of an X server that records who connects.
+const QString recordingDisplay = QStringLiteral("<recording-display>");
 
 } // namespace
 
@@ -141,6 +144,53 @@ void tst_HostKinds::hosts_data()
                         QStringLiteral("parent again GetLocalizedString: 1"),
                         QStringLiteral("parent again GetLocalizedString text: ") + text}
         << QStringList {QStringLiteral("parent ShowPickerDialog"), QStringLiteral("parent again ShowPickerDialog")};
+    // A child forked after a picker has opened, without exec, that ends as
+    // ordinary code does: it ends at once with its status and what it
+    // wrote, though Qt's session-bus thread, whose end Qt's exit handler
+    // would wait for, is the parent's alone.
+    const QStringList pickerClosed {QStringLiteral("parent picker: 1 record unchanged")};
+    QTest::newRow("python, forked child calls sys.exit")
+        << python << QStringLiteral("fork-exit") << QString()
+        << pickerClosed + QStringList {QStringLiteral("child: goodbye"), QStringLiteral("child exit: 3"), localeKept}
+        << QStringList {QStringLiteral("parent picker")};
+    QTest::newRow("python, forked child's script ends")
+        << python << QStringLiteral("fork-end") << QString()
+        << pickerClosed + QStringList {QStringLiteral("child: goodbye"), QStringLiteral("child exit: 0"), localeKept}
+        << QStringList {QStringLiteral("parent picker")};
+    const QStringList probePickerClosed {QStringLiteral("parent ShowPickerDialog: 1"),
+                                         QStringLiteral("parent ShowPickerDialog record: unchanged")};
+    QTest::newRow("c, forked child calls exit")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--fork-exit=exit")
+        << QString()
+        << probePickerClosed + QStringList {QStringLiteral("child: goodbye"), QStringLiteral("child exit: 5")}
+        << QStringList {QStringLiteral("parent ShowPickerDialog")};
+    QTest::newRow("c, forked child calls exit after a failed exec")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--fork-exit=failed-exec")
+        << QString()
+        << probePickerClosed + QStringList {QStringLiteral("child: exec failed"), QStringLiteral("child exit: 6")}
+        << QStringList {QStringLiteral("parent ShowPickerDialog")};
+    // An X11 host keeps its own Xlib error handler all along, pickers and
+    // their frame checks included, and the library opens no connection of
+    // its own once it has started: with DISPLAY changed afterwards, as a
+    // host does for a child, nothing connects to the display it names.
+    const QStringList x11Host {QStringLiteral("GetLocalizedString: 1"),
+                               QStringLiteral("GetLocalizedString text: ") + text,
+                               QStringLiteral("first ShowPickerDialog: 1"),
+                               QStringLiteral("first ShowPickerDialog record: unchanged"),
+                               QStringLiteral("second ShowPickerDialog: 1"),
+                               QStringLiteral("second ShowPickerDialog record: unchanged")};
+    const QStringList twoPickers {QStringLiteral("first ShowPickerDialog"), QStringLiteral("second ShowPickerDialog")};
+    QTest::newRow("c, X11 host's error handler")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--x11-host --watch-error-handler") << QString()
+        << x11Host
+            + QStringList {QStringLiteral("error handler changed under the host: 0 times"),
+                           QStringLiteral("error handler after: the host's"),
+                           QStringLiteral("host's own error reached its handler: yes")}
+        << twoPickers;
+    QTest::newRow("c, X11 host changes DISPLAY")
+        << QStringList {QStringLiteral(HOST_PROBE)}
+        << QStringLiteral("--x11-host --display-after-start %1").arg(recordingDisplay) << QString() << x11Host
+        << twoPickers;
     // The child of a Qt host has the host's application object too, a copy.
     QTest::newRow("qt, child forked")
         << qt << QStringLiteral("fork") << QString()
@@ -152,6 +202,8 @@ void tst_HostKinds::hosts_data()
 
 void tst_HostKinds::hosts()
 {
+    // An X display that only counts who connects to it.
+    Velmar::Testing::FakeDisplayServer recorder(Velmar::Testing::FakeDisplayServer::Manner::Closes);
     QFETCH(QStringList, host);
     QFETCH(QString, scenario);
     QFETCH(QString, platform);
@@ -191,8 +243,18 @@ void tst_HostKinds::hosts()
         if (!closedByUser.isEmpty())
             user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid), userLog});
     };
+    QStringList options = scenario.split(QLatin1Char(' '));
+    if (scenario.contains(recordingDisplay)) {
+        // A session bus, as a desktop names one: without it, D-Bus would
+        // start dbus-launch, which connects to DISPLAY on its own.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + runtime.filePath(QStringLiteral("no-bus")));
+        const int number = recorder.listenAsX11Display(Velmar::Testing::FakeDisplayServer::X11Socket::Local);
+        QVERIFY(number >= 0);
+        options.replaceInStrings(recordingDisplay, QStringLiteral(":%1").arg(number));
+    }
     Velmar::Testing::HostProcess process(environment);
-    process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key, scenario},
+    process.run(host.first(), host.mid(1) + QStringList {QStringLiteral(CHROMARY_LIBRARY), key} + options,
                 startUser);
     if (user.state() != QProcess::NotRunning && !user.waitForFinished(5000))
         user.kill();
@@ -210,6 +272,8 @@ void tst_HostKinds::hosts()
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(output, expected);
     QCOMPARE(process.errors(), QByteArray());
+    QVERIFY2(recorder.acceptedCount() == 0,
+             qPrintable(QStringLiteral("%1 connections to the display named later").arg(recorder.acceptedCount())));
     // Every call returns at once but a picker the host or the user closes,
     // which shows for as long as it takes to come up.
     const QStringList shown = scenario == QLatin1String("picker-closed") ? QStringList {QStringLiteral("main picker")}

@@ -562,8 +562,8 @@ void tst_HostStartup::answeringPlatformChosen_data()
     QTest::newRow("Wayland session, compositor at the default socket stays silent")
         << silent << QStringLiteral("wayland-0") << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display}
         << QString();
-    // Qt gets "xcb;wayland" and starts the first; Qt's Wayland plug-in on
-    // this stand-in, which answers one round trip only, would fail loudly.
+    // Qt gets "xcb" alone; Qt's Wayland plug-in on this stand-in, which
+    // answers one round trip only, would fail loudly.
     QTest::newRow("X11 before a Wayland compositor that answers")
         << FakeDisplayServer::Manner::Responds << QStringLiteral("wl-answers")
         << QStringList {QStringLiteral("WAYLAND_DISPLAY=wl-answers"), display} << QString();
@@ -581,6 +581,11 @@ void tst_HostStartup::answeringPlatformChosen_data()
         << QStringList {QStringLiteral("QT_QPA_PLATFORM=wayland;xcb"), QStringLiteral("WAYLAND_DISPLAY=wl-answers"),
                         display}
         << QStringLiteral("silent-peer");
+    // Qt will start on X11 and never touch WAYLAND_SOCKET; its stale number
+    // now names a socket of the host's own, with the host's data in it.
+    QTest::newRow("Wayland session, X server answers, WAYLAND_SOCKET names a socket of the host's")
+        << silent << QString() << QStringList {QStringLiteral("XDG_SESSION_TYPE=wayland"), display}
+        << QStringLiteral("host-data");
 }
 
 void tst_HostStartup::answeringPlatformChosen()
@@ -612,6 +617,10 @@ void tst_HostStartup::answeringPlatformChosen()
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
     QStringList expected {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text};
+    // (a socket of the host's as the host left it: nothing read, nothing
+    // written)
+    if (handed == QLatin1String("host-data"))
+        expected << QStringLiteral("host socket: 23 bytes waiting, its peer got 0 bytes");
     if (!handed.isEmpty())
         expected << QStringLiteral("WAYLAND_SOCKET after: set");
     QCOMPARE(run.output, expected);

@@ -5,7 +5,7 @@
 #                           update|host-input-select|host-input-escape|
 #                           host-input-wm|host-window-gone|placement-bottom|
 #                           placement-corner|placement-frame-bottom|
-#                           placement-frame-top
+#                           placement-frame-top|placement-frame-user-move
 # select, escape, placement, nested and update start from a user who left one
 # chip selected in My palette; drag starts from an empty My palette and fills
 # it from the card roller. keys: the same from an empty My palette by keyboard
@@ -24,6 +24,8 @@
 # bottom-right corner, or at its bottom or top edge under twm, which frames
 # the picker with a title bar: the picker, with its frame, lies on the
 # screen, as close to the host window's centre as that allows.
+# placement-frame-user-move: under twm, once the picker has settled, the
+# user moves it partly off the screen; it stays where the user put it.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -256,6 +258,20 @@ if ! bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
         sleep 0.3
         xdotool click 1
         ;;
+    placement-frame-user-move)
+        # Once the frame has settled, the user moves the picker so that it
+        # reaches past the right and bottom edges of the screen.
+        sleep 2.5
+        xdotool windowmove --sync "$picker" 700 600
+        sleep 0.5
+        xwininfo -id "$picker" >"$work/moved.info"
+        # Longer than the frame is waited for after a show.
+        sleep 2.5
+        xwininfo -id "$picker" >"$work/later.info"
+        # twm gives the focus to the window under the pointer.
+        xdotool mousemove --window "$picker" 400 300
+        xdotool windowfocus --sync "$picker" key Escape
+        ;;
     placement | no-window | placement-*)
         # The frame settles a moment after the picker maps.
         [ "$case_name" = placement ] || [ "$case_name" = no-window ] || sleep 2.5
@@ -376,6 +392,17 @@ update)
     [ "${names[0]}" = "$expected_name" ] || fail "the first picker gave '${names[0]}', not '$expected_name'"
     [ "${names[1]}" = "${expected_name%% - *}" ] ||
         fail "the picker after the update gave '${names[1]}', not '${expected_name%% - *}'"
+    ;;
+placement-frame-user-move)
+    expect_line "record: unchanged"
+    corner() {
+        echo "$(awk -F: '/Absolute upper-left X/ {gsub(/ /, "", $2); x=$2} /Absolute upper-left Y/ {gsub(/ /, "", $2); y=$2} END {print x "," y}' "$1")"
+    }
+    moved=$(corner "$work/moved.info")
+    later=$(corner "$work/later.info")
+    # The window manager may add its frame to the corner asked for.
+    [ "${moved%,*}" -ge 700 ] && [ "${moved#*,}" -ge 600 ] || fail "the user's move put the picker at $moved, not past 700,600"
+    [ "$later" = "$moved" ] || fail "the picker the user moved to $moved went back to $later"
     ;;
 placement | no-window | placement-*)
     host_window=$(sed -n "s/^host window: //p" "$log")

@@ -22,8 +22,10 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,6 +71,9 @@ enum class Handed {
     PeerReportsError,
     PeerSendsDoneOnly,
     PeerDeletesAnotherId,
+    TrailingLetter,
+    TrailingSpace,
+    OwnPairPeerAnswers,
 };
 
 const QString unset = QStringLiteral("<unset>");
@@ -225,6 +230,59 @@ bool runInLoopbackOnlyNetwork(const std::function<void()> &work)
     return entered;
 }
 
+// A connected pair made by another process, as a compositor hands one
+// over: the peer each end reports is that process, not this one. 0 on
+// success, else the error.
+int socketPairOfAnotherProcess(int type, int pair[2])
+{
+    int channel[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+        return errno;
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        // Only what is safe after a fork in a process with threads.
+        int made[2];
+        if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, made) != 0)
+            ::_exit(1);
+        char byte = 0;
+        iovec data {&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof made)] = {};
+        msghdr message {};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof made);
+        std::memcpy(CMSG_DATA(header), made, sizeof made);
+        ::_exit(::sendmsg(channel[1], &message, 0) == 1 ? 0 : 1);
+    }
+    ::close(channel[1]);
+    int error = maker < 0 ? errno : 0;
+    if (maker > 0) {
+        char byte = 0;
+        iovec data {&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+        msghdr message {};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const cmsghdr *header = ::recvmsg(channel[0], &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message)
+                                                                                        : nullptr;
+        if (header && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
+            std::memcpy(pair, CMSG_DATA(header), 2 * sizeof(int));
+        else
+            error = EPROTO;
+        int status = 0;
+        ::waitpid(maker, &status, 0);
+    }
+    ::close(channel[0]);
+    return error;
+}
+
 void setVariable(const char *name, const QString &value)
 {
     if (value == unset)
@@ -248,6 +306,7 @@ private slots:
     void platformOrder();
     void handedOverConnection_data();
     void handedOverConnection();
+    void handedOverConnectionUntouchedBehindX11();
     void x11Server_data();
     void x11Server();
 
@@ -323,9 +382,9 @@ void tst_GuiPlatform::wayland_data()
         << unset << wayland << unset << defaultSocket << Compositor::Answers << true << both << wayland;
     QTest::newRow("not tried without a Wayland hint")
         << unset << QStringLiteral("x11") << unset << defaultSocket << Compositor::Answers << true << both << none;
-    QTest::newRow("every usable entry with its arguments")
+    QTest::newRow("the first usable entry alone, with its arguments")
         << QStringLiteral("Wayland:a=1;offscreen") << unset << socket << socket << Compositor::Answers << true
-        << eglAndOffscreen << QStringLiteral("Wayland:a=1;offscreen");
+        << eglAndOffscreen << QStringLiteral("Wayland:a=1");
     QTest::newRow("next entry after a silent compositor")
         << QStringLiteral("wayland;offscreen") << unset << socket << socket << Compositor::Silent << true
         << eglAndOffscreen << QStringLiteral("offscreen");
@@ -392,9 +451,9 @@ void tst_GuiPlatform::platformOrder_data()
     const auto silent = Compositor::Silent;
 
     QTest::newRow("X11 before an answering compositor")
-        << unset << unset << socket << answers << true << QStringLiteral("xcb;wayland");
+        << unset << unset << socket << answers << true << QStringLiteral("xcb");
     QTest::newRow("X11 before the compositor of a Wayland session")
-        << unset << QStringLiteral("wayland") << unset << answers << true << QStringLiteral("xcb;wayland");
+        << unset << QStringLiteral("wayland") << unset << answers << true << QStringLiteral("xcb");
     QTest::newRow("Wayland only without an X server")
         << unset << unset << socket << answers << false << QStringLiteral("wayland");
     QTest::newRow("X11 alone beside a silent compositor")
@@ -402,10 +461,13 @@ void tst_GuiPlatform::platformOrder_data()
     QTest::newRow("X11 alone without a Wayland hint")
         << unset << QStringLiteral("x11") << unset << answers << true << QStringLiteral("xcb");
     QTest::newRow("the host's order") << QStringLiteral("wayland;xcb") << unset << socket << answers << true
-                                      << QStringLiteral("wayland;xcb");
+                                      << QStringLiteral("wayland");
     QTest::newRow("the host's entries with their arguments")
-        << QStringLiteral("xcb:a=1;Wayland:b=2:c=3;nosuch;offscreen") << unset << socket << answers << true
-        << QStringLiteral("xcb:a=1;Wayland:b=2:c=3;offscreen");
+        << QStringLiteral("Wayland:b=2:c=3;xcb:a=1;nosuch;offscreen") << unset << socket << answers << true
+        << QStringLiteral("Wayland:b=2:c=3");
+    QTest::newRow("the host's entry with its arguments after one that fails")
+        << QStringLiteral("nosuch;xcb:a=1;Wayland:b=2:c=3;offscreen") << unset << socket << answers << true
+        << QStringLiteral("xcb:a=1");
     QTest::newRow("the host's list without its silent entry")
         << QStringLiteral("wayland;xcb") << unset << socket << silent << true << QStringLiteral("xcb");
 }
@@ -444,8 +506,8 @@ void tst_GuiPlatform::platformOrder()
     setVariable("WAYLAND_DISPLAY", waylandDisplay);
     setVariable("XDG_RUNTIME_DIR", runtime.path());
 
-    // WHEN the platforms are checked THEN Qt is handed every usable one, in
-    // the host's order or with X11 first
+    // WHEN the platforms are checked THEN Qt is handed the first usable one,
+    // in the host's order or with X11 first
     const Velmar::Platform::GuiPlatform found = Velmar::Platform::usableGuiPlatform(pluginFolder.path());
     QCOMPARE(found.name, chosen);
     // The check's X connection stays for the application object.
@@ -477,6 +539,13 @@ void tst_GuiPlatform::handedOverConnection_data()
     QTest::newRow("peer reports an error") << Handed::PeerReportsError << true << none;
     QTest::newRow("peer keeps the callback's id") << Handed::PeerSendsDoneOnly << true << none;
     QTest::newRow("peer deletes another id") << Handed::PeerDeletesAnotherId << true << none;
+    // The client library reads the number with strtol and takes nothing
+    // after it.
+    QTest::newRow("number with a letter after it, peer answers") << Handed::TrailingLetter << false << none;
+    QTest::newRow("number with a space after it, peer answers") << Handed::TrailingSpace << false << none;
+    // The host's own socket on a number once handed over: not a
+    // compositor's, whatever it holds.
+    QTest::newRow("socket pair of this process, peer answers") << Handed::OwnPairPeerAnswers << false << none;
 }
 
 void tst_GuiPlatform::handedOverConnection()
@@ -520,16 +589,23 @@ void tst_GuiPlatform::handedOverConnection()
         pair[0] = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         break;
     case Handed::DatagramPair:
-        QCOMPARE(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+        QCOMPARE(socketPairOfAnotherProcess(SOCK_DGRAM, pair), 0);
         break;
     case Handed::Unconnected:
         pair[0] = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         break;
-    default:
+    case Handed::OwnPairPeerAnswers:
         QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        break;
+    default:
+        QCOMPARE(socketPairOfAnotherProcess(SOCK_STREAM, pair), 0);
     }
     if (pair[0] >= 0)
         descriptor = QByteArray::number(pair[0]);
+    if (handed == Handed::TrailingLetter)
+        descriptor += 'x';
+    else if (handed == Handed::TrailingSpace)
+        descriptor += ' ';
 
     // The compositor's replies to a sync with callback 2, as they come:
     // done with a serial, then delete_id of the spent callback.
@@ -543,6 +619,9 @@ void tst_GuiPlatform::handedOverConnection()
         break;
     case Handed::PeerAnswers:
     case Handed::PeerAnswersAfterAFailedCheck:
+    case Handed::TrailingLetter:
+    case Handed::TrailingSpace:
+    case Handed::OwnPairPeerAnswers:
         answer = done + deleted;
         break;
     case Handed::PeerAnswersThenSendsMore:
@@ -598,18 +677,19 @@ void tst_GuiPlatform::handedOverConnection()
     // THEN the handed-over connection alone decides, within the bound, and
     // it is left as the client library takes it: open, its flags kept, the
     // peer sent one sync for callback 2 at most, and nothing after our
-    // replies read
+    // replies read; one refused before the round trip is not touched
     QCOMPARE(found, chosen);
     QVERIFY2(took < 10000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
     if (pair[0] < 0)
         return;
     QCOMPARE(::fcntl(pair[0], F_GETFL), flags);
+    const bool untouched = handed == Handed::DatagramPair || handed == Handed::TrailingLetter
+        || handed == Handed::TrailingSpace || handed == Handed::OwnPairPeerAnswers;
     if (pair[1] >= 0) {
         char sent[64];
         const ssize_t count = ::recv(pair[1], sent, sizeof sent, MSG_DONTWAIT);
-        const bool connected = handed != Handed::DatagramPair;
         QCOMPARE(count > 0 ? QByteArray(sent, int(count)) : QByteArray(),
-                 connected ? waylandMessage(1, 0, {2}) : QByteArray());
+                 untouched ? QByteArray() : waylandMessage(1, 0, {2}));
     }
     char left[64];
     const ssize_t count = ::recv(pair[0], left, sizeof left, MSG_DONTWAIT);
@@ -617,6 +697,51 @@ void tst_GuiPlatform::handedOverConnection()
         QCOMPARE(count > 0 ? QByteArray(left, int(count)) : QByteArray(), more);
     else if (handed == Handed::PeerAnswers || handed == Handed::PeerAnswersAfterAFailedCheck)
         QCOMPARE(count, ssize_t(-1));
+    else if (untouched && !answer.isEmpty())
+        QCOMPARE(count > 0 ? QByteArray(left, int(count)) : QByteArray(), answer);
+}
+
+void tst_GuiPlatform::handedOverConnectionUntouchedBehindX11()
+{
+    // GIVEN a live X server, a Wayland session, and in WAYLAND_SOCKET a
+    // stale number the host has since given to a socket of its own (made
+    // by another process, as a compositor's would be), with the host's data
+    // waiting in it
+    if (m_xServer->display().isEmpty())
+        QSKIP("Xvfb did not start");
+    QTemporaryDir pluginFolder;
+    QVERIFY(pluginFolder.isValid());
+    for (const char *plugin : {"libqxcb.so", "libqwayland-egl.so"}) {
+        QFile file(pluginFolder.filePath(QString::fromLatin1(plugin)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    int pair[2] = {-1, -1}; // the host's, its peer's
+    QCOMPARE(socketPairOfAnotherProcess(SOCK_STREAM, pair), 0);
+    const auto closePair = qScopeGuard([&] {
+        ::close(pair[0]);
+        ::close(pair[1]);
+    });
+    const QByteArray hostData("the host's own 23 bytes");
+    QCOMPARE(::write(pair[1], hostData.constData(), size_t(hostData.size())), ssize_t(hostData.size()));
+
+    setVariable("DISPLAY", m_xServer->display());
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("WAYLAND_SOCKET", QByteArray::number(pair[0]));
+    const auto unsetSocket = qScopeGuard([] { qunsetenv("WAYLAND_SOCKET"); });
+
+    // WHEN the platforms are checked
+    const QString found = Velmar::Platform::usableGuiPlatform(pluginFolder.path()).name;
+
+    // THEN X11 alone is chosen, and the socket is as the host left it:
+    // nothing written to its peer, nothing read of its data
+    QCOMPARE(found, QStringLiteral("xcb"));
+    char buffer[64];
+    const ssize_t sent = ::recv(pair[1], buffer, sizeof buffer, MSG_DONTWAIT);
+    QCOMPARE(sent > 0 ? QByteArray(buffer, int(sent)) : QByteArray(), QByteArray());
+    const ssize_t waiting = ::recv(pair[0], buffer, sizeof buffer, MSG_DONTWAIT);
+    QCOMPARE(waiting > 0 ? QByteArray(buffer, int(waiting)) : QByteArray(), hostData);
 }
 
 void tst_GuiPlatform::x11Server_data()

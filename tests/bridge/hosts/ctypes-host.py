@@ -19,6 +19,11 @@ Scenarios:
                 default start on Linux does, calls both; once the child has
                 ended, the main thread opens a picker and asks for a text
                 again
+  fork-exit   the main thread opens a picker (a user must close it); a
+              child forked with os.fork() prints a line and ends with
+              sys.exit(3); the parent waits for it ("child wait", given up
+              after 10 s with "child still running after 10 s, killed")
+  fork-end    the same, but the child's script simply ends (status 0)
 
 A thread that must be turned away asks for the picker only once its text was
 refused: one let in by mistake would open a picker nobody closes, and the
@@ -28,6 +33,7 @@ wrong answer is already there to see.
 import ctypes
 import locale
 import multiprocessing
+import os
 import queue
 import sys
 import threading
@@ -97,6 +103,27 @@ class Host:
             self.picker(label)
         else:
             print(f"{label} picker: not asked, the text was answered", flush=True)
+
+
+def wait_for_child(pid):
+    """Waits for the child, a bounded while, and says how it ended."""
+    print("@calling child wait", flush=True)
+    start = time.monotonic()
+    ended, status = 0, 0
+    while ended == 0 and time.monotonic() - start < 10:
+        ended, status = os.waitpid(pid, os.WNOHANG)
+        if ended == 0:
+            time.sleep(0.01)
+    took = int((time.monotonic() - start) * 1000)
+    print(f"@returned child wait after {took} ms", flush=True)
+    if ended == 0:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        print("child still running after 10 s, killed", flush=True)
+    elif os.WIFEXITED(status):
+        print(f"child exit: {os.WEXITSTATUS(status)}", flush=True)
+    else:
+        print(f"child ended by signal {os.WTERMSIG(status)}", flush=True)
 
 
 class Worker(threading.Thread):
@@ -172,6 +199,16 @@ def main():
         print(f"child exit: {child.exitcode}", flush=True)
         host.picker("parent")
         host.text("parent")
+    elif scenario in ("fork-exit", "fork-end"):
+        host.picker("parent")
+        pid = os.fork()
+        if pid == 0:
+            # Left in the interpreter's buffer, as a script leaves it.
+            print("child: goodbye")
+            if scenario == "fork-exit":
+                sys.exit(3)
+            return 0
+        wait_for_child(pid)
     else:
         print(f"unknown scenario {scenario}", file=sys.stderr)
         return 2
@@ -181,4 +218,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # A script that got through simply ends, as most do.
+    status = main()
+    if status:
+        sys.exit(status)
