@@ -1,5 +1,7 @@
 #include "FixedSizeWindow.h"
 
+#include "WaylandToplevel.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -67,13 +69,27 @@ bool FixedSizeWindow::enlarged() const
 
 void FixedSizeWindow::holdSizeInWidget()
 {
-    if (!sizeHeldByWidget || window->minimumSize() != window->maximumSize())
+    if (!sizeHeldByWidget)
         return;
     QWindow *handle = window->windowHandle();
-    if (!handle || (handle->minimumSize().isEmpty() && handle->maximumSize() == openMaximum))
-        return;
-    handle->setMinimumSize(QSize(0, 0));
-    handle->setMaximumSize(openMaximum);
+    if (handle && window->minimumSize() == window->maximumSize()
+        && !(handle->minimumSize().isEmpty() && handle->maximumSize() == openMaximum)) {
+        handle->setMinimumSize(QSize(0, 0));
+        handle->setMaximumSize(openMaximum);
+    }
+    tellCompositorFixedSize();
+}
+
+void FixedSizeWindow::tellCompositorFixedSize()
+{
+    // The compositor still hears that the size is fixed: sway floats such a
+    // window, mutter and KWin offer no resizing and no maximise. Sent after
+    // the plug-in's own open limits, which it sends at each change of them.
+    const QSize size = fixedSize.isValid() ? fixedSize
+        : window->minimumSize() == window->maximumSize() ? window->minimumSize()
+                                                          : QSize();
+    if (size.isValid())
+        sendWaylandSizeLimits(window->windowHandle(), size, size);
 }
 
 bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
@@ -84,6 +100,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
         platformStates = watchedHandle->windowStates();
         stateApplied();
     }
+    // Exposed: the compositor's toplevel exists, and the frame that maps the
+    // window or answers a configure is yet to come.
+    if (watched == watchedHandle && event->type() == QEvent::Expose && sizeHeldByWidget)
+        tellCompositorFixedSize();
     if (watched == window) {
         switch (event->type()) {
         case QEvent::WinIdChange:

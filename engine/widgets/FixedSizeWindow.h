@@ -41,6 +41,7 @@ private:
     void sizeChanged();
     void askRestore();
     void holdSizeInWidget();
+    void tellCompositorFixedSize();
     bool enlarged() const;
 
     QWidget *window;

@@ -36,6 +36,15 @@
 #   the about box on Wayland, and on the X11 host's picker, which weston's
 #   X window manager maximises whatever its size hints say: the window is
 #   back at its size within a few seconds and the host lives on.
+# sway-native, mutter-native, kwin-native: the stand-in host's picker on
+#   sway, mutter (GNOME) or KWin (KDE Plasma), natively on Wayland: the
+#   compositor is told a fixed 800 x 600 and sway floats the picker at that
+#   size on its output; sway's full-screen (its protocol request) or
+#   mutter's and KWin's maximise key are undone within a few seconds with
+#   no request loop; Escape closes the picker and the host lives.
+# sway-x11, mutter-x11, kwin-x11: the same with the host's window on the
+#   compositor's Xwayland: the picker is transient for it, at 800 x 600 on
+#   screen, and the host window takes no click while the picker is open.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -52,12 +61,14 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/e2e-case.sh"
 source "$here/../../scripts/lib/weston-session.sh"
+source "$here/../../scripts/lib/desktop-session.sh"
 e2e_case_folder "$build" velmar-wayland-e2e
 host_pid=
 stop_all() {
     set +e
     [ -n "$host_pid" ] && kill -9 "$host_pid" 2>/dev/null
     weston_session_stop
+    desktop_stop
     [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"
 }
 trap stop_all EXIT
@@ -84,6 +95,11 @@ fail() {
 
 case "$case_name" in
 headless-*) weston_headless_start "$work" || fail "weston did not start" ;;
+sway-* | mutter-* | kwin-*)
+    desktop_start "${case_name%%-*}" "$work" || fail "${case_name%%-*} did not start"
+    # Its output at the X server's top left.
+    weston_outside="1290 1010"
+    ;;
 *) weston_session_start "$work" || fail "weston did not start" ;;
 esac
 unset DISPLAY
@@ -237,10 +253,76 @@ x11_maximise_key() {
     [ "$X,$Y" = "$place" ] || fail "$what is back at $X,$Y, not $place"
 }
 
+# wait_shown: waits until the host's window is configured and shown and the
+# event loop has turned after it (Qt's protocol log).
+wait_shown() {
+    local _ status
+    for _ in $(seq 1 1200); do
+        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
+        if ! kill -0 "$host_pid" 2>/dev/null; then
+            status=0
+            wait "$host_pid" || status=$?
+            host_pid=
+            fail "the host ended with status $status before its picker showed"
+        fi
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
+    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+}
+
+# told_fixed WIDTH HEIGHT: the compositor was last told that the window's
+# size is fixed at that (Qt's protocol log).
+told_fixed() {
+    local size="($1, $2)"
+    [ "$(grep -o 'set_min_size([0-9]*, [0-9]*)' "$work/host.err" | tail -n 1)" = "set_min_size$size" ] &&
+        [ "$(grep -o 'set_max_size([0-9]*, [0-9]*)' "$work/host.err" | tail -n 1)" = "set_max_size$size" ]
+}
+
+# sway_floating PID WIDTH HEIGHT [X_WINDOW]: sway floats the window at that
+# size, not full screen, wholly on its output.
+sway_floating() {
+    local type width height x y full output_width output_height
+    read -r type width height x y full output_width output_height < <(desktop_tree_window "$1" "${4:-0}") || return 1
+    [ "$type" = floating_con ] && [ "$width" = "$2" ] && [ "$height" = "$3" ] && [ "$full" = 0 ] &&
+        [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$output_width" ] && [ $((y + height)) -le "$output_height" ]
+}
+
+# desktop_enlarge X Y [X_WINDOW]: the compositor's own enlargement of the
+# window at X Y on its output: sway's full screen (its protocol request, as
+# its key sends it), mutter's and KWin's maximise key.
+desktop_enlarge() {
+    case "$desktop_name" in
+    sway)
+        local id
+        id=$(swaymsg -t get_tree | python3 -c '
+import json, sys
+pid, window = int(sys.argv[1]), int(sys.argv[2], 0)
+def walk(node):
+    if node.get("pid") == pid and (not window or node.get("window") == window):
+        print(node["id"])
+        sys.exit(0)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$host_pid" "${3:-0}")
+        swaymsg "[con_id=$id] fullscreen enable" >/dev/null
+        ;;
+    mutter)
+        point "$1" "$2"
+        DISPLAY=$outer_display xdotool key super+Up
+        ;;
+    kwin)
+        point "$1" "$2"
+        DISPLAY=$outer_display xdotool key super+Prior
+        ;;
+    esac
+}
+
 # Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
 # with the host's own messages: a picker that repaints writes much.
 protocol_lines() {
-    grep --line-buffered -E '^[^[]|maximized|configure|set_max_size|callback@[0-9]+\.done|error' >"$work/host.err"
+    grep --line-buffered -E '^[^[]|maximized|fullscreen|configure|set_m(in|ax)_size|set_window_geometry|callback@[0-9]+\.done|error' \
+        >"$work/host.err"
 }
 
 expect_line() {
@@ -327,18 +409,7 @@ headless-stand-in | headless-python-host)
             picker >"$work/host.log" 2> >(protocol_lines) &
     fi
     host_pid=$!
-    for _ in $(seq 1 1200); do
-        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
-        if ! kill -0 "$host_pid" 2>/dev/null; then
-            status=0
-            wait "$host_pid" || status=$?
-            host_pid=
-            fail "the host ended with status $status before its picker showed"
-        fi
-        sleep 0.1
-    done
-    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
-    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+    wait_shown
     grep -q "^ShowPickerDialog" "$work/host.log" && fail "the picker returned on its own"
     grep -q "^main picker" "$work/host.log" && fail "the picker returned on its own"
     # The host is asked to end: it ends by that request, nothing else.
@@ -455,6 +526,57 @@ x11-host | x11-maximise-key | x11-about-maximise-key)
     wait_host_end "the picker stayed open"
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
+    ;;
+sway-native | mutter-native | kwin-native)
+    export WAYLAND_DEBUG=1
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_shown
+    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed"
+    if [ "$desktop_name" = sway ]; then
+        for _ in $(seq 1 20); do
+            sway_floating "$host_pid" 800 600 && break
+            sleep 0.1
+        done
+        sway_floating "$host_pid" 800 600 || fail "sway does not float the picker at 800 x 600: $(desktop_tree_window "$host_pid")"
+    fi
+    # The window's geometry takes in the frame Qt draws where the compositor
+    # draws none (mutter).
+    geometry="800, 600"
+    [ "$desktop_name" = mutter ] && geometry="806, 633"
+    before=$(wc -l <"$work/host.err")
+    # The picker lies over the output's middle.
+    desktop_enlarge 500 380
+    if [ "$desktop_name" = sway ]; then
+        for _ in $(seq 1 50); do
+            tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" && break
+            sleep 0.1
+        done
+        tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" ||
+            fail "sway's full screen configured nothing"
+    fi
+    # Back within a few seconds, and no more requests after.
+    back=
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after $desktop_name enlarged the picker"
+        if told_fixed 800 600 && grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1 | grep -q ", $geometry)$" &&
+            { [ "$desktop_name" != sway ] || sway_floating "$host_pid" 800 600; }; then
+            back=1
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$back" ] || fail "the picker is not back at 800 x 600 within 5 s after $desktop_name enlarged it"
+    sleep 2
+    requests=$(tail -n +"$before" "$work/host.err" | grep -cE -- "-> xdg_toplevel@[0-9]+\.(unset|set)_(maximized|fullscreen)" || true)
+    [ "$requests" -le 10 ] || fail "$requests state requests after one enlargement"
+    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed after the enlargement"
+    point 500 380
+    DISPLAY=$outer_display xdotool key Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
     ;;
 *)
     echo "unknown case $case_name" >&2
