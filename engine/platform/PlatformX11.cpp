@@ -123,6 +123,28 @@ Window *childrenOf(Display *display, Window window, unsigned int *count)
     return children;
 }
 
+// Under a reparenting window manager the client sits inside a frame, and
+// under some (KWin) inside a wrapper inside the frame.
+const int frameDepth = 2;
+
+// The first candidate among the window's children, bottom first, or in a
+// child's own children down to the frame depth.
+Window findCandidate(Display *display, Window window, Atom pidAtom, long long pid, int depth)
+{
+    unsigned int count = 0;
+    Window *children = childrenOf(display, window, &count);
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        if (isCandidate(display, children[i], pidAtom, pid))
+            found = children[i];
+        else if (depth < frameDepth)
+            found = findCandidate(display, children[i], pidAtom, pid, depth + 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 } // namespace
 
 unsigned long findProcessTopLevelWindow(long long pid)
@@ -135,29 +157,7 @@ unsigned long findProcessTopLevelWindow(long long pid)
     if (pidAtom == None)
         return 0;
 
-    unsigned int count = 0;
-    Window *topLevels = childrenOf(display, DefaultRootWindow(display), &count);
-    Window found = None;
-    for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (isCandidate(display, topLevels[i], pidAtom, pid)) {
-            found = topLevels[i];
-            break;
-        }
-        // Under a reparenting window manager the client sits inside a frame.
-        unsigned int innerCount = 0;
-        Window *inner = childrenOf(display, topLevels[i], &innerCount);
-        for (unsigned int j = 0; j < innerCount; ++j) {
-            if (isCandidate(display, inner[j], pidAtom, pid)) {
-                found = inner[j];
-                break;
-            }
-        }
-        if (inner)
-            XFree(inner);
-    }
-    if (topLevels)
-        XFree(topLevels);
-    return found;
+    return findCandidate(display, DefaultRootWindow(display), pidAtom, pid, 0);
 }
 
 bool windowGeometry(unsigned long window, int *x, int *y, int *width, int *height)

@@ -213,9 +213,11 @@ maximise() {
     fail "$3 does not show at its size within 5 s after the $how maximised it"
 }
 
-# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key on an
-# X11 window of the host on Xwayland, whose screen is weston's output; the
-# window must grow, then be back at its size and place within a few seconds.
+# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key (or
+# another desktop's enlargement) on an X11 window of the host on Xwayland,
+# whose screen is the compositor's output; the window must grow (where the
+# compositor lets it), then be back at its size and place within a few
+# seconds.
 x11_maximise_key() {
     local window=$1 width=$2 height=$3 what=$4 X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
@@ -224,8 +226,12 @@ x11_maximise_key() {
     DISPLAY=$xwayland_display xev -id "$window" -event structure >"$work/structure" 2>/dev/null &
     local spy_pid=$!
     sleep 0.3
-    point $((X + width / 2)) $((Y + height / 2))
-    DISPLAY=$outer_display xdotool key super+shift+m
+    if [ -n "${desktop_name:-}" ]; then
+        desktop_enlarge $((X + width / 2)) $((Y + height / 2)) "$window"
+    else
+        point $((X + width / 2)) $((Y + height / 2))
+        DISPLAY=$outer_display xdotool key super+shift+m
+    fi
     enlarged() {
         sed -n "s/.* width \([0-9]*\), height \([0-9]*\),.*/\1 \2/p" "$work/structure" |
             awk -v w="$width" -v h="$height" '$1 > w || $2 > h {f = 1} END {exit !f}'
@@ -236,7 +242,11 @@ x11_maximise_key() {
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
         sleep 0.1
     done
-    enlarged || fail "the key did not maximise $what"
+    # mutter and KWin offer no maximise to a window of fixed size.
+    case "${desktop_name:-}" in
+    mutter | kwin) sleep 1 ;;
+    *) enlarged || fail "the key did not maximise $what" ;;
+    esac
     # Back within a few seconds.
     local back=
     for _ in $(seq 1 50); do
@@ -269,6 +279,33 @@ wait_shown() {
     done
     kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
     grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+}
+
+# check_transient: the picker ($picker, on Xwayland) is transient for the
+# host's window; sets host_window.
+check_transient() {
+    host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+    local transient
+    transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
+    [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
+}
+
+# x11_place WINDOW: "X Y WIDTH HEIGHT" of an X window on Xwayland, on its root.
+x11_place() {
+    DISPLAY=$xwayland_display xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+        /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
+}
+
+# click_host_window: three clicks on the host window, beside the picker, as
+# the user makes them through the compositor.
+click_host_window() {
+    local x y _
+    read -r x y _ < <(x11_place "$host_window")
+    point $((x + 40)) $((y + 40))
+    for _ in 1 2 3; do
+        DISPLAY=$outer_display xdotool click 1
+        sleep 0.1
+    done
 }
 
 # told_fixed WIDTH HEIGHT: the compositor was last told that the window's
@@ -481,9 +518,7 @@ x11-host | x11-maximise-key | x11-about-maximise-key)
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its picker showed"
     done
     [ -n "${picker:-}" ] || fail "no picker on the host's X server"
-    host_window=$(sed -n "s/^host window: //p" "$work/host.log")
-    transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
-    [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
+    check_transient
     case "$case_name" in
     x11-maximise-key) x11_maximise_key "$picker" 800 600 "the picker" ;;
     x11-about-maximise-key)
@@ -577,6 +612,43 @@ sway-native | mutter-native | kwin-native)
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
     grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
+    ;;
+sway-x11 | mutter-x11 | kwin-x11)
+    DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button --count-clicks-for 3000 >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(DISPLAY=$xwayland_display timeout 100 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid") ||
+        fail "no picker on $desktop_name's Xwayland"
+    check_transient
+    on_screen() {
+        local x y width height screen_width screen_height
+        read -r x y width height < <(x11_place "$picker")
+        read -r _ _ screen_width screen_height < <(DISPLAY=$xwayland_display xwininfo -root | awk -F: '/^ *Width/ {w = $2}
+            /^ *Height/ {h = $2} END {print 0, 0, w + 0, h + 0}')
+        [ "$width" = 800 ] && [ "$height" = 600 ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+            [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] &&
+            { [ "$desktop_name" != sway ] || sway_floating "$host_pid" 800 600 "$picker"; }
+    }
+    for _ in $(seq 1 30); do
+        on_screen && break
+        sleep 0.1
+    done
+    on_screen || fail "the picker is not at 800 x 600 on screen: $(x11_place "$picker") $(desktop_tree_window "$host_pid" "$picker" || true)"
+    x11_maximise_key "$picker" 800 600 "the picker"
+    on_screen || fail "the picker is not back on screen after $desktop_name enlarged it"
+    click_host_window
+    DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    for _ in $(seq 1 100); do
+        grep -q "^host counting clicks" "$work/host.log" && break
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q "^host counting clicks" "$work/host.log" || fail "Escape did not close the picker"
+    click_host_window
+    wait_host_end "the host did not end"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    expect_line "host clicks while picker open: 0"
+    expect_line "host clicks after: 3"
     ;;
 *)
     echo "unknown case $case_name" >&2
