@@ -18,7 +18,7 @@ weston_session_start() {
     weston_log="$folder/weston.log"
     weston_outside="1290 1010"
     outer_x_start "$folder" || return 1
-    local socket _="velmar-wl-$$"
+    local socket="velmar-wl-$$" _
     DISPLAY=$outer_display weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 \
         --socket="$socket" --xwayland --idle-time=0 >"$weston_log" 2>&1 &
     weston_pid=$!
