@@ -28,12 +28,25 @@ const qint64 requestPeriodMs = 10000;
 
 const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
+bool holdsSizeInWidget()
+{
+#ifdef VELMAR_TEST_HOOKS
+    if (FixedSizeWindowTesting::sizeHeldByWidget)
+        return true;
+#endif
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
+
+#ifdef VELMAR_TEST_HOOKS
+bool FixedSizeWindowTesting::sizeHeldByWidget = false;
+#endif
 
 FixedSizeWindow::FixedSizeWindow(QWidget *window)
     : QObject(window)
     , window(window)
-    , sizeHeldByWidget(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    , sizeHeldByWidget(holdsSizeInWidget())
 {
     retry.setSingleShot(true);
     connect(&retry, &QTimer::timeout, this, &FixedSizeWindow::askRestore);

@@ -67,4 +67,12 @@ private:
     int requestsInPeriod = 0;
 };
 
+#ifdef VELMAR_TEST_HOOKS
+namespace FixedSizeWindowTesting {
+// Windows made while it is set hold their size as on Wayland, whatever the
+// platform.
+extern bool sizeHeldByWidget;
+} // namespace FixedSizeWindowTesting
+#endif
+
 } // namespace Velmar
