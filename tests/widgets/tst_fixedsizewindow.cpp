@@ -90,7 +90,9 @@ private:
 };
 
 // Leaves the first request to leave the enlarged state unanswered: the
-// window never hears that the platform took it.
+// window never hears that the platform took it, and the platform (as Qt's
+// Wayland plug-in does) drops a request for the state it was asked for last
+// until it has been asked for another.
 class IgnoringPlatform : public QObject
 {
 public:
@@ -101,14 +103,21 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (ignored || event->type() != QEvent::WindowStateChange
-            || static_cast<QWindow *>(watched)->windowStates() != Qt::WindowNoState)
+        if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
             return false;
-        ignored = true;
-        return true;
+        if (static_cast<QWindow *>(watched)->windowStates() != Qt::WindowNoState) {
+            restatedSinceIgnored = ignored;
+            return false;
+        }
+        if (!ignored) {
+            ignored = true;
+            return true;
+        }
+        return !restatedSinceIgnored;
     }
 
     bool ignored = false;
+    bool restatedSinceIgnored = false;
 };
 
 // Both ways a fixed size is kept, by the platform window's limits (X11) or
@@ -189,9 +198,10 @@ void TestFixedSizeWindow::asksAgainWhenIgnored()
     // The first request goes unanswered; a later one, stated anew from the
     // platform's state, brings the window back.
     QTRY_VERIFY(platform.ignored);
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowState(), Qt::WindowStates(Qt::WindowNoState), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->maximumSize(), QSize(320, 200), 5000);
+    QVERIFY(platform.restatedSinceIgnored);
+    QCOMPARE(window->windowState(), Qt::WindowStates(Qt::WindowNoState));
     QTRY_COMPARE(window->size(), QSize(320, 200));
-    QCOMPARE(window->maximumSize(), QSize(320, 200));
 }
 
 void TestFixedSizeWindow::asksOnlyAFewTimes_data()
