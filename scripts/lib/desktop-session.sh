@@ -119,7 +119,8 @@ desktop_stop() {
 
 # desktop_tree_window PID [X_WINDOW]: sway's word on the window of that
 # process (the X11 window with that id, when given): "TYPE WIDTH HEIGHT X Y
-# FULLSCREEN OUTPUT_WIDTH OUTPUT_HEIGHT", TYPE floating_con or con (tiled).
+# FULLSCREEN OUTPUT_WIDTH OUTPUT_HEIGHT ID", TYPE floating_con or con
+# (tiled), ID its container's for sway's commands.
 desktop_tree_window() {
     swaymsg -t get_tree | python3 -c '
 import json, sys
@@ -130,7 +131,7 @@ def walk(node, output):
     if node.get("pid") == pid and (not window or node.get("window") == window) and node["type"] in ("con", "floating_con"):
         g, r = node["geometry"], node["rect"]
         print(node["type"], g["width"], g["height"], r["x"] - output["x"], r["y"] - output["y"],
-              node.get("fullscreen_mode", 0), output["width"], output["height"])
+              node.get("fullscreen_mode", 0), output["width"], output["height"], node["id"])
         sys.exit(0)
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child, output)

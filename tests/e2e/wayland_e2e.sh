@@ -319,8 +319,8 @@ told_fixed() {
 # sway_floating PID WIDTH HEIGHT [X_WINDOW]: sway floats the window at that
 # size, not full screen, wholly on its output.
 sway_floating() {
-    local type width height x y full output_width output_height
-    read -r type width height x y full output_width output_height < <(desktop_tree_window "$1" "${4:-0}") || return 1
+    local type width height x y full output_width output_height _
+    read -r type width height x y full output_width output_height _ < <(desktop_tree_window "$1" "${4:-0}") || return 1
     [ "$type" = floating_con ] && [ "$width" = "$2" ] && [ "$height" = "$3" ] && [ "$full" = 0 ] &&
         [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$output_width" ] && [ $((y + height)) -le "$output_height" ]
 }
@@ -332,16 +332,7 @@ desktop_enlarge() {
     case "$desktop_name" in
     sway)
         local id
-        id=$(swaymsg -t get_tree | python3 -c '
-import json, sys
-pid, window = int(sys.argv[1]), int(sys.argv[2], 0)
-def walk(node):
-    if node.get("pid") == pid and (not window or node.get("window") == window):
-        print(node["id"])
-        sys.exit(0)
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' "$host_pid" "${3:-0}")
+        id=$(desktop_tree_window "$host_pid" "${3:-0}" | awk '{print $NF}')
         swaymsg "[con_id=$id] fullscreen enable" >/dev/null
         ;;
     mutter)
