@@ -117,24 +117,27 @@ desktop_stop() {
     outer_x_stop
 }
 
-# desktop_tree_window PID [X_WINDOW]: sway's word on the window of that
-# process (the X11 window with that id, when given): "TYPE WIDTH HEIGHT X Y
-# FULLSCREEN OUTPUT_WIDTH OUTPUT_HEIGHT ID", TYPE floating_con or con
-# (tiled), ID its container's for sway's commands.
+# desktop_tree_window PID [X_WINDOW]: sway's word on the windows of that
+# process (the X11 window with that id, when given), one a line: "TYPE
+# WIDTH HEIGHT X Y FULLSCREEN OUTPUT_WIDTH OUTPUT_HEIGHT ID", TYPE
+# floating_con or con (tiled), X Y the content's place on the output, ID its
+# container's for sway's commands; fails when there is none.
 desktop_tree_window() {
     swaymsg -t get_tree | python3 -c '
 import json, sys
 pid, window = int(sys.argv[1]), int(sys.argv[2], 0)
+found = False
 def walk(node, output):
+    global found
     if node.get("type") == "output":
         output = node["rect"]
     if node.get("pid") == pid and (not window or node.get("window") == window) and node["type"] in ("con", "floating_con"):
-        g, r = node["geometry"], node["rect"]
-        print(node["type"], g["width"], g["height"], r["x"] - output["x"], r["y"] - output["y"],
+        g, r, c = node["geometry"], node["rect"], node["window_rect"]
+        print(node["type"], g["width"], g["height"], r["x"] + c["x"] - output["x"], r["y"] + c["y"] - output["y"],
               node.get("fullscreen_mode", 0), output["width"], output["height"], node["id"])
-        sys.exit(0)
+        found = True
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child, output)
 walk(json.load(sys.stdin), None)
-sys.exit(1)' "$1" "${2:-0}"
+sys.exit(0 if found else 1)' "$1" "${2:-0}"
 }

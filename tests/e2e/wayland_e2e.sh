@@ -45,6 +45,8 @@
 # sway-x11, mutter-x11, kwin-x11: the same with the host's window on the
 #   compositor's Xwayland: the picker is transient for it, at 800 x 600 on
 #   screen, and the host window takes no click while the picker is open.
+# sway-about: the about box over the native picker on sway, floating at its
+#   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -320,19 +322,21 @@ told_fixed() {
 # size, not full screen, wholly on its output.
 sway_floating() {
     local type width height x y full output_width output_height _
-    read -r type width height x y full output_width output_height _ < <(desktop_tree_window "$1" "${4:-0}") || return 1
+    read -r type width height x y full output_width output_height _ < <(desktop_tree_window "$1" "${4:-0}" |
+        awk -v w="$2" -v h="$3" '$2 == w && $3 == h' | head -n 1) || return 1
     [ "$type" = floating_con ] && [ "$width" = "$2" ] && [ "$height" = "$3" ] && [ "$full" = 0 ] &&
         [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$output_width" ] && [ $((y + height)) -le "$output_height" ]
 }
 
-# desktop_enlarge X Y [X_WINDOW]: the compositor's own enlargement of the
-# window at X Y on its output: sway's full screen (its protocol request, as
+# desktop_enlarge X Y [X_WINDOW [WIDTH]]: the compositor's own enlargement
+# of the window at X Y on its output (on sway: the host's window of that X11
+# id, 0 for a Wayland one, and that width): sway's full screen (its protocol request, as
 # its key sends it), mutter's and KWin's maximise key.
 desktop_enlarge() {
     case "$desktop_name" in
     sway)
         local id
-        id=$(desktop_tree_window "$host_pid" "${3:-0}" | awk '{print $NF}')
+        id=$(desktop_tree_window "$host_pid" "${3:-0}" | awk -v w="${4:-0}" 'w == 0 || $2 == w {print $NF}' | head -n 1)
         swaymsg "[con_id=$id] fullscreen enable" >/dev/null
         ;;
     mutter)
@@ -603,6 +607,45 @@ sway-native | mutter-native | kwin-native)
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
     grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
+    ;;
+sway-about)
+    # The about box over the picker, both floating at their sizes; sway's
+    # full screen on the about box is undone; Escape closes both.
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    for _ in $(seq 1 300); do
+        sway_floating "$host_pid" 800 600 && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its picker showed"
+        sleep 0.2
+    done
+    sway_floating "$host_pid" 800 600 || fail "sway does not float the picker at 800 x 600: $(desktop_tree_window "$host_pid")"
+    read -r _ _ _ picker_x picker_y _ < <(desktop_tree_window "$host_pid" | awk '$2 == 800')
+    click $((picker_x + about_x)) $((picker_y + about_y))
+    for _ in $(seq 1 100); do
+        sway_floating "$host_pid" 680 480 && break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 || fail "sway does not float the about box at 680 x 480: $(desktop_tree_window "$host_pid")"
+    desktop_enlarge 0 0 0 680
+    # sway takes the request at once; the box may be back before a look.
+    sleep 0.5
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after sway enlarged the about box"
+        sway_floating "$host_pid" 680 480 && break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 || fail "the about box is not back at 680 x 480 within 5 s: $(desktop_tree_window "$host_pid")"
+    sway_floating "$host_pid" 800 600 || fail "the picker moved: $(desktop_tree_window "$host_pid")"
+    DISPLAY=$outer_display xdotool key Escape
+    for _ in $(seq 1 50); do
+        sway_floating "$host_pid" 680 480 || break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 && fail "Escape did not close the about box"
+    DISPLAY=$outer_display xdotool key Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
     ;;
 sway-x11 | mutter-x11 | kwin-x11)
     DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button --count-clicks-for 3000 >"$work/host.log" 2>"$work/host.err" &
