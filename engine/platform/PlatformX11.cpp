@@ -117,6 +117,28 @@ std::vector<xcb_window_t> candidates(xcb_connection_t *connection, const std::ve
     return found;
 }
 
+// Under a reparenting window manager the client sits inside a frame, and
+// under some (KWin) inside a wrapper inside the frame.
+const int frameDepth = 2;
+
+// The first candidate among the window's children, bottom first, or in a
+// child's own children down to the frame depth; 0 for none.
+xcb_window_t firstCandidate(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t pidAtom, long long pid,
+                            int depth)
+{
+    const std::vector<xcb_window_t> children = childrenOf(connection, window);
+    const std::vector<xcb_window_t> direct = candidates(connection, children, pidAtom, pid);
+    for (xcb_window_t child : children) {
+        if (std::find(direct.begin(), direct.end(), child) != direct.end())
+            return child;
+        if (depth < frameDepth) {
+            if (const xcb_window_t found = firstCandidate(connection, child, pidAtom, pid, depth + 1))
+                return found;
+        }
+    }
+    return 0;
+}
+
 // The window's position on its root and its size; false when it is gone.
 bool rootGeometry(xcb_connection_t *connection, xcb_window_t window, Rectangle *rectangle, int *border = nullptr,
                   xcb_window_t *root = nullptr)
@@ -148,18 +170,8 @@ unsigned long findProcessTopLevelWindow(long long pid)
         return 0;
     for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
          xcb_screen_next(&screen)) {
-        const std::vector<xcb_window_t> topLevels = childrenOf(connection, screen.data->root);
-        const std::vector<xcb_window_t> direct = candidates(connection, topLevels, pidAtom, pid);
-        for (xcb_window_t topLevel : topLevels) {
-            if (std::find(direct.begin(), direct.end(), topLevel) != direct.end())
-                return topLevel;
-            // Under a reparenting window manager the client sits inside a
-            // frame.
-            const std::vector<xcb_window_t> inner =
-                candidates(connection, childrenOf(connection, topLevel), pidAtom, pid);
-            if (!inner.empty())
-                return inner.front();
-        }
+        if (const xcb_window_t found = firstCandidate(connection, screen.data->root, pidAtom, pid, 0))
+            return found;
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "FixedSizeWindow.h"
 
+#include "WaylandToplevel.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
@@ -26,12 +28,25 @@ const qint64 requestPeriodMs = 10000;
 
 const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
+bool holdsSizeInWidget()
+{
+#ifdef VELMAR_TEST_HOOKS
+    if (FixedSizeWindowTesting::sizeHeldByWidget)
+        return true;
+#endif
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
+
+#ifdef VELMAR_TEST_HOOKS
+bool FixedSizeWindowTesting::sizeHeldByWidget = false;
+#endif
 
 FixedSizeWindow::FixedSizeWindow(QWidget *window)
     : QObject(window)
     , window(window)
-    , sizeHeldByWidget(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    , sizeHeldByWidget(holdsSizeInWidget())
 {
     retry.setSingleShot(true);
     connect(&retry, &QTimer::timeout, this, &FixedSizeWindow::askRestore);
@@ -67,13 +82,27 @@ bool FixedSizeWindow::enlarged() const
 
 void FixedSizeWindow::holdSizeInWidget()
 {
-    if (!sizeHeldByWidget || window->minimumSize() != window->maximumSize())
+    if (!sizeHeldByWidget)
         return;
     QWindow *handle = window->windowHandle();
-    if (!handle || (handle->minimumSize().isEmpty() && handle->maximumSize() == openMaximum))
-        return;
-    handle->setMinimumSize(QSize(0, 0));
-    handle->setMaximumSize(openMaximum);
+    if (handle && window->minimumSize() == window->maximumSize()
+        && !(handle->minimumSize().isEmpty() && handle->maximumSize() == openMaximum)) {
+        handle->setMinimumSize(QSize(0, 0));
+        handle->setMaximumSize(openMaximum);
+    }
+    tellCompositorFixedSize();
+}
+
+void FixedSizeWindow::tellCompositorFixedSize()
+{
+    // The compositor still hears that the size is fixed: sway floats such a
+    // window, mutter and KWin offer no resizing and no maximise. Sent after
+    // the plug-in's own open limits, which it sends at each change of them.
+    const QSize size = fixedSize.isValid() ? fixedSize
+        : window->minimumSize() == window->maximumSize() ? window->minimumSize()
+                                                          : QSize();
+    if (size.isValid())
+        sendWaylandSizeLimits(window->windowHandle(), size, size);
 }
 
 bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
@@ -84,6 +113,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
         platformStates = watchedHandle->windowStates();
         stateApplied();
     }
+    // Exposed: the compositor's toplevel exists, and the frame that maps the
+    // window or answers a configure is yet to come.
+    if (watched == watchedHandle && event->type() == QEvent::Expose && sizeHeldByWidget)
+        tellCompositorFixedSize();
     if (watched == window) {
         switch (event->type()) {
         case QEvent::WinIdChange:

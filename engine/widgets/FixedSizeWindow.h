@@ -41,6 +41,7 @@ private:
     void sizeChanged();
     void askRestore();
     void holdSizeInWidget();
+    void tellCompositorFixedSize();
     bool enlarged() const;
 
     QWidget *window;
@@ -65,5 +66,13 @@ private:
     QElapsedTimer requestPeriod;
     int requestsInPeriod = 0;
 };
+
+#ifdef VELMAR_TEST_HOOKS
+namespace FixedSizeWindowTesting {
+// Windows made while it is set hold their size as on Wayland, whatever the
+// platform.
+extern bool sizeHeldByWidget;
+} // namespace FixedSizeWindowTesting
+#endif
 
 } // namespace Velmar

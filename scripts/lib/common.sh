@@ -3,15 +3,15 @@
 VELMAR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # Debian packages every build needs.
-VELMAR_PACKAGES=(qt6-base-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ninja-build g++ pkg-config
+VELMAR_PACKAGES=(qt6-base-dev qt6-base-private-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ninja-build g++ pkg-config
                  fonts-dejavu-core libbenchmark-dev liblcms2-dev libsqlite3-dev libx11-dev libxcb1-dev
                  libglib2.0-dev python3 lld)
 
 # What the stand-in host, the main job and the end-to-end tests need on top
-# (weston and Xwayland: the cases on a Wayland compositor; twm: a window
-# manager that draws title bars).
+# (weston and Xwayland: the cases on a Wayland compositor, and sway, mutter
+# and KWin beside it; twm: a window manager that draws title bars).
 VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm twm libgtk-3-dev
-                     weston xwayland)
+                     weston xwayland sway mutter kwin-wayland x11-xserver-utils dbus)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {

@@ -4,6 +4,8 @@
 # the pointer and keys reach weston's output window, and weston hands them
 # to its clients as a seat's input.
 
+source "$(dirname "${BASH_SOURCE[0]}")/outer-x.sh"
+
 # weston_session_start FOLDER: starts the X server and weston; sets
 # WAYLAND_DISPLAY (a socket in XDG_RUNTIME_DIR, which must exist, mode
 # 0700), outer_display (the X server weston draws on: screenshots and
@@ -14,25 +16,15 @@
 weston_session_start() {
     local folder=$1
     weston_log="$folder/weston.log"
-    local displayfile="$folder/outer-display"
     weston_outside="1290 1010"
-    Xvfb -displayfd 3 -screen 0 1300x1020x24 -nolisten tcp 3>"$displayfile" >"$folder/xvfb.log" 2>&1 &
-    weston_xvfb_pid=$!
-    local _
-    for _ in $(seq 1 300); do
-        [ -s "$displayfile" ] && break
-        sleep 0.1
-    done
-    [ -s "$displayfile" ] || { echo "the X server for weston did not start" >&2; return 1; }
-    outer_display=:$(tr -d '[:space:]' <"$displayfile")
-
-    local socket="velmar-wl-$$"
+    outer_x_start "$folder" || return 1
+    local socket="velmar-wl-$$" _
     DISPLAY=$outer_display weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 \
         --socket="$socket" --xwayland --idle-time=0 >"$weston_log" 2>&1 &
     weston_pid=$!
     # The Xwayland module comes up last; weston holds its lock file.
     for _ in $(seq 1 600); do
-        xwayland_display=$(weston_xwayland_display)
+        xwayland_display=$(lock_display_of "$weston_pid")
         [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ -n "$xwayland_display" ] && break
         kill -0 "$weston_pid" 2>/dev/null || break
         sleep 0.1
@@ -67,28 +59,12 @@ weston_headless_start() {
     export WAYLAND_DISPLAY=$socket
 }
 
-# The X display of weston's Xwayland: the lock file that holds weston's pid.
-weston_xwayland_display() {
-    local lock
-    for lock in /tmp/.X*-lock; do
-        [ -f "$lock" ] || continue
-        if [ "$(tr -d '[:space:]' <"$lock" 2>/dev/null)" = "$weston_pid" ]; then
-            lock=${lock#/tmp/.X}
-            echo ":${lock%-lock}"
-            return
-        fi
-    done
-}
-
 weston_session_stop() {
     if [ -n "${weston_pid:-}" ]; then
         kill "$weston_pid" 2>/dev/null || true
         wait "$weston_pid" 2>/dev/null || true
     fi
-    if [ -n "${weston_xvfb_pid:-}" ]; then
-        kill "$weston_xvfb_pid" 2>/dev/null || true
-        wait "$weston_xvfb_pid" 2>/dev/null || true
-    fi
+    outer_x_stop
 }
 
 # weston_screenshot FILE: the whole output, as the user sees it.

@@ -36,6 +36,17 @@
 #   the about box on Wayland, and on the X11 host's picker, which weston's
 #   X window manager maximises whatever its size hints say: the window is
 #   back at its size within a few seconds and the host lives on.
+# sway-native, mutter-native, kwin-native: the stand-in host's picker on
+#   sway, mutter (GNOME) or KWin (KDE Plasma), natively on Wayland: the
+#   compositor is told a fixed 800 x 600 and sway floats the picker at that
+#   size on its output; sway's full-screen (its protocol request) or
+#   mutter's and KWin's maximise key are undone within a few seconds with
+#   no request loop; Escape closes the picker and the host lives.
+# sway-x11, mutter-x11, kwin-x11: the same with the host's window on the
+#   compositor's Xwayland: the picker is transient for it, at 800 x 600 on
+#   screen, and the host window takes no click while the picker is open.
+# sway-about: the about box over the native picker on sway, floating at its
+#   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
 build=$1
 case_name=$2
@@ -52,12 +63,14 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib/e2e-case.sh"
 source "$here/../../scripts/lib/weston-session.sh"
+source "$here/../../scripts/lib/desktop-session.sh"
 e2e_case_folder "$build" velmar-wayland-e2e
 host_pid=
 stop_all() {
     set +e
     [ -n "$host_pid" ] && kill -9 "$host_pid" 2>/dev/null
     weston_session_stop
+    desktop_stop
     [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"
 }
 trap stop_all EXIT
@@ -84,6 +97,11 @@ fail() {
 
 case "$case_name" in
 headless-*) weston_headless_start "$work" || fail "weston did not start" ;;
+sway-* | mutter-* | kwin-*)
+    desktop_start "${case_name%%-*}" "$work" || fail "${case_name%%-*} did not start"
+    # Its output at the X server's top left.
+    weston_outside="1290 1010"
+    ;;
 *) weston_session_start "$work" || fail "weston did not start" ;;
 esac
 unset DISPLAY
@@ -197,9 +215,11 @@ maximise() {
     fail "$3 does not show at its size within 5 s after the $how maximised it"
 }
 
-# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key on an
-# X11 window of the host on Xwayland, whose screen is weston's output; the
-# window must grow, then be back at its size and place within a few seconds.
+# x11_maximise_key WINDOW WIDTH HEIGHT WHAT: weston's maximise key (or
+# another desktop's enlargement) on an X11 window of the host on Xwayland,
+# whose screen is the compositor's output; the window must grow (where the
+# compositor lets it), then be back at its size and place within a few
+# seconds.
 x11_maximise_key() {
     local window=$1 width=$2 height=$3 what=$4 X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(DISPLAY=$xwayland_display xdotool getwindowgeometry --shell "$window")"
@@ -208,8 +228,12 @@ x11_maximise_key() {
     DISPLAY=$xwayland_display xev -id "$window" -event structure >"$work/structure" 2>/dev/null &
     local spy_pid=$!
     sleep 0.3
-    point $((X + width / 2)) $((Y + height / 2))
-    DISPLAY=$outer_display xdotool key super+shift+m
+    if [ -n "${desktop_name:-}" ]; then
+        desktop_enlarge $((X + width / 2)) $((Y + height / 2)) "$window"
+    else
+        point $((X + width / 2)) $((Y + height / 2))
+        DISPLAY=$outer_display xdotool key super+shift+m
+    fi
     enlarged() {
         sed -n "s/.* width \([0-9]*\), height \([0-9]*\),.*/\1 \2/p" "$work/structure" |
             awk -v w="$width" -v h="$height" '$1 > w || $2 > h {f = 1} END {exit !f}'
@@ -220,7 +244,11 @@ x11_maximise_key() {
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the key maximised $what"
         sleep 0.1
     done
-    enlarged || fail "the key did not maximise $what"
+    # mutter and KWin offer no maximise to a window of fixed size.
+    case "${desktop_name:-}" in
+    mutter | kwin) sleep 1 ;;
+    *) enlarged || fail "the key did not maximise $what" ;;
+    esac
     # Back within a few seconds.
     local back=
     for _ in $(seq 1 50); do
@@ -237,10 +265,96 @@ x11_maximise_key() {
     [ "$X,$Y" = "$place" ] || fail "$what is back at $X,$Y, not $place"
 }
 
+# wait_shown: waits until the host's window is configured and shown and the
+# event loop has turned after it (Qt's protocol log).
+wait_shown() {
+    local _ status
+    for _ in $(seq 1 1200); do
+        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
+        if ! kill -0 "$host_pid" 2>/dev/null; then
+            status=0
+            wait "$host_pid" || status=$?
+            host_pid=
+            fail "the host ended with status $status before its picker showed"
+        fi
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
+    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+}
+
+# check_transient: the picker ($picker, on Xwayland) is transient for the
+# host's window; sets host_window.
+check_transient() {
+    host_window=$(sed -n "s/^host window: //p" "$work/host.log")
+    local transient
+    transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
+    [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
+}
+
+# x11_place WINDOW: "X Y WIDTH HEIGHT" of an X window on Xwayland, on its root.
+x11_place() {
+    DISPLAY=$xwayland_display xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+        /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x + 0, y + 0, w + 0, h + 0}'
+}
+
+# click_host_window: three clicks on the host window, beside the picker, as
+# the user makes them through the compositor.
+click_host_window() {
+    local x y _
+    read -r x y _ < <(x11_place "$host_window")
+    point $((x + 40)) $((y + 40))
+    for _ in 1 2 3; do
+        DISPLAY=$outer_display xdotool click 1
+        sleep 0.1
+    done
+}
+
+# told_fixed WIDTH HEIGHT: the compositor was last told that the window's
+# size is fixed at that (Qt's protocol log).
+told_fixed() {
+    local size="($1, $2)"
+    [ "$(grep -o 'set_min_size([0-9]*, [0-9]*)' "$work/host.err" | tail -n 1)" = "set_min_size$size" ] &&
+        [ "$(grep -o 'set_max_size([0-9]*, [0-9]*)' "$work/host.err" | tail -n 1)" = "set_max_size$size" ]
+}
+
+# sway_floating PID WIDTH HEIGHT [X_WINDOW]: sway floats the window at that
+# size, not full screen, wholly on its output.
+sway_floating() {
+    local type width height x y full output_width output_height _
+    read -r type width height x y full output_width output_height _ < <(desktop_tree_window "$1" "${4:-0}" |
+        awk -v w="$2" -v h="$3" '$2 == w && $3 == h' | head -n 1) || return 1
+    [ "$type" = floating_con ] && [ "$width" = "$2" ] && [ "$height" = "$3" ] && [ "$full" = 0 ] &&
+        [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le "$output_width" ] && [ $((y + height)) -le "$output_height" ]
+}
+
+# desktop_enlarge X Y [X_WINDOW [WIDTH]]: the compositor's own enlargement
+# of the window at X Y on its output (on sway: the host's window of that X11
+# id, 0 for a Wayland one, and that width): sway's full screen (its protocol request, as
+# its key sends it), mutter's and KWin's maximise key.
+desktop_enlarge() {
+    case "$desktop_name" in
+    sway)
+        local id
+        id=$(desktop_tree_window "$host_pid" "${3:-0}" | awk -v w="${4:-0}" 'w == 0 || $2 == w {print $NF}' | head -n 1)
+        swaymsg "[con_id=$id] fullscreen enable" >/dev/null
+        ;;
+    mutter)
+        point "$1" "$2"
+        DISPLAY=$outer_display xdotool key super+Up
+        ;;
+    kwin)
+        point "$1" "$2"
+        DISPLAY=$outer_display xdotool key super+Prior
+        ;;
+    esac
+}
+
 # Qt's protocol log (WAYLAND_DEBUG) keeps only the lines the cases wait on,
 # with the host's own messages: a picker that repaints writes much.
 protocol_lines() {
-    grep --line-buffered -E '^[^[]|maximized|configure|set_max_size|callback@[0-9]+\.done|error' >"$work/host.err"
+    grep --line-buffered -E '^[^[]|maximized|fullscreen|configure|set_m(in|ax)_size|set_window_geometry|callback@[0-9]+\.done|error' \
+        >"$work/host.err"
 }
 
 expect_line() {
@@ -327,18 +441,7 @@ headless-stand-in | headless-python-host)
             picker >"$work/host.log" 2> >(protocol_lines) &
     fi
     host_pid=$!
-    for _ in $(seq 1 1200); do
-        awk '/ack_configure/ {a = 1} a && /wl_callback@[0-9]+\.done/ {f = 1} END {exit !f}' "$work/host.err" && break
-        if ! kill -0 "$host_pid" 2>/dev/null; then
-            status=0
-            wait "$host_pid" || status=$?
-            host_pid=
-            fail "the host ended with status $status before its picker showed"
-        fi
-        sleep 0.1
-    done
-    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while its picker showed"
-    grep -q "ack_configure" "$work/host.err" || fail "the picker did not show"
+    wait_shown
     grep -q "^ShowPickerDialog" "$work/host.log" && fail "the picker returned on its own"
     grep -q "^main picker" "$work/host.log" && fail "the picker returned on its own"
     # The host is asked to end: it ends by that request, nothing else.
@@ -410,9 +513,7 @@ x11-host | x11-maximise-key | x11-about-maximise-key)
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its picker showed"
     done
     [ -n "${picker:-}" ] || fail "no picker on the host's X server"
-    host_window=$(sed -n "s/^host window: //p" "$work/host.log")
-    transient=$(DISPLAY=$xwayland_display xprop -id "$picker" WM_TRANSIENT_FOR | sed -n "s/.*window id # //p")
-    [ "$((transient))" = "$((host_window))" ] || fail "the picker is transient for ${transient:-nothing}, not $host_window"
+    check_transient
     case "$case_name" in
     x11-maximise-key) x11_maximise_key "$picker" 800 600 "the picker" ;;
     x11-about-maximise-key)
@@ -455,6 +556,133 @@ x11-host | x11-maximise-key | x11-about-maximise-key)
     wait_host_end "the picker stayed open"
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
+    ;;
+sway-native | mutter-native | kwin-native)
+    export WAYLAND_DEBUG=1
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_shown
+    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed"
+    if [ "$desktop_name" = sway ]; then
+        for _ in $(seq 1 20); do
+            sway_floating "$host_pid" 800 600 && break
+            sleep 0.1
+        done
+        sway_floating "$host_pid" 800 600 || fail "sway does not float the picker at 800 x 600: $(desktop_tree_window "$host_pid")"
+    fi
+    # The window's geometry takes in the frame Qt draws where the compositor
+    # draws none (mutter).
+    geometry="800, 600"
+    [ "$desktop_name" = mutter ] && geometry="806, 633"
+    before=$(wc -l <"$work/host.err")
+    # The picker lies over the output's middle.
+    desktop_enlarge 500 380
+    if [ "$desktop_name" = sway ]; then
+        for _ in $(seq 1 50); do
+            tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" && break
+            sleep 0.1
+        done
+        tail -n +"$before" "$work/host.err" | grep -q "xdg_toplevel@[0-9]*\.configure([1-9]" ||
+            fail "sway's full screen configured nothing"
+    fi
+    # Back within a few seconds, and no more requests after.
+    back=
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after $desktop_name enlarged the picker"
+        if told_fixed 800 600 && grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1 | grep -q ", $geometry)$" &&
+            { [ "$desktop_name" != sway ] || sway_floating "$host_pid" 800 600; }; then
+            back=1
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$back" ] || fail "the picker is not back at 800 x 600 within 5 s after $desktop_name enlarged it"
+    sleep 2
+    requests=$(tail -n +"$before" "$work/host.err" | grep -cE -- "-> xdg_toplevel@[0-9]+\.(unset|set)_(maximized|fullscreen)" || true)
+    [ "$requests" -le 10 ] || fail "$requests state requests after one enlargement"
+    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed after the enlargement"
+    point 500 380
+    DISPLAY=$outer_display xdotool key Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
+    ;;
+sway-about)
+    # The about box over the picker, both floating at their sizes; sway's
+    # full screen on the about box is undone; Escape closes both.
+    "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    for _ in $(seq 1 300); do
+        sway_floating "$host_pid" 800 600 && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before its picker showed"
+        sleep 0.2
+    done
+    sway_floating "$host_pid" 800 600 || fail "sway does not float the picker at 800 x 600: $(desktop_tree_window "$host_pid")"
+    read -r _ _ _ picker_x picker_y _ < <(desktop_tree_window "$host_pid" | awk '$2 == 800')
+    click $((picker_x + about_x)) $((picker_y + about_y))
+    for _ in $(seq 1 100); do
+        sway_floating "$host_pid" 680 480 && break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 || fail "sway does not float the about box at 680 x 480: $(desktop_tree_window "$host_pid")"
+    desktop_enlarge 0 0 0 680
+    # sway takes the request at once; the box may be back before a look.
+    sleep 0.5
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended after sway enlarged the about box"
+        sway_floating "$host_pid" 680 480 && break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 || fail "the about box is not back at 680 x 480 within 5 s: $(desktop_tree_window "$host_pid")"
+    sway_floating "$host_pid" 800 600 || fail "the picker moved: $(desktop_tree_window "$host_pid")"
+    DISPLAY=$outer_display xdotool key Escape
+    for _ in $(seq 1 50); do
+        sway_floating "$host_pid" 680 480 || break
+        sleep 0.1
+    done
+    sway_floating "$host_pid" 680 480 && fail "Escape did not close the about box"
+    DISPLAY=$outer_display xdotool key Escape
+    wait_host_end "the picker stayed open"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    ;;
+sway-x11 | mutter-x11 | kwin-x11)
+    DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button --count-clicks-for 3000 >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(DISPLAY=$xwayland_display timeout 100 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid") ||
+        fail "no picker on $desktop_name's Xwayland"
+    check_transient
+    on_screen() {
+        local x y width height screen_width screen_height
+        read -r x y width height < <(x11_place "$picker")
+        read -r _ _ screen_width screen_height < <(DISPLAY=$xwayland_display xwininfo -root | awk -F: '/^ *Width/ {w = $2}
+            /^ *Height/ {h = $2} END {print 0, 0, w + 0, h + 0}')
+        [ "$width" = 800 ] && [ "$height" = 600 ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+            [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] &&
+            { [ "$desktop_name" != sway ] || sway_floating "$host_pid" 800 600 "$picker"; }
+    }
+    for _ in $(seq 1 30); do
+        on_screen && break
+        sleep 0.1
+    done
+    on_screen || fail "the picker is not at 800 x 600 on screen: $(x11_place "$picker") $(desktop_tree_window "$host_pid" "$picker" || true)"
+    x11_maximise_key "$picker" 800 600 "the picker"
+    on_screen || fail "the picker is not back on screen after $desktop_name enlarged it"
+    click_host_window
+    DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
+    for _ in $(seq 1 100); do
+        grep -q "^host counting clicks" "$work/host.log" && break
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q "^host counting clicks" "$work/host.log" || fail "Escape did not close the picker"
+    click_host_window
+    wait_host_end "the host did not end"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "record: unchanged"
+    expect_line "host clicks while picker open: 0"
+    expect_line "host clicks after: 3"
     ;;
 *)
     echo "unknown case $case_name" >&2

@@ -2,8 +2,9 @@
 // title bar Qt draws on Wayland asks its platform window, takes the state
 // the platform gives it, asks to be restored and is fixed at its size
 // again; a platform that enlarges it again at each request gets only a few
-// requests. (How a compositor's own maximise comes back is shown by the
-// end-to-end cases under weston.)
+// requests. Each case runs as on X11 and as on Wayland, where the widget
+// holds the size and the platform window's limits stay open. (How a
+// compositor's own maximise comes back is shown by the end-to-end cases.)
 
 #include "widgets/FixedSizeWindow.h"
 
@@ -23,9 +24,14 @@ class TestFixedSizeWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void comesBackToItsSize_data();
     void comesBackToItsSize();
+    void asksAgainWhenIgnored_data();
+    void asksAgainWhenIgnored();
+    void asksOnlyAFewTimes_data();
     void asksOnlyAFewTimes();
+    void messageBoxKeepsLimitsOpen();
 };
 
 namespace {
@@ -83,7 +89,53 @@ private:
     int timesLeft;
 };
 
+// Leaves the first request to leave the enlarged state unanswered: the
+// window never hears that the platform took it, and the platform (as Qt's
+// Wayland plug-in does) drops a request for the state it was asked for last
+// until it has been asked for another.
+class IgnoringPlatform : public QObject
+{
+public:
+    explicit IgnoringPlatform(QWindow *handle)
+    {
+        handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowStateChange || !event->spontaneous())
+            return false;
+        if (static_cast<QWindow *>(watched)->windowStates() != Qt::WindowNoState) {
+            restatedSinceIgnored = ignored;
+            return false;
+        }
+        if (!ignored) {
+            ignored = true;
+            return true;
+        }
+        return !restatedSinceIgnored;
+    }
+
+    bool ignored = false;
+    bool restatedSinceIgnored = false;
+};
+
+// Both ways a fixed size is kept, by the platform window's limits (X11) or
+// by the widget's (Wayland).
+void addPlatformRows(const char *name)
+{
+    QTest::newRow(qPrintable(QStringLiteral("%1, limits on the platform window").arg(QLatin1String(name)))) << false;
+    QTest::newRow(qPrintable(QStringLiteral("%1, held by the widget").arg(QLatin1String(name)))) << true;
+}
+
+const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
 } // namespace
+
+void TestFixedSizeWindow::cleanup()
+{
+    Velmar::FixedSizeWindowTesting::sizeHeldByWidget = false;
+}
 
 void TestFixedSizeWindow::comesBackToItsSize_data()
 {
@@ -127,8 +179,41 @@ void TestFixedSizeWindow::comesBackToItsSize()
     QCOMPARE(window->maximumSize(), fixed);
 }
 
+void TestFixedSizeWindow::asksAgainWhenIgnored_data()
+{
+    QTest::addColumn<bool>("heldByWidget");
+    addPlatformRows("maximised");
+}
+
+void TestFixedSizeWindow::asksAgainWhenIgnored()
+{
+    QFETCH(bool, heldByWidget);
+    Velmar::FixedSizeWindowTesting::sizeHeldByWidget = heldByWidget;
+    const auto window = shownFixedDialog();
+    QVERIFY(window);
+    IgnoringPlatform platform(window->windowHandle());
+
+    enlargeByPlatform(window->windowHandle(), Qt::WindowMaximized);
+
+    // The first request goes unanswered; a later one, stated anew from the
+    // platform's state, brings the window back.
+    QTRY_VERIFY(platform.ignored);
+    QTRY_COMPARE_WITH_TIMEOUT(window->maximumSize(), QSize(320, 200), 5000);
+    QVERIFY(platform.restatedSinceIgnored);
+    QCOMPARE(window->windowState(), Qt::WindowStates(Qt::WindowNoState));
+    QTRY_COMPARE(window->size(), QSize(320, 200));
+}
+
+void TestFixedSizeWindow::asksOnlyAFewTimes_data()
+{
+    QTest::addColumn<bool>("heldByWidget");
+    addPlatformRows("enlarged again at each request");
+}
+
 void TestFixedSizeWindow::asksOnlyAFewTimes()
 {
+    QFETCH(bool, heldByWidget);
+    Velmar::FixedSizeWindowTesting::sizeHeldByWidget = heldByWidget;
     const auto window = shownFixedDialog();
     QVERIFY(window);
     EnlargingPlatform platform(window->windowHandle(), -1);
@@ -137,13 +222,39 @@ void TestFixedSizeWindow::asksOnlyAFewTimes()
 
     // It asks again, then leaves the platform's state alone.
     QTRY_VERIFY(platform.requests >= 2);
-    QTest::qWait(3000);
+    QTest::qWait(2000);
     const int asked = platform.requests;
-    QVERIFY2(asked <= 10, qPrintable(QStringLiteral("%1 requests in 3 s").arg(asked)));
-    QTest::qWait(1000);
-    QCOMPARE(platform.requests, asked);
+    QVERIFY2(asked <= 10, qPrintable(QStringLiteral("%1 requests in 2 s").arg(asked)));
     QVERIFY(window->windowState() & Qt::WindowMaximized);
     QVERIFY(window->maximumSize() != QSize(320, 200));
+    // The platform enlarges it anew within the period: no request either.
+    enlargeByPlatform(window->windowHandle(), Qt::WindowFullScreen);
+    QTest::qWait(1500);
+    QCOMPARE(platform.requests, asked);
+}
+
+void TestFixedSizeWindow::messageBoxKeepsLimitsOpen()
+{
+    Velmar::FixedSizeWindowTesting::sizeHeldByWidget = true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Caption"), QStringLiteral("Text"));
+    FixedSizeWindow::keep(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWindow *handle = box.windowHandle();
+    const QSize fixed = box.size();
+    QCOMPARE(box.maximumSize(), fixed);
+    QCOMPARE(handle->maximumSize(), openMaximum);
+
+    // A platform that keeps it maximised.
+    EnlargingPlatform platform(handle, -1);
+    enlargeByPlatform(handle, Qt::WindowMaximized);
+    QTRY_VERIFY(platform.requests >= 2);
+    QTRY_VERIFY(box.windowState() & Qt::WindowMaximized);
+    // A layout while it is enlarged fixes the box's size anew: the platform
+    // window's limits open again, so that the platform's size is taken.
+    box.setText(QStringLiteral("A longer text that the box lays out anew"));
+    QTRY_COMPARE(handle->maximumSize(), openMaximum);
+    QCOMPARE(handle->minimumSize(), QSize(0, 0));
 }
 
 QTEST_MAIN(TestFixedSizeWindow)
