@@ -1,5 +1,6 @@
 #include "CapsureSelectDialog.h"
 
+#include "ControlName.h"
 #include "FixedSizeWindow.h"
 #include "TaskButton.h"
 #include "db/Collection.h"
@@ -66,6 +67,9 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     hint->setFrameShape(QFrame::Box);
     hint->setFrameShadow(QFrame::Plain);
     hint->raise();
+    setControlName(combo, localizedOr(current, QStringLiteral("accessible.capsure.matches"),
+                                      QStringLiteral("Matched colours")));
+    combo->setAccessibleDescription(hint->text());
 
     // Ids repeat across collection files: a match's collection is looked up
     // in the global collection's file, where the match was found.

@@ -257,6 +257,9 @@ private:
     // The five pages under the tab bar.
     QList<QWidget *> tabPages() const;
     void connectChildren();
+    // Short accessible names for the children that give themselves none,
+    // and the round task buttons' names, in the collection's language.
+    void nameChildWidgets(const QUuid &collection);
     QString startPath(const QUuid &collection) const;
 
     QImage background;

@@ -1,6 +1,7 @@
 #include "SelectNearestColorDialog.h"
 
 #include "ChipToolTip.h"
+#include "ControlName.h"
 #include "FixedSizeWindow.h"
 #include "ReturnKey.h"
 #include "settings/CollectionSettings.h"
@@ -66,6 +67,9 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
 
     framesCheckBox = new QCheckBox(this);
     framesCheckBox->setChecked(true);
+    // The box shows no text; a reader needs one.
+    setControlName(framesCheckBox, localizedOr(collection, QStringLiteral("accessible.nearest.frames"),
+                                               QStringLiteral("Framed chips")));
     clickOnReturn(framesCheckBox);
     connect(framesCheckBox, SIGNAL(toggled(bool)), this, SLOT(framedChipsStateChanged(bool)));
 

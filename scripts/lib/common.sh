@@ -11,7 +11,7 @@ VELMAR_PACKAGES=(qt6-base-dev qt6-wayland libqt6sql6-sqlite libxml2-dev cmake ni
 # (weston and Xwayland: the cases on a Wayland compositor; twm: a window
 # manager that draws title bars).
 VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm twm libgtk-3-dev
-                     weston xwayland)
+                     weston xwayland python3-pyatspi at-spi2-core dbus)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {
