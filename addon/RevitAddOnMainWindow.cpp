@@ -42,6 +42,9 @@ RevitAddOnMainWindow::RevitAddOnMainWindow(const QColor &initial, QWidget *paren
 
     connect(mainWidget, SIGNAL(selectedCollectionChanged(QUuid)), this, SLOT(collectionChanged(QUuid)));
     connect(mainWidget->taskButton(selectButtonKey), SIGNAL(clicked()), this, SLOT(selectColor()));
+    // Return on a My palette colour presses the select button, which does
+    // nothing while it is disabled.
+    connect(mainWidget, SIGNAL(myPaletteColorUseRequested()), mainWidget->taskButton(selectButtonKey), SLOT(click()));
     connect(mainWidget->taskButton(aboutButtonKey), SIGNAL(clicked()), this, SLOT(showAbout()));
     connect(mainWidget, SIGNAL(myPaletteChanged()), this, SLOT(onMyPaletteChanged()));
     connect(mainWidget, SIGNAL(myPaletteSelectionChanged()), this, SLOT(onMyPaletteChanged()));

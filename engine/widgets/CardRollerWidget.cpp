@@ -2,6 +2,7 @@
 
 #include "FocusMark.h"
 #include "ChipToolTip.h"
+#include "SpokenColor.h"
 #include "MainWidget.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
@@ -23,6 +24,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +88,9 @@ CardRollerWidget::CardRollerWidget(QWidget *parent)
     loadMtoPixmap(Settings::lastUsedCollection());
     setFont(boldFont(1));
     drawOrder = {0, 1, 2};
+    setAccessibleName(localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.cardroller"),
+                                  QStringLiteral("Colour cards")));
+    enableAccessibleItems(this);
 }
 
 CardRollerWidget::~CardRollerWidget() = default;
@@ -99,6 +104,9 @@ void CardRollerWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
     loadMtoPixmap(collectionId);
     pagesValid = false;
+    pagesRead = false;
+    cursorPage = -1;
+    setAccessibleName(localizedOr(collectionId, QStringLiteral("accessible.cardroller"), QStringLiteral("Colour cards")));
 }
 
 bool CardRollerWidget::PagesKey::operator==(const PagesKey &other) const
@@ -125,6 +133,7 @@ bool CardRollerWidget::loadPages(const PagesKey &key)
         kept = pages;
     pagesKey = key;
     pagesValid = false;
+    pagesRead = false;
     // A page without rows may be one whose rows failed to read (a busy
     // file): it is asked of the store again, which keeps only complete pages.
     auto take = [&kept](int pageIndex, DB::ColorPage &out) {
@@ -155,6 +164,7 @@ bool CardRollerWidget::loadPages(const PagesKey &key)
         ++storeReads;
     }
     pagesValid = !pages[0].rows.isEmpty() && !pages[1].rows.isEmpty() && !pages[2].rows.isEmpty();
+    pagesRead = true;
     return true;
 }
 
@@ -287,19 +297,8 @@ bool CardRollerWidget::hidesMto(const QUuid &collection)
     return CollectionSettings::cardType(collection) == CardTypeSintara && !Settings::showMto(collection);
 }
 
-void CardRollerWidget::paintEvent(QPaintEvent *)
+CardRollerWidget::PagesKey CardRollerWidget::storedPagesKey() const
 {
-    QPainter painter(this);
-    // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setBrush(Qt::NoBrush);
-
-    if (framePixmap.devicePixelRatio() != devicePixelRatioF())
-        updateFramePixmap();
-    painter.drawPixmap(0, 0, framePixmap);
-
     PagesKey key;
     key.collection = Settings::lastUsedCollection();
     const DB::CollectionInfo info = DB::collectionRegistry.value(key.collection);
@@ -310,6 +309,30 @@ void CardRollerWidget::paintEvent(QPaintEvent *)
     key.mood = Settings::moodFilter(key.collection);
     key.exterior = Settings::exteriorColors(key.collection);
     key.hideMto = hidesMto(key.collection);
+    return key;
+}
+
+void CardRollerWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // Last, over everything the body paints, however it ends: on the
+    // current chip, or the whole roller while it shows none.
+    const auto markFocus = qScopeGuard([&] {
+        if (!showsFocusMark(this))
+            return;
+        const int chip = chipRects[1].isEmpty() ? -1 : currentChip();
+        const QRect rect = chip >= 0 && chip < chipRects[1].size() ? chipRects[1].at(chip) : this->rect();
+        paintFocusMark(&painter, this, rect);
+    });
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+
+    if (framePixmap.devicePixelRatio() != devicePixelRatioF())
+        updateFramePixmap();
+    painter.drawPixmap(0, 0, framePixmap);
+
+    const PagesKey key = storedPagesKey();
     const int rowIndex = Settings::rowIndex(key.collection);
     const bool hideMto = key.hideMto;
 
@@ -419,14 +442,184 @@ void CardRollerWidget::mousePressEvent(QMouseEvent *event)
         pressedCollection = collection;
         pressedRowId = pages[1].rows.at(hit.chip).id;
     }
+    chooseChip(hit.card, hit.chip);
+    // The keyboard goes on from the chip clicked.
+    cursorChip = hit.chip;
+    cursorPage = Settings::pageIndex(Settings::lastUsedCollection());
+}
 
+void CardRollerWidget::chooseChip(int card, int chip)
+{
+    const QUuid collection = Settings::lastUsedCollection();
     // Read before the roll: its receiver repaints, which replaces the pages.
-    const bool selectable = !(hidesMto(collection) && pages[hit.card].rows.at(hit.chip).isMto);
-    if (hit.card != 1)
-        emit roll(hit.card == 0 ? Backward : Forward);
-    const int newRow = hit.chip + 1;
+    const bool selectable = !(hidesMto(collection) && pages[card].rows.at(chip).isMto);
+    if (card != 1)
+        emit roll(card == 0 ? Backward : Forward);
+    const int newRow = chip + 1;
     if (newRow != Settings::rowIndex(collection) && selectable)
         emit rowChangedInteractively(newRow);
+}
+
+bool CardRollerWidget::pagesNow() const
+{
+    const PagesKey key = storedPagesKey();
+    if (pagesRead && key == pagesKey)
+        return !pages[1].rows.isEmpty();
+    // The pages are a cache of the store; reading them changes nothing the
+    // user sees.
+    return const_cast<CardRollerWidget *>(this)->loadPages(key) && !pages[1].rows.isEmpty();
+}
+
+int CardRollerWidget::currentChip() const
+{
+    if (!pagesNow())
+        return -1;
+    const int count = int(pages[1].rows.size());
+    if (cursorChip >= 0 && cursorPage == pages[1].pageIndex)
+        return std::min(cursorChip, count - 1);
+    const int rowIndex = Settings::rowIndex(pagesKey.collection);
+    for (int j = 0; j < count; ++j) {
+        if (pages[1].rows.at(j).rowIndex == rowIndex)
+            return j;
+    }
+    return 0;
+}
+
+void CardRollerWidget::setCurrentChip(int chip)
+{
+    if (!pagesNow())
+        return;
+    cursorChip = std::clamp(chip, 0, int(pages[1].rows.size()) - 1);
+    cursorPage = pages[1].pageIndex;
+    update();
+    announceCurrentItem(this, cursorChip);
+}
+
+void CardRollerWidget::rollByKey(Direction dir, RollTarget target)
+{
+    const int from = currentChip();
+    const int pageBefore = Settings::pageIndex(Settings::lastUsedCollection());
+    emit roll(dir);
+    if (!pagesNow() || pages[1].pageIndex == pageBefore) {
+        // Nothing to roll to: the chip stays where it was.
+        if (from >= 0)
+            setCurrentChip(from);
+        return;
+    }
+    const int last = int(pages[1].rows.size()) - 1;
+    setCurrentChip(target == RollTarget::FirstChip ? 0 : target == RollTarget::LastChip ? last : from);
+}
+
+void CardRollerWidget::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // "+" is shifted on many layouts.
+    const bool plain = modifiers == Qt::NoModifier
+        || (event->key() == Qt::Key_Plus && modifiers == Qt::ShiftModifier);
+    const int chip = currentChip();
+    if (!plain || chip < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = int(pages[1].rows.size()) - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (chip > 0)
+            setCurrentChip(chip - 1);
+        else
+            rollByKey(Backward, RollTarget::LastChip);
+        break;
+    case Qt::Key_Down:
+        if (chip < last)
+            setCurrentChip(chip + 1);
+        else
+            rollByKey(Forward, RollTarget::FirstChip);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        rollByKey(Backward, RollTarget::SamePlace);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        rollByKey(Forward, RollTarget::SamePlace);
+        break;
+    case Qt::Key_Home:
+        setCurrentChip(0);
+        break;
+    case Qt::Key_End:
+        setCurrentChip(last);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        setCurrentChip(chip);
+        chooseChip(1, chip);
+        break;
+    case Qt::Key_Insert:
+    case Qt::Key_Plus:
+        emit colorForMyPaletteRequested(pages[1].rows.at(chip));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CardRollerWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentChip());
+}
+
+int CardRollerWidget::accessibleItemCount() const
+{
+    return pagesNow() ? int(pages[1].rows.size()) : 0;
+}
+
+QString CardRollerWidget::accessibleItemName(int index) const
+{
+    if (!pagesNow() || index < 0 || index >= pages[1].rows.size())
+        return QString();
+    return spokenColorName(pages[1].rows.at(index));
+}
+
+QString CardRollerWidget::accessibleItemDescription(int index) const
+{
+    if (!pagesNow() || index < 0 || index >= pages[1].rows.size())
+        return QString();
+    // Which card it is on: the caption the card shows.
+    return captionText(pages[1]);
+}
+
+QRect CardRollerWidget::accessibleItemRect(int index) const
+{
+    if (!pagesNow())
+        return QRect();
+    return chipRectsFor(cardRects[1], int(pages[1].rows.size())).value(index);
+}
+
+void CardRollerWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    if (!pagesNow() || index < 0 || index >= pages[1].rows.size())
+        return;
+    const DB::ColorEntry &row = pages[1].rows.at(index);
+    state.selectable = !(pagesKey.hideMto && row.isMto);
+    // As the paint marks it.
+    state.selected = row.rowIndex == Settings::rowIndex(pagesKey.collection);
+}
+
+int CardRollerWidget::accessibleCurrentItem() const
+{
+    return currentChip();
+}
+
+void CardRollerWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return;
+    setCurrentChip(index);
+    chooseChip(1, index);
 }
 
 void CardRollerWidget::mouseReleaseEvent(QMouseEvent *)

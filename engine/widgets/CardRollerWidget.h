@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "Enums.h"
 #include "WheelNotches.h"
 #include "db/ColorPage.h"
@@ -26,7 +27,15 @@ namespace Velmar {
 //
 // Cards are numbered 0 (left, previous page), 1 (middle, current page) and
 // 2 (right, next page). Rectangles have inclusive right and bottom edges.
-class CardRollerWidget : public QWidget
+//
+// Keys: a current chip on the middle card (the keyboard's cursor, at the
+// selected row until a key or a click moves it). Up and Down move it, and
+// roll to the previous card's last chip or the next card's first past the
+// ends; Left and Right, Page Up and Page Down roll, keeping its place; Home
+// and End go to the first and last chip; Return and Space choose it as a
+// click does; Insert and + ask for it in My palette. The middle card's
+// chips are the widget's accessible items.
+class CardRollerWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -73,6 +82,19 @@ public:
     static void paintFrames(QPainter &painter, const QRect &cardRect);
     static void paintChipOutline(QPainter &painter, const QRect &chip, const QColor &color);
 
+    // The keyboard's current chip on the middle card, counted from 0; -1
+    // when the card shows no chip.
+    int currentChip() const;
+
+    // The middle card's chips, for screen readers.
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+
 Q_SIGNALS:
     // Once per whole notch the wheel turned (away from the user: Backward),
     // or a chip of a side card was pressed (left card Backward, right card
@@ -86,6 +108,9 @@ Q_SIGNALS:
     // A dropped chip belongs to another collection; the receiver switches
     // to it before returning, or refuses.
     void collectionSelectedInteractively(const QUuid &collectionId);
+    // Insert or + on the current chip: that colour, of the current
+    // collection, is wanted in My palette.
+    void colorForMyPaletteRequested(const DB::ColorEntry &row);
 
 public Q_SLOTS:
     // Reloads the MTO marker only; the main widget asks for the repaint.
@@ -96,6 +121,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -137,6 +164,20 @@ private:
     // collection changed or no card shows that row now.
     bool shownChip(const QUuid &collection, qint64 rowId, DB::ColorEntry &row) const;
     int chipIndexAt(int card, const QPoint &pos) const;
+    // What a click on a chip does: a side card rolls, then the chip at that
+    // place is selected unless it is already, or is a hidden MTO chip.
+    void chooseChip(int card, int chip);
+    // The key the pages are read for now, from the stored state.
+    PagesKey storedPagesKey() const;
+    // The pages as the next paint would show them; false when unreadable.
+    bool pagesNow() const;
+    // Where the keys take the current chip.
+    enum class RollTarget { FirstChip, LastChip, SamePlace };
+    // The main widget rolls, as for a notch of the wheel; the current chip
+    // goes to target on the new middle card, or stays when nothing rolled.
+    void rollByKey(Direction dir, RollTarget target);
+    // Moves the keyboard's current chip, repaints and tells screen readers.
+    void setCurrentChip(int chip);
     // True when the collection hides its MTO colours behind the marker.
     static bool hidesMto(const QUuid &collection);
     // Reads the pages unless the last good read was for the same key;
@@ -156,6 +197,8 @@ private:
     // The pages serve later paints of the same key: only when all three
     // came with rows.
     bool pagesValid = false;
+    // The last read of pagesKey succeeded, complete or not.
+    bool pagesRead = false;
     int pageReads = 0;
     int storeReads = 0;
     QPixmap framePixmap;
@@ -170,6 +213,10 @@ private:
     QUuid pressedCollection;
     qint64 pressedRowId = 0;
     WheelNotches wheelNotches;
+    // The keyboard's current chip and the page index it was put on; on any
+    // other page the cursor is back at the selected row.
+    int cursorChip = -1;
+    int cursorPage = -1;
 };
 
 } // namespace Velmar

@@ -299,8 +299,37 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 
     connectChildren();
     nameChildWidgets(collection);
+    updateTabOrder();
+    // A user starts at the cards; no mark shows until a key moves the focus.
+    cardRoller->setFocus(Qt::OtherFocusReason);
 
     emit onCapsureFileChanged(m_capsureFile);
+}
+
+void MainWidget::updateTabOrder()
+{
+    QList<QWidget *> groups {collectionSelector, colorWheel, moodSelect, cardRoller, searchField, tabBar};
+    groups << tabPages() << m_myPalette;
+    for (ushort key : std::as_const(taskButtonOrder)) {
+        if (taskButtons.value(key))
+            groups << taskButtons.value(key);
+    }
+    groups << myPaletteFull;
+    // Each group with its own stops, in the order they have among themselves.
+    QList<QWidget *> stops;
+    for (QWidget *group : std::as_const(groups)) {
+        if (!group)
+            continue;
+        QWidget *widget = group;
+        do {
+            if ((widget == group || group->isAncestorOf(widget)) && (widget->focusPolicy() & Qt::TabFocus)
+                && !stops.contains(widget))
+                stops << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget && widget != group);
+    }
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void MainWidget::connectChildren()
@@ -318,6 +347,9 @@ void MainWidget::connectChildren()
     connect(cardRoller, SIGNAL(rowChangedInteractively(int)), this, SLOT(rowChangedInteractively(int)));
     connect(cardRoller, SIGNAL(collectionSelectedInteractively(QUuid)), this,
             SLOT(collectionChangedInteractively(QUuid)));
+    connect(cardRoller, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
+            SLOT(addColorToPalette(DB::ColorEntry)));
+    connect(m_myPalette, SIGNAL(useColorRequested()), this, SIGNAL(myPaletteColorUseRequested()));
     connect(searchField, SIGNAL(roll(Direction)), this, SLOT(rollCards(Direction)));
     connect(searchField, SIGNAL(searchForPhrase(QString)), this, SLOT(searchForPhrase(QString)));
     connect(tabBar, SIGNAL(tabPageSelected(TabBarPage)), this, SLOT(tabPageSelected(TabBarPage)));
@@ -907,7 +939,7 @@ void MainWidget::nameChildWidgets(const QUuid &collection)
         const char *fallback;
     } children[] = {{colorWheel, "accessible.wheel", "Colour wheel"},
                     {moodSelect, "accessible.moods", "Moods"},
-                    {cardRoller, "accessible.cards", "Colour cards"},
+                    {cardRoller, "accessible.cardroller", "Colour cards"},
                     {tabBar, "accessible.tabs", "Pages"},
                     {colorSchemer, "accessible.schemes", "Colour schemes"},
                     {colorSchemerSintara, "accessible.schemes", "Colour schemes"},
@@ -963,6 +995,7 @@ ushort MainWidget::addTaskButton(ushort key, ushort afterKey)
         taskButtonOrder.insert(after + 1, key);
     else
         taskButtonOrder.append(key);
+    updateTabOrder();
     return key;
 }
 

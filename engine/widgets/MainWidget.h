@@ -203,6 +203,9 @@ Q_SIGNALS:
     // or the focus went anywhere else. For the host.
     void anEditBoxGotFocus();
     void anEditBoxLostFocus();
+    // Return on a filled cell of My palette, now its only selected cell:
+    // the host uses that colour, as its select-colour button does.
+    void myPaletteColorUseRequested();
 
 protected Q_SLOTS:
     void onMyPaletteChanged();
@@ -260,6 +263,11 @@ private:
     // Short accessible names for the children that give themselves none,
     // and the round task buttons' names, in the collection's language.
     void nameChildWidgets(const QUuid &collection);
+    // Tab and Shift+Tab follow the picker's columns, top to bottom: the
+    // left one (selector, wheel, moods, cards, search), then the right one
+    // (tabs, page, My palette, task buttons). Run again whenever a task
+    // button is added, which Qt puts at the end of the chain.
+    void updateTabOrder();
     QString startPath(const QUuid &collection) const;
 
     QImage background;

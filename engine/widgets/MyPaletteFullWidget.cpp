@@ -4,17 +4,21 @@
 #include "DelvoCustomStyle.h"
 #include "FocusMark.h"
 #include "ImageButton.h"
+#include "SpokenColor.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace Velmar {
 
@@ -60,6 +64,9 @@ MyPaletteFullWidget::MyPaletteFullWidget(QWidget *parent)
     connect(slider, &QSlider::valueChanged, this, &MyPaletteFullWidget::backgroundColorSliderValueChanged);
     connect(backButton, &QAbstractButton::clicked, this, &MyPaletteFullWidget::backClicked);
     nameControls(Settings::lastUsedCollection());
+    setAccessibleName(localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.mypalettefull"),
+                                  QStringLiteral("My palette, full size")));
+    enableAccessibleItems(this);
 }
 
 MyPaletteFullWidget::~MyPaletteFullWidget()
@@ -125,16 +132,121 @@ bool MyPaletteFullWidget::focusNextPrevChild(bool next)
 
 void MyPaletteFullWidget::mousePressEvent(QMouseEvent *event)
 {
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (m_zoomedColor.alpha() == 0 && cell.x() >= 0)
+        m_currentCell = cell;
+    pressCell(cell);
+}
+
+void MyPaletteFullWidget::pressCell(QPoint cell)
+{
     if (m_zoomedColor.alpha() != 0) {
         m_zoomedColor = QColor(Qt::transparent);
         update();
         return;
     }
     QColor color;
-    if (storedColor(cellAt(event->position().toPoint()), color)) {
+    if (storedColor(cell, color)) {
         m_zoomedColor = color;
         update();
     }
+}
+
+void MyPaletteFullWidget::setCurrentCell(QPoint cell)
+{
+    if (cell.x() < 0 || cell.x() >= columnCount || cell.y() < 0 || cell.y() >= rowCount)
+        return;
+    m_currentCell = cell;
+    update();
+    announceCurrentItem(this, cell.y() * columnCount + cell.x());
+}
+
+void MyPaletteFullWidget::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !control) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint cell = m_currentCell;
+    // As a table view: no wrapping at the edges.
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCurrentCell(QPoint(std::max(cell.x() - 1, 0), cell.y()));
+        break;
+    case Qt::Key_Right:
+        setCurrentCell(QPoint(std::min(cell.x() + 1, columnCount - 1), cell.y()));
+        break;
+    case Qt::Key_Up:
+        setCurrentCell(QPoint(cell.x(), std::max(cell.y() - 1, 0)));
+        break;
+    case Qt::Key_Down:
+        setCurrentCell(QPoint(cell.x(), std::min(cell.y() + 1, rowCount - 1)));
+        break;
+    case Qt::Key_Home:
+        setCurrentCell(QPoint(0, control ? 0 : cell.y()));
+        break;
+    case Qt::Key_End:
+        setCurrentCell(QPoint(columnCount - 1, control ? rowCount - 1 : cell.y()));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (control) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        pressCell(cell);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void MyPaletteFullWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, accessibleCurrentItem());
+}
+
+int MyPaletteFullWidget::accessibleItemCount() const
+{
+    return columnCount * rowCount;
+}
+
+QString MyPaletteFullWidget::accessibleItemName(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QString();
+    const DB::ItemIndex stored = Settings::myPaletteEntry(QPoint(index % columnCount, index / columnCount));
+    DB::ColorEntry row;
+    if (stored.isFilled() && DB::getRowById(stored.collection, stored.rowId, row) == DB::ResultOk)
+        return spokenColorName(row);
+    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.empty"), QStringLiteral("Empty"));
+}
+
+QRect MyPaletteFullWidget::accessibleItemRect(int index) const
+{
+    // Under a zoomed colour the cells are not shown.
+    if (m_zoomedColor.alpha() != 0)
+        return QRect();
+    return cellRect(QPoint(index % columnCount, index / columnCount));
+}
+
+int MyPaletteFullWidget::accessibleCurrentItem() const
+{
+    return m_currentCell.y() * columnCount + m_currentCell.x();
+}
+
+void MyPaletteFullWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return;
+    m_currentCell = QPoint(index % columnCount, index / columnCount);
+    pressCell(m_currentCell);
 }
 
 void MyPaletteFullWidget::mouseReleaseEvent(QMouseEvent *)
@@ -149,7 +261,10 @@ void MyPaletteFullWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    const auto markFocus = qScopeGuard([&] {
+        const QRect current = m_zoomedColor.alpha() != 0 ? m_gridRect : cellRect(m_currentCell);
+        paintFocusMark(&painter, this, current.isEmpty() ? rect() : current);
+    });
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int grey = slider->value();
     painter.fillRect(rect(), QColor(grey, grey, grey, 255));

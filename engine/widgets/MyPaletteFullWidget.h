@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessibleItems.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -19,7 +21,11 @@ class ImageButton;
 // filled cell shows that colour alone over the whole grid area until the
 // next press. The chips are read from the per-user settings on every paint,
 // so the view needs no link to My palette itself.
-class MyPaletteFullWidget : public QWidget
+//
+// Keys: a current cell moved by the arrows (no wrapping), Home and End
+// (first and last cell of its row; with Control of the grid); Space and
+// Return do what a press on it does. The 24 cells are accessible items.
+class MyPaletteFullWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -42,6 +48,14 @@ public:
     QPoint cellAt(QPoint pos) const;
     // Transparent while the grid is shown.
     QColor zoomedColor() const { return m_zoomedColor; }
+    // The keyboard's current cell.
+    QPoint currentCell() const { return m_currentCell; }
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
 
 Q_SIGNALS:
     void backButtonClicked();
@@ -53,6 +67,8 @@ public Q_SLOTS:
 protected:
     // The view covers the whole picker: Tab stays on its own controls.
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -69,6 +85,9 @@ private:
     // The stored chip's colour, or false when the cell is empty or its row
     // cannot be read.
     static bool storedColor(QPoint cell, QColor &color);
+    // What a press on the cell does: zooms a filled cell, or ends a zoom.
+    void pressCell(QPoint cell);
+    void setCurrentCell(QPoint cell);
 
     QImage barImage;
     QRect m_barRect;
@@ -79,6 +98,7 @@ private:
     QRect m_gridRect;
     int cellWidth = 0;
     int cellHeight = 0;
+    QPoint m_currentCell = QPoint(0, 0);
 };
 
 } // namespace Velmar

@@ -7,8 +7,10 @@
 #include "ImageButton.h"
 #include "MainWidget.h"
 #include "PaletteFile.h"
+#include "SpokenColor.h"
 #include "TaskButton.h"
 #include "WindowModalMessageBox.h"
+#include "db/CollectionRegistry.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -23,6 +25,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -75,6 +78,7 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     , gridBounds(QPoint(0, 0), QPoint(columnCount - 1, rowCount - 1))
     , m_dropCell(noCell)
     , pressedCell(noCell)
+    , cursorCell(noCell)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
@@ -130,6 +134,7 @@ MyPaletteWidget::MyPaletteWidget(QWidget *parent)
     descriptionWriteTimer->setInterval(descriptionWritePauseMs);
     connect(descriptionEdit, &QLineEdit::textEdited, descriptionWriteTimer, qOverload<>(&QTimer::start));
     connect(descriptionWriteTimer, &QTimer::timeout, this, &MyPaletteWidget::paletteDescriptionEditFinished);
+    enableAccessibleItems(this);
 }
 
 MyPaletteWidget::~MyPaletteWidget()
@@ -237,6 +242,7 @@ void MyPaletteWidget::updateButtons()
 void MyPaletteWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
     updatePlaceholderText(collectionId);
+    updateAccessibleName(collectionId);
     selection.clear();
     m_dropCell = noCell;
     for (int row = 0; row < rowCount; ++row) {
@@ -260,6 +266,11 @@ void MyPaletteWidget::selectedCollectionChanged(const QUuid &collectionId)
     updateButtons();
     gridButton->setChecked(Settings::myPaletteGridVisible());
     update();
+}
+
+void MyPaletteWidget::updateAccessibleName(const QUuid &collection)
+{
+    setAccessibleName(localizedOr(collection, QStringLiteral("accessible.mypalette"), QStringLiteral("My palette")));
 }
 
 void MyPaletteWidget::updatePlaceholderText(const QUuid &collection)
@@ -336,8 +347,13 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
         return;
     if (chipAt(cell).isFilled())
         pressedCell = cell;
+    // The keyboard goes on from the cell clicked.
+    cursorCell = cell;
+    clickCell(cell, event->modifiers());
+}
 
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
+void MyPaletteWidget::clickCell(QPoint cell, Qt::KeyboardModifiers modifiers)
+{
     const Settings::WritesTogether together;
     if (modifiers == Qt::NoModifier) {
         for (const QPoint &selected : qAsConst(selection))
@@ -356,6 +372,207 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
     update();
     updateButtons();
     emit myPaletteSelectionChanged();
+}
+
+QPoint MyPaletteWidget::currentCell() const
+{
+    if (isInGrid(cursorCell))
+        return cursorCell;
+    return selection.isEmpty() ? QPoint(0, 0) : selection.first();
+}
+
+QPoint MyPaletteWidget::moveCursor(QPoint cell, int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool control = modifiers & Qt::ControlModifier;
+    // As a table view: no wrapping at the edges.
+    switch (key) {
+    case Qt::Key_Left:
+        return QPoint(std::max(cell.x() - 1, 0), cell.y());
+    case Qt::Key_Right:
+        return QPoint(std::min(cell.x() + 1, columnCount - 1), cell.y());
+    case Qt::Key_Up:
+        return QPoint(cell.x(), std::max(cell.y() - 1, 0));
+    case Qt::Key_Down:
+        return QPoint(cell.x(), std::min(cell.y() + 1, rowCount - 1));
+    case Qt::Key_Home:
+        return QPoint(0, control ? 0 : cell.y());
+    case Qt::Key_End:
+        return QPoint(columnCount - 1, control ? rowCount - 1 : cell.y());
+    case Qt::Key_PageUp:
+        return QPoint(cell.x(), 0);
+    case Qt::Key_PageDown:
+        return QPoint(cell.x(), rowCount - 1);
+    default:
+        return cell;
+    }
+}
+
+void MyPaletteWidget::setCurrentCell(QPoint cell)
+{
+    if (!isInGrid(cell))
+        return;
+    const QPoint old = currentCell();
+    cursorCell = cell;
+    update(repaintRect(old).united(repaintRect(cell)));
+    announceCurrentItem(this, itemIndex(cell));
+}
+
+void MyPaletteWidget::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QPoint cell = currentCell();
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if ((modifiers & ~Qt::ControlModifier) != Qt::NoModifier)
+            break;
+        setCurrentCell(moveCursor(cell, key, modifiers));
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+            break;
+        setCurrentCell(cell);
+        clickCell(cell, modifiers);
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (modifiers != Qt::NoModifier)
+            break;
+        // As the eraser does, for this one cell.
+        if (chipAt(cell).isFilled()) {
+            emptyCell(cell);
+            update(repaintRect(cell));
+            updateButtons();
+            emit myPaletteChanged();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier)
+            break;
+        // "Use this colour": the cell alone selected, then the host's
+        // button, which takes the one selected cell.
+        if (chipAt(cell).isFilled()) {
+            setCurrentCell(cell);
+            clickCell(cell, Qt::NoModifier);
+            emit useColorRequested();
+        }
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MyPaletteWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, itemIndex(currentCell()));
+}
+
+void MyPaletteWidget::addColorToPalette(const DB::ColorEntry &row)
+{
+    // The row's collection id is its file's: the current collection's, or
+    // another collection of the same file (a schemer's substitute).
+    const QUuid current = Settings::lastUsedCollection();
+    QUuid collection = current;
+    const DB::CollectionInfo info = DB::collectionRegistry.value(current);
+    if (row.collectionId >= 0 && row.collectionId != info.dbId) {
+        for (auto it = DB::collectionRegistry.cbegin(); it != DB::collectionRegistry.cend(); ++it) {
+            if (it.value().dbId == row.collectionId && it.value().databasePath == info.databasePath) {
+                collection = it.key();
+                break;
+            }
+        }
+    }
+    addColorToPalette(collection, row);
+}
+
+void MyPaletteWidget::addColorToPalette(const QUuid &collection, const DB::ColorEntry &row)
+{
+    if (row.id <= 0 || collection.isNull())
+        return;
+    QPoint target = noCell;
+    for (int index = 0; index < columnCount * rowCount && target == noCell; ++index) {
+        if (!chips[index].isFilled())
+            target = cellOfItem(index);
+    }
+    if (target == noCell)
+        target = currentCell();
+    {
+        const Settings::WritesTogether together;
+        fillCell(target, collection, row);
+    }
+    cursorCell = target;
+    updateButtons();
+    update();
+    emit myPaletteChanged();
+    announceCurrentItem(this, itemIndex(target));
+}
+
+int MyPaletteWidget::accessibleItemCount() const
+{
+    return columnCount * rowCount;
+}
+
+QString MyPaletteWidget::accessibleItemName(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QString();
+    const Chip &chip = chips[index];
+    DB::ColorEntry row;
+    if (chip.isFilled() && DB::getRowById(chip.index.collection, chip.index.rowId, row) == DB::ResultOk)
+        return spokenColorName(row);
+    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.empty"), QStringLiteral("Empty"));
+}
+
+QString MyPaletteWidget::accessibleItemDescription(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QString();
+    const QPoint cell = cellOfItem(index);
+    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.cell"),
+                       QStringLiteral("Row %1, column %2"))
+        .arg(cell.y() + 1)
+        .arg(cell.x() + 1);
+}
+
+QRect MyPaletteWidget::accessibleItemRect(int index) const
+{
+    return index >= 0 && index < accessibleItemCount() ? chips[index].rect : QRect();
+}
+
+void MyPaletteWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return;
+    state.selectable = true;
+    state.multiSelectable = true;
+    state.selected = selection.contains(cellOfItem(index));
+}
+
+int MyPaletteWidget::accessibleCurrentItem() const
+{
+    return itemIndex(currentCell());
+}
+
+void MyPaletteWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return;
+    cursorCell = cellOfItem(index);
+    clickCell(cursorCell, Qt::NoModifier);
 }
 
 void MyPaletteWidget::mouseReleaseEvent(QMouseEvent *)
@@ -399,7 +616,10 @@ void MyPaletteWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    const auto markFocus = qScopeGuard([&] {
+        const QRect current = chipAt(currentCell()).rect;
+        paintFocusMark(&painter, this, current.isNull() ? rect() : current);
+    });
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     if (!barImage.isNull() && event->rect().intersects(m_barRect)) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "Enums.h"
+#include "db/ColorEntry.h"
 #include "db/ItemIndex.h"
 
 #include <QColor>
@@ -19,9 +21,6 @@ class QTimer;
 
 namespace Velmar {
 
-namespace DB {
-class ColorEntry;
-}
 namespace PaletteFile {
 struct Content;
 }
@@ -36,7 +35,16 @@ class ImageButton;
 // widget is built.
 //
 // A cell is a QPoint (x column 0..5, y row 0..3); (-1, -1) is no cell.
-class MyPaletteWidget : public QWidget
+//
+// Keys: a current cell (the keyboard's cursor, at the first selected cell
+// until a key or a click moves it), moved by the arrows without wrapping,
+// Home and End (first and last cell of its row; with Control of the grid),
+// Page Up and Page Down (top and bottom row). Space selects it alone as a
+// click does, Control+Space adds or removes it as a Control-click does;
+// Delete and Backspace empty it; Return on a filled cell selects it alone
+// and asks for its colour to be used. The 24 cells are the widget's
+// accessible items.
+class MyPaletteWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -92,6 +100,17 @@ public:
     // palette holds now.
     void updateButtons();
 
+    // The keyboard's current cell.
+    QPoint currentCell() const;
+    // Cells are numbered row by row as accessible items.
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+
 Q_SIGNALS:
     void zoomMyPaletteClicked();
     // The chips changed: a drop, an erase, a clear or a load.
@@ -101,6 +120,9 @@ Q_SIGNALS:
     // A palette file was saved to path, or loaded from it (also in part).
     // Not emitted for a file that was refused or could not be written.
     void paletteFileUsed(const QString &path);
+    // Return on a filled cell, which is now the only one selected: its
+    // colour is to be used, as the host's select-colour button does.
+    void useColorRequested();
 
 public Q_SLOTS:
     // Reloads chips, selection and grid switch from the settings.
@@ -115,10 +137,18 @@ public Q_SLOTS:
     // settings as they are and says why in a message box. A file loaded in
     // part says how many chips were left out and why.
     void loadPaletteFrom(PaletteFileFormat expectedFileFormat, QString path);
+    // Puts a colour of the current collection (or of the collection of the
+    // same file that the row's collection id names) into the first empty
+    // cell, row by row, or into the current cell when none is empty;
+    // stored as a drop is. The current cell moves onto it.
+    void addColorToPalette(const DB::ColorEntry &row);
+    void addColorToPalette(const QUuid &collection, const DB::ColorEntry &row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -143,6 +173,15 @@ private:
     bool isInGrid(QPoint cell) const { return gridBounds.contains(cell); }
     void fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry);
     void emptyCell(QPoint cell);
+    // What a left click on the cell does with these modifiers: the
+    // selection rules, a repaint and myPaletteSelectionChanged.
+    void clickCell(QPoint cell, Qt::KeyboardModifiers modifiers);
+    // Where a key takes the current cell; the cell itself for other keys.
+    static QPoint moveCursor(QPoint cell, int key, Qt::KeyboardModifiers modifiers);
+    void setCurrentCell(QPoint cell);
+    static int itemIndex(QPoint cell) { return cell.y() * columnCount + cell.x(); }
+    static QPoint cellOfItem(int index) { return QPoint(index % columnCount, index / columnCount); }
+    void updateAccessibleName(const QUuid &collection);
     void updatePlaceholderText(const QUuid &collection);
     void updateDescriptionFont();
     // The warning when no chip of the file was found, with the file (%1)
@@ -178,6 +217,8 @@ private:
     // The filled chip under the last left press, (-1, -1) when it hit none.
     // A drag carries this chip, not the one under the pointer.
     QPoint pressedCell;
+    // The keyboard's current cell, (-1, -1) until a key or click sets it.
+    QPoint cursorCell;
 };
 
 } // namespace Velmar

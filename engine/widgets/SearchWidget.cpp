@@ -32,6 +32,8 @@ const QColor frameColor(45, 45, 45);
 const int frameAlpha = 96;
 const int frameRadius = 7;
 const int fieldSizeClass = 2;
+// The blue of the focus mark of the other controls.
+const QColor focusFrameColor(119, 173, 216);
 
 // Gives the field's palette role a brush of the background under rect,
 // unless nothing of the background lies there.
@@ -78,7 +80,8 @@ QRect SearchWidget::frameRectFor(int editRight, int widgetHeight, bool outer)
 SearchWidget::SearchWidget(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab goes to the field itself: the box around it takes no key.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_MouseTracking, true);
     setFont(regularFont(fieldSizeClass));
 
@@ -196,7 +199,7 @@ void SearchWidget::searchPhraseReturnPressed()
 {
     const QString phrase = m_edit->text().trimmed();
     m_edit->clear();
-    setFocus(Qt::OtherFocusReason);
+    // The focus stays in the field, for the next search.
     emit searchForPhrase(phrase);
 }
 
@@ -209,6 +212,7 @@ bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         ensureCompleter();
         m_edit->setFont(regularFont(fieldSizeClass));
+        update();
         break;
     case QEvent::InputMethod:
         ensureCompleter();
@@ -217,6 +221,7 @@ bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
         // The placeholder shows in italics, typed text upright.
         if (m_edit->text().isEmpty())
             m_edit->setFont(italicFont(fieldSizeClass));
+        update();
         break;
     case QEvent::KeyPress:
         // Typing may reach the field without focus.
@@ -277,6 +282,15 @@ void SearchWidget::paintEvent(QPaintEvent *)
     painter.setPen(opaque);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawRoundedRect(frameRectFor(editRight, h, false), frameRadius, frameRadius);
+
+    // While the field has the focus its frame says so, however the focus
+    // came: the placeholder's change alone is easily missed.
+    if (m_edit->hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(focusFrameColor, 2));
+        painter.drawRoundedRect(QRectF(frameRectFor(editRight, h, false)).adjusted(0.5, 0.5, 0.5, 0.5), frameRadius,
+                                frameRadius);
+    }
 }
 
 } // namespace Velmar

@@ -10,6 +10,7 @@
 #include "util/ColorLab.h"
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
+#include "widgets/CardRollerWidget.h"
 #include "widgets/CollectionSelectWidget.h"
 #include "widgets/HelpButton.h"
 #include "widgets/MainWidget.h"
@@ -158,6 +159,8 @@ private slots:
     void focusMarkOnlyOnceTheKeyboardMovesTheFocus();
 
     void settingsOnDiskWhileOpenAndAfterClose();
+    void keyboardAloneReturnsAColour_data();
+    void keyboardAloneReturnsAColour();
 
 private:
     // The settings file as another process reads it now: a copy under a new
@@ -670,6 +673,49 @@ void TestRevitAddOnMainWindow::settingsOnDiskWhileOpenAndAfterClose()
 
     dialog.reset();
     QCOMPARE(onDisk(rowKey).toString(), QStringLiteral("2"));
+}
+
+void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour_data()
+{
+    QTest::addColumn<QVector<Chip>>("chips");
+    QTest::addColumn<QPoint>("cell");
+
+    QTest::newRow("empty My palette") << QVector<Chip> {} << QPoint(0, 0);
+    QTest::newRow("the next empty cell") << QVector<Chip> {{{0, 0}, alpha, 13}, {{1, 0}, alpha, 11}} << QPoint(2, 0);
+}
+
+// The main job without a mouse: the window opens on the cards; Down, Insert
+// put the second colour into My palette; Tab reaches My palette, on that
+// colour; Return hands it to the host as "Use this colour" does.
+void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour()
+{
+    QFETCH(QVector<Chip>, chips);
+    QFETCH(QPoint, cell);
+
+    storeChips(chips);
+    auto dialog = shownDialog();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    MainWidget *main = mainWidgetOf(*dialog);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(main->cardRollerWidget()));
+
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Insert);
+    QCOMPARE(main->myPalette()->rowIdAt(cell), qint64(12));
+    int tabs = 0;
+    while (QApplication::focusWidget() != main->myPalette() && tabs++ < 40)
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(main->myPalette()));
+    QCOMPARE(main->myPalette()->currentCell(), cell);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(describeColor(dialog->chosenColor()), describeColor(alphaRows.at(1).color));
+    QCOMPARE(dialog->colorName(), QStringLiteral("A-2"));
 }
 
 QTEST_MAIN(TestRevitAddOnMainWindow)

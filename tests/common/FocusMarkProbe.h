@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/AboutButton.h"
+#include "widgets/AccessibleItems.h"
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
 
@@ -17,13 +18,19 @@ namespace Testing {
 
 // Where a control's focus mark draws its blue line: the rectangular task
 // buttons' inner ring, else the line the style draws 2 px inside the
-// rectangle that paintFocusMark is given, which every control gives its
-// whole rectangle.
+// rectangle that paintFocusMark is given: the current item's of a widget
+// with items, the whole rectangle of any other control.
 inline QRect focusMarkLine(const QWidget *widget)
 {
     const bool round = qobject_cast<const HelpButton *>(widget) || qobject_cast<const AboutButton *>(widget);
     if (!round && qobject_cast<const TaskButton *>(widget))
         return TaskButton::innerFocusRingRect(widget->rect());
+    if (const auto *items = dynamic_cast<const AccessibleItems *>(widget)) {
+        const int current = items->accessibleCurrentItem();
+        const QRect item = current >= 0 ? items->accessibleItemRect(current) : QRect();
+        if (!item.isEmpty())
+            return item.adjusted(2, 2, -2, -2);
+    }
     return widget->rect().adjusted(2, 2, -2, -2);
 }
 

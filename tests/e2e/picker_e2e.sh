@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|no-window|nested|
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|keys|no-window|nested|
 #                           update|host-input-select|host-input-escape|
 #                           host-input-wm|host-window-gone|placement-bottom|
 #                           placement-corner|placement-frame-bottom|
 #                           placement-frame-top
 # select, escape, placement, nested and update start from a user who left one
 # chip selected in My palette; drag starts from an empty My palette and fills
-# it from the card roller. nested: a GLib timeout of the host calls both
+# it from the card roller. keys: the same from an empty My palette by keyboard
+# alone: Down to the card's second colour, Insert puts it into My palette,
+# Tab to My palette, Return uses it. nested: a GLib timeout of the host calls both
 # exports again while the picker is open, then the user selects. update: an
 # update of the shown collection's file is renamed over it while the picker
 # is open; the host reads its texts again and opens a second picker, which
@@ -32,14 +34,20 @@ e2e_case_folder "$build" velmar-e2e
 # A user who left one chip selected in My palette; the drag case seeds a
 # settings file of its own and starts the host on an empty one.
 seed_config=$XDG_CONFIG_HOME
-[ "$case_name" = drag ] && seed_config="$work/seed-config"
+seed_options=(--cell 0,0)
+case "$case_name" in
+drag) seed_config="$work/seed-config" ;;
+# The colour below the first one of the card the picker opens on.
+keys) seed_config="$work/seed-config" seed_options+=(--row-index 2) ;;
+esac
 mapfile -t seed < <(XDG_CONFIG_HOME=$seed_config QT_QPA_PLATFORM=offscreen \
-    "$build/tools/settings-seed/velmar-settings-seed" --cell 0,0 2>/dev/null)
+    "$build/tools/settings-seed/velmar-settings-seed" "${seed_options[@]}" 2>/dev/null)
 read -r red green blue <<<"${seed[0]}"
 expected_name=${seed[1]}
 read -r button_x button_y <<<"${seed[2]}"
 read -r chip_x chip_y <<<"${seed[3]}"
 read -r cell_x cell_y <<<"${seed[4]}"
+tabs_to_palette=${seed[6]}
 
 scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 # In a sanitizer build, LeakSanitizer's exit-time scan of the host process
@@ -47,7 +55,7 @@ scripts=$(cd "$(dirname "$0")/../../scripts/lib" && pwd)
 # in-process suites instead.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 collection_file="$work/share/Delvo Prane/Chromary/SQLite/Contents/Resources/norhaven.db"
-export build case_name work button_x button_y chip_x chip_y cell_x cell_y scripts collection_file
+export build case_name work button_x button_y chip_x chip_y cell_x cell_y tabs_to_palette scripts collection_file
 # The host's call that was announced and never returned, if any.
 pending_call() {
     awk '/^@calling /{p=substr($0, 10)} /^@returned /{p=""} END{print p}' "$work/host.log" 2>/dev/null || true
@@ -182,6 +190,15 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep 0.3
         xdotool mousemove $((X + button_x)) $((Y + button_y)) click 1
         ;;
+    keys)
+        # Each key pressed and released; the picker opens on the cards.
+        sleep 0.5
+        xdotool key --delay 150 Down Insert
+        for _ in $(seq 1 "$tabs_to_palette"); do
+            xdotool key --delay 100 Tab
+        done
+        xdotool key --delay 150 Return
+        ;;
     host-input-*)
         host_window=$(sed -n "s/^host window: //p" "$work/host.log")
         click_host() {
@@ -282,7 +299,7 @@ expect_line() {
 expect_line "ShowPickerDialog call 1: 1"
 expect_line "caller bytes: intact"
 case "$case_name" in
-select | drag | host-input-select | host-window-gone)
+select | drag | keys | host-input-select | host-window-gone)
     expect_line "colour bytes: $red $green $blue 0"
     expect_line "name: $expected_name"
     ;;&

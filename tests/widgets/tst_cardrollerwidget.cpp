@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "DragStart.h"
+#include "FocusMarkProbe.h"
 #include "FixtureFiles.h"
 #include "RowReadFailures.h"
 #include "ShownToolTip.h"
@@ -15,7 +16,10 @@
 #include "util/Fonts.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/MainWidget.h"
+#include "widgets/SpokenColor.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDrag>
 #include <QFontMetrics>
@@ -38,6 +42,7 @@ namespace Settings = Velmar::Settings;
 namespace RowReadFailures = Velmar::Testing::RowReadFailures;
 
 Q_DECLARE_METATYPE(Qt::MouseButtons)
+Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
@@ -306,6 +311,14 @@ private slots:
     void dropNearestColour_data();
     void dropNearestColour();
 
+    void keysMoveTheCurrentChip_data();
+    void keysMoveTheCurrentChip();
+    void focusMarkOnTheCurrentChip();
+    void insertAsksForMyPalette_data();
+    void insertAsksForMyPalette();
+    void clickMovesTheCurrentChip();
+    void chipsForScreenReaders();
+
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
     // A shown roller of rollerSize on a navy window background, painted once.
@@ -445,7 +458,9 @@ void TestCardRollerWidget::metaObject_data()
     QTest::newRow("row") << 2 << QByteArray("rowChangedInteractively(int)") << QByteArray("newRow") << true;
     QTest::newRow("collection") << 3 << QByteArray("collectionSelectedInteractively(QUuid)")
                                 << QByteArray("collectionId") << true;
-    QTest::newRow("slot") << 4 << QByteArray("selectedCollectionChanged(QUuid)") << QByteArray("collectionId")
+    QTest::newRow("for My palette") << 4 << QByteArray("colorForMyPaletteRequested(DB::ColorEntry)")
+                                    << QByteArray("row") << true;
+    QTest::newRow("slot") << 5 << QByteArray("selectedCollectionChanged(QUuid)") << QByteArray("collectionId")
                           << false;
 }
 
@@ -457,7 +472,7 @@ void TestCardRollerWidget::metaObject()
     QFETCH(bool, isSignal);
 
     const QMetaObject &meta = CardRollerWidget::staticMetaObject;
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 5);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 6);
     const QMetaMethod method = meta.method(meta.methodOffset() + index);
     QCOMPARE(method.methodSignature(), signature);
     QCOMPARE(method.parameterNames(), QList<QByteArray> {parameterName});
@@ -1893,6 +1908,188 @@ void TestCardRollerWidget::dropNearestColour()
                                                    QStringLiteral("Trend"), QStringLiteral("Trend 2")));
     QVERIFY2(drop(roller.get(), data.get(), chipCentre(*roller, 1, 1)), "the drop was not taken");
     QCOMPARE(standIn.log, expected);
+}
+
+void TestCardRollerWidget::keysMoveTheCurrentChip_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("singlePage");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QStringList>("log");
+
+    // Page 2 shows four chips, page 1 three, page 3 two; row 1 is selected.
+    const QStringList none;
+    QTest::newRow("starts at the selected row") << QList<int> {} << false << 2 << 0 << none;
+    QTest::newRow("Down") << QList<int> {Qt::Key_Down} << false << 2 << 1 << none;
+    QTest::newRow("Down, Down, Up") << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << false << 2 << 1 << none;
+    QTest::newRow("End") << QList<int> {Qt::Key_End} << false << 2 << 3 << none;
+    QTest::newRow("End, Home") << QList<int> {Qt::Key_End, Qt::Key_Home} << false << 2 << 0 << none;
+    QTest::newRow("Down past the last chip rolls forward")
+        << QList<int> {Qt::Key_End, Qt::Key_Down} << false << 3 << 0 << QStringList {QStringLiteral("roll 0")};
+    QTest::newRow("Up past the first chip rolls backward")
+        << QList<int> {Qt::Key_Up} << false << 1 << 2 << QStringList {QStringLiteral("roll 1")};
+    QTest::newRow("Right rolls forward, same place")
+        << QList<int> {Qt::Key_Down, Qt::Key_Right} << false << 3 << 1 << QStringList {QStringLiteral("roll 0")};
+    QTest::newRow("Left rolls backward, onto the last chip there")
+        << QList<int> {Qt::Key_End, Qt::Key_Left} << false << 1 << 2 << QStringList {QStringLiteral("roll 1")};
+    QTest::newRow("Page Down") << QList<int> {Qt::Key_PageDown} << false << 3 << 0
+                               << QStringList {QStringLiteral("roll 0")};
+    QTest::newRow("Page Up") << QList<int> {Qt::Key_PageUp} << false << 1 << 0 << QStringList {QStringLiteral("roll 1")};
+    QTest::newRow("Return chooses as a click") << QList<int> {Qt::Key_Down, Qt::Key_Return} << false << 2 << 1
+                                               << QStringList {QStringLiteral("row 2")};
+    QTest::newRow("Enter chooses") << QList<int> {Qt::Key_End, Qt::Key_Enter} << false << 2 << 3
+                                   << QStringList {QStringLiteral("row 4")};
+    QTest::newRow("Space chooses") << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << false << 2 << 2
+                                   << QStringList {QStringLiteral("row 3")};
+    QTest::newRow("Return on the selected chip") << QList<int> {Qt::Key_Return} << false << 2 << 0 << none;
+    QTest::newRow("roll, then choose") << QList<int> {Qt::Key_Up, Qt::Key_Return} << false << 1 << 2
+                                       << QStringList {QStringLiteral("roll 1"), QStringLiteral("row 3")};
+    // The mood of page 4 has no other card: the roll changes nothing.
+    QTest::newRow("single card, Down at the end stays")
+        << QList<int> {Qt::Key_End, Qt::Key_Down} << true << 4 << 2 << QStringList {QStringLiteral("roll 0")};
+    QTest::newRow("single card, Up at the top stays")
+        << QList<int> {Qt::Key_Up} << true << 4 << 0 << QStringList {QStringLiteral("roll 1")};
+}
+
+// Keys alone: the current chip moves, rolls at the ends as a wheel notch
+// does, and Return or Space chooses it as a click does.
+void TestCardRollerWidget::keysMoveTheCurrentChip()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, singlePage);
+    QFETCH(int, page);
+    QFETCH(int, chip);
+    QFETCH(QStringList, log);
+
+    FixtureOptions options;
+    options.extraPagesA = {{3, 2}};
+    QVERIFY(writeFixture(options));
+    if (singlePage) {
+        Settings::setMoodFilter(collectionA, 2);
+        Settings::setPageIndex(collectionA, 4);
+    }
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    for (int key : std::as_const(keys))
+        QTest::keyClick(roller.get(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(standIn.log, log);
+    QCOMPARE(Settings::pageIndex(collectionA), page);
+    QCOMPARE(roller->currentChip(), chip);
+}
+
+// The focus mark sits on the current chip, and goes with it; none before
+// the keyboard moved the focus.
+void TestCardRollerWidget::focusMarkOnTheCurrentChip()
+{
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    roller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(roller.get()));
+    roller->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(roller->hasFocus());
+
+    const auto marked = [this, &roller](int chip) {
+        const QImage image = paint(*roller);
+        const QRect line = roller->paintedChipRects(1).value(chip).adjusted(2, 2, -2, -2);
+        const QPoint middle = line.center();
+        for (const QPoint &probe : {QPoint(line.left(), middle.y()), QPoint(line.right(), middle.y()),
+                                    QPoint(middle.x(), line.top()), QPoint(middle.x(), line.bottom())}) {
+            if (!Velmar::Testing::isMarkBlue(image.pixelColor(probe)))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(!marked(0), "marked before the keyboard moved the focus");
+    roller->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    QVERIFY2(marked(0), "the selected row's chip is not marked");
+    QTest::keyClick(roller.get(), Qt::Key_Down);
+    QVERIFY2(marked(1), "the mark did not follow Down");
+    QVERIFY2(!marked(0), "the mark stayed on the chip left");
+    // After a roll, on the next card's first chip.
+    QTest::keyClick(roller.get(), Qt::Key_End);
+    QTest::keyClick(roller.get(), Qt::Key_Down);
+    QCOMPARE(Settings::pageIndex(collectionA), 3);
+    QVERIFY2(marked(0), "the first chip of the next card is not marked");
+}
+
+void TestCardRollerWidget::insertAsksForMyPalette_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Insert") << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("+ of the keypad") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("shifted +") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+// The current chip's row goes out for My palette; nothing is chosen.
+void TestCardRollerWidget::insertAsksForMyPalette()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    QSignalSpy wanted(roller.get(), &CardRollerWidget::colorForMyPaletteRequested);
+    QTest::keyClick(roller.get(), Qt::Key_Down);
+    QTest::keyClick(roller.get(), Qt::Key_Down);
+    QTest::keyClick(roller.get(), Qt::Key(key), modifiers);
+    QCOMPARE(wanted.count(), 1);
+    const auto row = wanted.at(0).at(0).value<DB::ColorEntry>();
+    QCOMPARE(row.id, rowIdA(2, 3));
+    QCOMPARE(row.code(), QStringLiteral("A-2-3"));
+    QVERIFY2(standIn.log.isEmpty(), qPrintable(standIn.log.join(QStringLiteral(", "))));
+}
+
+// The keyboard goes on from a chip the mouse chose.
+void TestCardRollerWidget::clickMovesTheCurrentChip()
+{
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, chipCentre(*roller, 1, 2));
+    QCOMPARE(roller->currentChip(), 2);
+    // A chip of the right card: rolled, and the same place there.
+    QTest::mouseClick(roller.get(), Qt::LeftButton, Qt::NoModifier, chipCentre(*roller, 2, 1));
+    QCOMPARE(Settings::pageIndex(collectionA), 3);
+    QCOMPARE(roller->currentChip(), 1);
+    QTest::keyClick(roller.get(), Qt::Key_Up);
+    QCOMPARE(roller->currentChip(), 0);
+}
+
+// A screen reader finds the middle card's chips, each named as spoken,
+// the selected one so marked, and presses one as a click.
+void TestCardRollerWidget::chipsForScreenReaders()
+{
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(roller.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour cards"));
+    QCOMPARE(iface->childCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface *chip = iface->child(i);
+        QVERIFY(chip);
+        DB::ColorEntry row;
+        QCOMPARE(int(DB::getRowById(collectionA, rowIdA(2, i + 1), row)), int(DB::ResultOk));
+        QCOMPARE(chip->text(QAccessible::Name), Velmar::spokenColorName(row));
+        QCOMPARE(chip->role(), QAccessible::ListItem);
+        QCOMPARE(bool(chip->state().selected), i == 0);
+        QCOMPARE(chip->rect(), QRect(roller->mapToGlobal(roller->paintedChipRects(1).at(i).topLeft()),
+                                     roller->paintedChipRects(1).at(i).size()));
+    }
+    iface->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(standIn.log, QStringList {QStringLiteral("row 3")});
+    QCOMPARE(roller->currentChip(), 2);
+    // After a roll the children are the new card's.
+    QTest::keyClick(roller.get(), Qt::Key_PageDown);
+    QCOMPARE(iface->childCount(), 2);
+    QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("A-3-1"));
 }
 
 QTEST_MAIN(TestCardRollerWidget)

@@ -149,6 +149,8 @@ private slots:
     void returnActsOnTheMarkedControlOnly();
     void spaceAndReturnActOnTheFocusedButton_data();
     void spaceAndReturnActOnTheFocusedButton();
+    void tabFollowsTheColumns_data();
+    void tabFollowsTheColumns();
 
 private:
     Environment env;
@@ -500,6 +502,82 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
             unreached << name(button);
     }
     QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("not reached: ") + unreached.join(QStringLiteral(", "))));
+}
+
+void TestFocusMark::tabFollowsTheColumns_data()
+{
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("schemes") << int(Velmar::PageOfColorSchemes);
+    QTest::newRow("products") << int(Velmar::PageOfProducts);
+}
+
+// The picker opens on the card roller; Tab then walks the left column top
+// to bottom, then the right one: tabs, page, My palette, the button row
+// from left to right; Shift+Tab walks back the same way.
+void TestFocusMark::tabFollowsTheColumns()
+{
+    QFETCH(int, page);
+
+    QVERIFY(env.startCase(interiors()));
+    fillPalette({QPoint(0, 0)});
+    HostDialog host;
+    host.main->showTabPage(page);
+    QVERIFY(host.show());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(host.main->cardRollerWidget()));
+
+    const QList<QWidget *> stops = host.tabStops();
+    QVERIFY2(!stops.contains(nullptr), "Tab left no widget with the focus");
+    // The place of each part in the walk: its first stop.
+    QList<QWidget *> parts {host.main->collectionSelectWidget(), host.main->colorWheelWidget(),
+                            host.main->moodSelectWidget(),       host.main->cardRollerWidget(),
+                            host.main->searchWidget()->edit(),   host.main->searchWidget()->backwardButton(),
+                            host.main->searchWidget()->forwardButton(), host.main->tabBarWidget()};
+    for (QWidget *tabPage : {static_cast<QWidget *>(host.main->colorSchemerWidget()),
+                             static_cast<QWidget *>(host.main->productsWidget())}) {
+        if (tabPage->isVisible())
+            parts << tabPage;
+    }
+    parts << host.main->myPalette();
+    for (ushort key : host.main->taskButtonKeys())
+        parts << host.main->taskButton(key);
+    const auto placeOf = [&stops](QWidget *part) {
+        for (int i = 0; i < stops.size(); ++i) {
+            if (stops.at(i) == part || part->isAncestorOf(stops.at(i)))
+                return i;
+        }
+        return -1;
+    };
+    // The walk starts after the roller and comes round to it.
+    QCOMPARE(stops.last(), static_cast<QWidget *>(host.main->cardRollerWidget()));
+    QStringList order;
+    int previous = -1;
+    int wraps = 0;
+    // A collection without moods hides its mood filter.
+    parts.removeIf([](QWidget *part) { return !part->isVisible(); });
+    for (QWidget *part : std::as_const(parts)) {
+        const int place = placeOf(part);
+        QVERIFY2(place >= 0, qPrintable(describe(part) + QStringLiteral(" is no tab stop")));
+        order << QStringLiteral("%1 at %2").arg(describe(part)).arg(place);
+        if (place < previous)
+            ++wraps;
+        previous = place;
+    }
+    // Once round the circle: from the roller's next stop on, in order.
+    QVERIFY2(wraps == 1 && placeOf(parts.first()) > placeOf(parts.last()),
+             qPrintable(order.join(QStringLiteral(", "))));
+
+    // Shift+Tab: the same stops backwards.
+    QList<QWidget *> back;
+    for (int i = 0; i < stops.size(); ++i) {
+        host.press(Qt::Key_Backtab);
+        back.prepend(QApplication::focusWidget());
+    }
+    QList<QWidget *> expected = stops;
+    // Backwards from the roller: the stop before it first, the roller last.
+    expected.prepend(expected.takeLast());
+    QCOMPARE(back.size(), expected.size());
+    QVERIFY2(back == expected, "Shift+Tab does not walk the Tab stops backwards");
 }
 
 QTEST_MAIN(TestFocusMark)

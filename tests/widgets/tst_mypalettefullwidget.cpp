@@ -6,6 +6,8 @@
 #include "widgets/MyPaletteFullWidget.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDrag>
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -72,6 +74,9 @@ private slots:
     void pressAndMoveStartNoDrag_data();
     void pressAndMoveStartNoDrag();
     void backButton();
+    void keysMoveAndZoom_data();
+    void keysMoveAndZoom();
+    void cellsForScreenReaders();
 
 private:
     std::unique_ptr<MyPaletteFullWidget> newView(const QSize &size = QSize(800, 600));
@@ -340,6 +345,62 @@ void TestMyPaletteFullWidget::backButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(back.count(), 1);
     QCOMPARE(view->zoomedColor(), QColor(Qt::transparent));
+}
+
+Q_DECLARE_METATYPE(QList<int>)
+
+void TestMyPaletteFullWidget::keysMoveAndZoom_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QColor>("zoomed");
+
+    const QColor none(Qt::transparent);
+    // Red in (0, 0), teal in (2, 1).
+    QTest::newRow("starts at the first cell") << QList<int> {} << QPoint(0, 0) << none;
+    QTest::newRow("arrows") << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << QPoint(2, 1) << none;
+    QTest::newRow("no wrap") << QList<int> {Qt::Key_Left, Qt::Key_Up} << QPoint(0, 0) << none;
+    QTest::newRow("End, Control+End") << QList<int> {Qt::Key_End} << QPoint(5, 0) << none;
+    QTest::newRow("Control+End") << QList<int> {Qt::Key_End | int(Qt::ControlModifier)} << QPoint(5, 3) << none;
+    QTest::newRow("Space zooms") << QList<int> {Qt::Key_Space} << QPoint(0, 0) << red;
+    QTest::newRow("Return zooms") << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}
+                                  << QPoint(2, 1) << teal;
+    QTest::newRow("again: back to the grid") << QList<int> {Qt::Key_Space, Qt::Key_Return} << QPoint(0, 0) << none;
+    QTest::newRow("an empty cell zooms nothing") << QList<int> {Qt::Key_Down, Qt::Key_Space} << QPoint(0, 1) << none;
+}
+
+// Keys alone: the arrows move the current cell, Space and Return press it.
+void TestMyPaletteFullWidget::keysMoveAndZoom()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, cell);
+    QFETCH(QColor, zoomed);
+
+    store(QPoint(0, 0), 11);
+    store(QPoint(2, 1), 12);
+    auto view = newView();
+    for (int key : std::as_const(keys))
+        QTest::keyClick(view.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    QCOMPARE(view->currentCell(), cell);
+    QCOMPARE(view->zoomedColor().rgba(), zoomed.rgba());
+}
+
+void TestMyPaletteFullWidget::cellsForScreenReaders()
+{
+    store(QPoint(2, 1), 12);
+    auto view = newView();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view.get());
+    QVERIFY(iface);
+    QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    QVERIFY(iface->childCount() >= 24);
+    QCOMPARE(iface->child(8)->text(QAccessible::Name), QStringLiteral("A-2"));
+    QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Empty"));
+    QCOMPARE(iface->child(8)->rect(), QRect(view->mapToGlobal(view->cellRect(QPoint(2, 1)).topLeft()),
+                                           view->cellRect(QPoint(2, 1)).size()));
+    iface->child(8)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(view->zoomedColor().rgb(), teal.rgb());
+    QCOMPARE(view->currentCell(), QPoint(2, 1));
 }
 
 QTEST_MAIN(TestMyPaletteFullWidget)

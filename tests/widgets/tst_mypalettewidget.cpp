@@ -1,17 +1,22 @@
 #include "CollectionFileBuilder.h"
 #include "DragStart.h"
 #include "DropDelivery.h"
+#include "FocusMarkProbe.h"
 #include "FixtureFiles.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
+#include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
 #include "widgets/ImageButton.h"
 #include "widgets/MainWidget.h"
 #include "widgets/MyPaletteWidget.h"
+#include "widgets/SpokenColor.h"
 #include "widgets/TaskButton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
@@ -37,6 +42,7 @@ namespace Dnd = Velmar::ColorChipDnd;
 namespace Settings = Velmar::Settings;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(QList<int>)
 
 using Velmar::Testing::deliverDrop;
 
@@ -165,6 +171,17 @@ private slots:
     void editShowsTheMainBackground();
     void placeholderReadableOnTheMainBackground();
 
+    void keysMoveTheCurrentCell_data();
+    void keysMoveTheCurrentCell();
+    void keysActAsClicks_data();
+    void keysActAsClicks();
+    void deleteEmptiesTheCurrentCell_data();
+    void deleteEmptiesTheCurrentCell();
+    void colourAddedByKeyboard_data();
+    void colourAddedByKeyboard();
+    void focusMarkOnTheCurrentCell();
+    void cellsForScreenReaders();
+
 private:
     bool writeFixture();
     std::unique_ptr<MyPaletteWidget> newPalette();
@@ -288,6 +305,8 @@ void TestMyPaletteWidget::metaObject_data()
     QTest::newRow("question") << QByteArray("clearPaletteQuestionFinished(int)") << QByteArrayList {"button"}
                               << slot;
     QTest::newRow("edit") << QByteArray("paletteDescriptionEditFinished()") << QByteArrayList() << slot;
+    QTest::newRow("use") << QByteArray("useColorRequested()") << QByteArrayList() << signal;
+    QTest::newRow("add") << QByteArray("addColorToPalette(DB::ColorEntry)") << QByteArrayList {"row"} << slot;
 }
 
 void TestMyPaletteWidget::metaObject()
@@ -1182,6 +1201,266 @@ void TestMyPaletteWidget::placeholderReadableOnTheMainBackground()
     }
     QVERIFY2(lighter > 20, qPrintable(QStringLiteral("%1 pixels lighter than the background").arg(lighter)));
     QVERIFY2(darker == 0, qPrintable(QStringLiteral("%1 pixels darker than the background").arg(darker)));
+}
+
+namespace {
+
+// A key with its modifiers in one number, as Qt's key sequences hold them.
+void pressKeys(QWidget *widget, const QList<int> &keys)
+{
+    for (int key : keys)
+        QTest::keyClick(widget, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+}
+
+const int ctrl = int(Qt::ControlModifier);
+
+} // namespace
+
+void TestMyPaletteWidget::keysMoveTheCurrentCell_data()
+{
+    QTest::addColumn<Cells>("selected");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("cell");
+
+    QTest::newRow("starts at the first cell") << Cells {} << QList<int> {} << QPoint(0, 0);
+    QTest::newRow("starts at the first selected cell") << Cells {{4, 2}, {1, 1}} << QList<int> {} << QPoint(1, 1);
+    QTest::newRow("Right") << Cells {} << QList<int> {Qt::Key_Right} << QPoint(1, 0);
+    QTest::newRow("Down, Down") << Cells {} << QList<int> {Qt::Key_Down, Qt::Key_Down} << QPoint(0, 2);
+    QTest::newRow("no wrap at the left") << Cells {} << QList<int> {Qt::Key_Left, Qt::Key_Up} << QPoint(0, 0);
+    QTest::newRow("no wrap at the right") << Cells {{5, 3}} << QList<int> {Qt::Key_Right, Qt::Key_Down} << QPoint(5, 3);
+    QTest::newRow("End: the row's last") << Cells {{1, 2}} << QList<int> {Qt::Key_End} << QPoint(5, 2);
+    QTest::newRow("Home: the row's first") << Cells {{3, 2}} << QList<int> {Qt::Key_Home} << QPoint(0, 2);
+    QTest::newRow("Control+End: the last") << Cells {{1, 1}} << QList<int> {Qt::Key_End | ctrl} << QPoint(5, 3);
+    QTest::newRow("Control+Home: the first") << Cells {{3, 2}} << QList<int> {Qt::Key_Home | ctrl} << QPoint(0, 0);
+    QTest::newRow("Page Down") << Cells {{2, 1}} << QList<int> {Qt::Key_PageDown} << QPoint(2, 3);
+    QTest::newRow("Page Up") << Cells {{2, 2}} << QList<int> {Qt::Key_PageUp} << QPoint(2, 0);
+    QTest::newRow("Control+arrow moves too") << Cells {} << QList<int> {Qt::Key_Right | ctrl} << QPoint(1, 0);
+}
+
+// The arrows move the current cell as in a table: no wrapping; moving
+// selects nothing.
+void TestMyPaletteWidget::keysMoveTheCurrentCell()
+{
+    QFETCH(Cells, selected);
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, cell);
+
+    for (const QPoint &each : selected)
+        Settings::setMyPaletteSelected(each, true);
+    auto palette = newPalette();
+    QSignalSpy selections(palette.get(), &MyPaletteWidget::myPaletteSelectionChanged);
+    pressKeys(palette.get(), keys);
+    QCOMPARE(palette->currentCell(), cell);
+    QCOMPARE(selections.count(), 0);
+}
+
+void TestMyPaletteWidget::keysActAsClicks_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<Cells>("selection");
+    QTest::addColumn<int>("selectionSignals");
+    QTest::addColumn<int>("uses");
+
+    // (0, 0) and (1, 0) hold colours, (0, 0) is selected.
+    QTest::newRow("Space selects alone") << QList<int> {Qt::Key_Right, Qt::Key_Space} << Cells {{1, 0}} << 1 << 0;
+    QTest::newRow("Space on an empty cell") << QList<int> {Qt::Key_Down, Qt::Key_Space} << Cells {{0, 1}} << 1 << 0;
+    QTest::newRow("Control+Space adds")
+        << QList<int> {Qt::Key_Right, Qt::Key_Space | ctrl} << Cells {{0, 0}, {1, 0}} << 1 << 0;
+    QTest::newRow("Control+Space removes") << QList<int> {Qt::Key_Space | ctrl} << Cells {} << 1 << 0;
+    QTest::newRow("Return uses a filled cell")
+        << QList<int> {Qt::Key_Right, Qt::Key_Return} << Cells {{1, 0}} << 1 << 1;
+    QTest::newRow("Enter uses a filled cell")
+        << QList<int> {Qt::Key_Right, Qt::Key_Enter | int(Qt::KeypadModifier)} << Cells {{1, 0}} << 1 << 1;
+    QTest::newRow("Return on an empty cell does nothing")
+        << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return} << Cells {{0, 0}} << 0 << 0;
+}
+
+// Space and Return run what a click runs; Return also asks for the colour
+// to be used, once the cell is the only one selected.
+void TestMyPaletteWidget::keysActAsClicks()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(Cells, selection);
+    QFETCH(int, selectionSignals);
+    QFETCH(int, uses);
+
+    store(QPoint(0, 0), collectionA, 11);
+    store(QPoint(1, 0), collectionA, 12);
+    Settings::setMyPaletteSelected(QPoint(0, 0), true);
+    auto palette = newPalette();
+    QSignalSpy selections(palette.get(), &MyPaletteWidget::myPaletteSelectionChanged);
+    QSignalSpy used(palette.get(), &MyPaletteWidget::useColorRequested);
+    // The selection when the use is asked for is the one the host reads.
+    Cells selectionAtUse;
+    connect(palette.get(), &MyPaletteWidget::useColorRequested, this,
+            [&] { selectionAtUse = selectionOf(*palette); });
+    pressKeys(palette.get(), keys);
+    QCOMPARE(cellsText(selectionOf(*palette)), cellsText(selection));
+    QCOMPARE(selections.count(), selectionSignals);
+    QCOMPARE(used.count(), uses);
+    if (uses > 0)
+        QCOMPARE(cellsText(selectionAtUse), cellsText(selection));
+    for (int row = 0; row < MyPaletteWidget::rowCount; ++row) {
+        for (int column = 0; column < MyPaletteWidget::columnCount; ++column) {
+            const QPoint cell(column, row);
+            QCOMPARE(Settings::isMyPaletteSelected(cell), selection.contains(cell));
+        }
+    }
+}
+
+void TestMyPaletteWidget::deleteEmptiesTheCurrentCell_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << QPoint(1, 0) << 1;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << QPoint(1, 0) << 1;
+    QTest::newRow("Delete on an empty cell") << int(Qt::Key_Delete) << QPoint(2, 0) << 0;
+}
+
+// As the eraser, for the current cell alone, selected or not; the
+// selection stays.
+void TestMyPaletteWidget::deleteEmptiesTheCurrentCell()
+{
+    QFETCH(int, key);
+    QFETCH(QPoint, cell);
+    QFETCH(int, changes);
+
+    store(QPoint(0, 0), collectionA, 11);
+    store(QPoint(1, 0), collectionA, 12);
+    Settings::setMyPaletteSelected(QPoint(0, 0), true);
+    auto palette = newPalette();
+    QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
+    for (int i = 0; i < cell.x(); ++i)
+        QTest::keyClick(palette.get(), Qt::Key_Right);
+    QTest::keyClick(palette.get(), Qt::Key(key));
+    QCOMPARE(changed.count(), changes);
+    QCOMPARE(palette->rowIdAt(cell), qint64(-1));
+    QVERIFY2(!Settings::myPaletteEntry(cell).isFilled(), "the emptied cell is still stored");
+    QCOMPARE(palette->rowIdAt(QPoint(0, 0)), qint64(11));
+    QCOMPARE(cellsText(selectionOf(*palette)), cellsText({QPoint(0, 0)}));
+}
+
+void TestMyPaletteWidget::colourAddedByKeyboard_data()
+{
+    QTest::addColumn<Cells>("filled");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("target");
+
+    Cells all;
+    for (int row = 0; row < MyPaletteWidget::rowCount; ++row) {
+        for (int column = 0; column < MyPaletteWidget::columnCount; ++column)
+            all << QPoint(column, row);
+    }
+    Cells allButTwo = all;
+    allButTwo.removeAll(QPoint(4, 1));
+    allButTwo.removeAll(QPoint(2, 3));
+    QTest::newRow("empty palette: the first cell") << Cells {} << QList<int> {} << QPoint(0, 0);
+    QTest::newRow("the first empty cell, row by row")
+        << allButTwo << QList<int> {Qt::Key_End | ctrl} << QPoint(4, 1);
+    QTest::newRow("full: the current cell")
+        << all << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right} << QPoint(1, 2);
+}
+
+// Insert on a chip elsewhere puts its colour in the next empty cell, or
+// in the current cell of a full palette, stored as a drop stores it.
+void TestMyPaletteWidget::colourAddedByKeyboard()
+{
+    QFETCH(Cells, filled);
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, target);
+
+    for (const QPoint &cell : filled)
+        store(cell, collectionA, 11);
+    auto palette = newPalette();
+    pressKeys(palette.get(), keys);
+    QSignalSpy changed(palette.get(), &MyPaletteWidget::myPaletteChanged);
+    DB::ColorEntry row;
+    QCOMPARE(int(DB::getRowById(collectionA, 13, row)), int(DB::ResultOk));
+    palette->addColorToPalette(row);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(palette->rowIdAt(target), qint64(13));
+    QCOMPARE(palette->colorAt(target), colorsA.at(2));
+    const DB::ItemIndex stored = Settings::myPaletteEntry(target);
+    QCOMPARE(stored.collection, collectionA);
+    QCOMPARE(stored.rowId, qint64(13));
+    QCOMPARE(stored.pageId, row.pageId);
+    QCOMPARE(palette->currentCell(), target);
+    int thirteen = 0;
+    for (int row = 0; row < MyPaletteWidget::rowCount; ++row) {
+        for (int column = 0; column < MyPaletteWidget::columnCount; ++column)
+            thirteen += palette->rowIdAt(QPoint(column, row)) == 13 ? 1 : 0;
+    }
+    QCOMPARE(thirteen, 1);
+    // A chip of another file keeps its own collection.
+    DB::ColorEntry other;
+    QCOMPARE(int(DB::getRowById(collectionB, 12, other)), int(DB::ResultOk));
+    palette->addColorToPalette(collectionB, other);
+    QCOMPARE(palette->itemIndexAt(palette->currentCell()).collection, collectionB);
+}
+
+// The mark sits on the current cell and goes with it.
+void TestMyPaletteWidget::focusMarkOnTheCurrentCell()
+{
+    store(QPoint(0, 0), collectionA, 11);
+    auto palette = newPalette();
+    palette->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(palette.get()));
+    palette->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(palette->hasFocus());
+    const auto marked = [&palette](const QPoint &cell) {
+        const QImage image = palette->grab().toImage();
+        const QRect line = palette->chipRect(cell).adjusted(2, 2, -2, -2);
+        const QPoint middle = line.center();
+        for (const QPoint &probe : {QPoint(line.left(), middle.y()), QPoint(line.right(), middle.y()),
+                                    QPoint(middle.x(), line.top()), QPoint(middle.x(), line.bottom())}) {
+            if (!Velmar::Testing::isMarkBlue(image.pixelColor(probe)))
+                return false;
+        }
+        return true;
+    };
+    QVERIFY2(!marked(QPoint(0, 0)), "marked before the keyboard moved the focus");
+    palette->setAttribute(Qt::WA_KeyboardFocusChange);
+    QVERIFY2(marked(QPoint(0, 0)), "the current cell is not marked");
+    QTest::keyClick(palette.get(), Qt::Key_Down);
+    QVERIFY2(marked(QPoint(0, 1)), "the mark did not follow Down");
+    QVERIFY2(!marked(QPoint(0, 0)), "the mark stayed on the cell left");
+}
+
+// Every cell is a child a screen reader lists: its colour's spoken name or
+// "Empty", selected or not; pressing one is a click on it.
+void TestMyPaletteWidget::cellsForScreenReaders()
+{
+    store(QPoint(0, 0), collectionA, 11);
+    store(QPoint(2, 1), collectionA, 12);
+    Settings::setMyPaletteSelected(QPoint(2, 1), true);
+    auto palette = newPalette();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(palette.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("My palette"));
+    QVERIFY(iface->childCount() >= 24);
+    DB::ColorEntry eleven;
+    DB::ColorEntry twelve;
+    QCOMPARE(int(DB::getRowById(collectionA, 11, eleven)), int(DB::ResultOk));
+    QCOMPARE(int(DB::getRowById(collectionA, 12, twelve)), int(DB::ResultOk));
+    for (int i = 0; i < 24; ++i) {
+        const QPoint cell(i % 6, i / 6);
+        QAccessibleInterface *child = iface->child(i);
+        QVERIFY(child);
+        const QString name = cell == QPoint(0, 0) ? Velmar::spokenColorName(eleven)
+            : cell == QPoint(2, 1)                ? Velmar::spokenColorName(twelve)
+                                                  : QStringLiteral("Empty");
+        QCOMPARE(child->text(QAccessible::Name), name);
+        QCOMPARE(bool(child->state().selected), cell == QPoint(2, 1));
+        QCOMPARE(child->rect(), QRect(palette->mapToGlobal(palette->chipRect(cell).topLeft()),
+                                      palette->chipRect(cell).size()));
+    }
+    QCOMPARE(iface->child(7)->text(QAccessible::Description), QStringLiteral("Row 2, column 2"));
+    iface->child(9)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(cellsText(selectionOf(*palette)), cellsText({QPoint(3, 1)}));
+    QCOMPARE(palette->currentCell(), QPoint(3, 1));
 }
 
 QTEST_MAIN(TestMyPaletteWidget)

@@ -1,6 +1,7 @@
 #include "CollectionFileBuilder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
+#include "FocusMarkProbe.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -119,6 +120,7 @@ private slots:
     void returnSendsTrimmedPhrase();
     void escapeClearsAndLeaves();
     void fontFollowsFocus();
+    void frameShowsTheFocus();
 
     void rollButtonClick_data();
     void rollButtonClick();
@@ -267,7 +269,8 @@ void TestSearchWidget::constructorState()
     QCOMPARE(search.maximumSize(), Velmar::searchWidgetFixedSize);
     QCOMPARE(search.sizeHint(), Velmar::searchWidgetFixedSize);
     QCOMPARE(search.minimumSizeHint(), Velmar::searchWidgetFixedSize);
-    QCOMPARE(search.focusPolicy(), Qt::StrongFocus);
+    // Tab goes to the field, not to the box around it.
+    QCOMPARE(search.focusPolicy(), Qt::ClickFocus);
     QVERIFY2(search.glassRect().isNull(), "glass placed before the first resize");
     QCOMPARE(search.glassImage().pixelColor(0, 0).rgb(), glassColor.rgb());
 
@@ -574,7 +577,7 @@ void TestSearchWidget::returnSendsTrimmedPhrase()
     QCOMPARE(phrases.first().first().toString(), phrase);
     QCOMPARE(rolls.count(), 0);
     QCOMPARE(edit->text(), QString());
-    QVERIFY2(search->hasFocus(), "the search widget did not take the focus");
+    QVERIFY2(edit->hasFocus(), "the field lost the focus: the next search needs a click first");
 }
 
 void TestSearchWidget::escapeClearsAndLeaves()
@@ -758,6 +761,31 @@ void TestSearchWidget::fieldShowsBackgroundAndWhiteText()
     edit->setText(QStringLiteral("WWW"));
     image = m_host->grab().toImage();
     QVERIFY2(hasWhitePixel(image, field), "no white text in the field");
+}
+
+// The frame around the field turns the focus mark's blue while the field
+// has the focus, however it came there, and back when it leaves.
+void TestSearchWidget::frameShowsTheFocus()
+{
+    QVERIFY(writeFixture());
+    SearchWidget *search = newShownWidget();
+    search->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(search->window()));
+    QLineEdit *edit = search->edit();
+    const QRect frame = SearchWidget::frameRectFor(edit->geometry().right(), search->height(), false);
+    // The middle of the frame's lower edge, left of the buttons.
+    const QPoint probe((frame.left() + frame.right()) / 2, frame.bottom());
+    const auto frameIsBlue = [search, &probe] {
+        QCoreApplication::processEvents();
+        return Velmar::Testing::isMarkBlue(search->grab().toImage().pixelColor(probe));
+    };
+    QVERIFY2(!frameIsBlue(), "the frame is blue without the focus");
+    edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY2(frameIsBlue(), "the frame does not show the field's focus");
+    search->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!edit->hasFocus());
+    QVERIFY2(!frameIsBlue(), "the frame stays blue after the focus left");
 }
 
 QTEST_MAIN(TestSearchWidget)

@@ -10,7 +10,8 @@
 // codes when the collection appends them), the centre of the host dialog's
 // select-colour button in the picker ("x y"), the centre of the first chip
 // of the middle card and that of My palette's first cell, for the
-// end-to-end tests to click and drag, and the centre of the about button.
+// end-to-end tests to click and drag, the centre of the about button, and
+// how many Tab presses lead from the card roller to My palette.
 
 #include "Engine.h"
 #include "Platform.h"
@@ -103,6 +104,17 @@ int main(int argc, char *argv[])
     // The about button (key 4), which opens the about box.
     const QPoint about = picker->taskButton(4)->geometry().center();
     out << about.x() << ' ' << about.y() << Qt::endl;
+    // How many Tab presses take the keyboard from the card roller, where
+    // the picker opens, to My palette.
+    int tabs = 0;
+    for (QWidget *stop = roller->nextInFocusChain(); stop && stop != roller; stop = stop->nextInFocusChain()) {
+        if (stop->isVisibleTo(picker) && stop->isEnabled() && (stop->focusPolicy() & Qt::TabFocus)
+            && !stop->focusProxy())
+            ++tabs;
+        if (stop == palette)
+            break;
+    }
+    out << tabs << Qt::endl;
     delete picker;
     return 0;
 }
