@@ -112,6 +112,8 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
         item->setData(Qt::UserRole, uuid.toString(QUuid::WithBraces));
         item->setSizeHint(QSize(0, itemHeight));
     }
+    list->setAccessibleName(localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.collections"),
+                                        QStringLiteral("Collections")));
     list->setFrameStyle(QFrame::NoFrame);
     list->setStyleSheet(listStyleSheet());
     list->hide();
@@ -161,15 +163,17 @@ void CollectionSelectWidget::applyCollectionTheme(const QUuid &collection)
 
 void CollectionSelectWidget::nameControls(const QUuid &collection)
 {
-    setControlName(this, localizedOr(collection, QStringLiteral("accessible.collection"), QStringLiteral("Collection")));
-    if (accessibleDescription() != name)
-        setAccessibleDescription(name);
+    // A reader speaks the collection shown, then what the strip is.
+    setControlName(this, name);
+    const QString what = localizedOr(collection, QStringLiteral("accessible.collection"), QStringLiteral("Collection"));
+    if (accessibleDescription() != what)
+        setAccessibleDescription(what);
     setIconControlName(dropDown, localizedOr(collection, QStringLiteral("accessible.collection.choose"),
                                              QStringLiteral("Choose collection")));
     setIconControlName(capsure, localizedOr(collection, QStringLiteral("accessible.capsure"),
                                             QStringLiteral("Capsure match")));
     if (list)
-        setControlName(list, localizedOr(collection, QStringLiteral("accessible.collection.list"),
+        setControlName(list, localizedOr(collection, QStringLiteral("accessible.collections"),
                                          QStringLiteral("Collections")));
 }
 
@@ -263,12 +267,17 @@ bool CollectionSelectWidget::eventFilter(QObject *watched, QEvent *event)
             // The list passes Escape and Return on to its parents, where the
             // host dialog would close the picker or press its default button.
             const int key = static_cast<QKeyEvent *>(event)->key();
+            // Either way the focus goes back to the selector, not to
+            // whatever follows the hidden list.
             if (key == Qt::Key_Escape) {
+                setFocus(Qt::OtherFocusReason);
                 list->hide();
                 return true;
             }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                listWidgetItemActivated(list->currentItem());
+                QListWidgetItem *item = list->currentItem();
+                setFocus(Qt::OtherFocusReason);
+                listWidgetItemActivated(item);
                 return true;
             }
             break;
@@ -278,6 +287,25 @@ bool CollectionSelectWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CollectionSelectWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = (modifiers == Qt::NoModifier
+                        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter
+                            || key == Qt::Key_F4 || key == Qt::Key_Down))
+        || (modifiers == Qt::AltModifier && key == Qt::Key_Down);
+    // Only where the mouse can open it too: with one collection there is
+    // nothing to choose.
+    if (!opens || !list || !dropDown || dropDown->isHidden()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (list->isHidden())
+        showCollectionList();
+    event->accept();
 }
 
 void CollectionSelectWidget::selectedCollectionChanged(QUuid collectionId)

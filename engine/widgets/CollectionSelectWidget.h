@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Space, Return, F4, Alt+Down or Down open the list, as on a combo box.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private Q_SLOTS:
     void dropDownButtonClicked();

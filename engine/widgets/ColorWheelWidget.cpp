@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +84,7 @@ ColorWheelWidget::ColorWheelWidget(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking, true);
     loadCollection(Settings::lastUsedCollection());
+    enableAccessibleItems(this);
 }
 
 ColorWheelWidget::~ColorWheelWidget() = default;
@@ -225,6 +227,147 @@ void ColorWheelWidget::loadCollection(const QUuid &collection)
     segmentAngleValue = segmentCountValue >= 1 ? fullTurn / segmentCountValue : 0.0;
     ranges = buildRanges(segmentCountValue, firstSegmentAngle, orientation, segments);
     wheelNotches.reset();
+
+    shownSegments.clear();
+    for (const SegmentArc &arc : std::as_const(ranges)) {
+        if (!shownSegments.contains(arc.segment))
+            shownSegments.append(arc.segment);
+    }
+    std::sort(shownSegments.begin(), shownSegments.end());
+    keyCursor = -1;
+    setAccessibleName(localizedOr(collection, QStringLiteral("accessible.wheel"), QStringLiteral("Colour wheel")));
+}
+
+QVector<int> ColorWheelWidget::wheelSegments() const
+{
+    return shownSegments;
+}
+
+int ColorWheelWidget::currentSegmentIndex() const
+{
+    if (shownSegments.isEmpty())
+        return -1;
+    if (keyCursor >= 0)
+        return std::min(keyCursor, int(shownSegments.size()) - 1);
+    const int stored = int(shownSegments.indexOf(Settings::segmentIndex(Settings::lastUsedCollection())));
+    return std::max(stored, 0);
+}
+
+QRect ColorWheelWidget::segmentMarkRect(int segment) const
+{
+    if (segmentCountValue < 1)
+        return QRect();
+    const QPointF middle = pointAt(pointerAngle(segment), (arcRadius + hitRadius) / 2.0 - 1.0);
+    const int side = 16;
+    return QRect(int(std::lround(middle.x())) - side / 2, int(std::lround(middle.y())) - side / 2, side, side);
+}
+
+int ColorWheelWidget::moveCursor(int key) const
+{
+    const int count = int(shownSegments.size());
+    const int current = currentSegmentIndex();
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return (current + 1) % count;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return (current + count - 1) % count;
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return count - 1;
+    default:
+        return current;
+    }
+}
+
+void ColorWheelWidget::setCurrentSegmentIndex(int index)
+{
+    if (index < 0 || index >= shownSegments.size())
+        return;
+    const bool moved = index != currentSegmentIndex();
+    keyCursor = index;
+    if (moved) {
+        update();
+        announceCurrentItem(this, index);
+    }
+}
+
+void ColorWheelWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (shownSegments.isEmpty()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        setCurrentSegmentIndex(moveCursor(key));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateAccessibleItem(currentSegmentIndex());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ColorWheelWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentSegmentIndex());
+}
+
+int ColorWheelWidget::accessibleItemCount() const
+{
+    return int(shownSegments.size());
+}
+
+QString ColorWheelWidget::accessibleItemName(int index) const
+{
+    if (index < 0 || index >= shownSegments.size())
+        return QString();
+    const int segment = shownSegments.at(index);
+    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.segment.%1").arg(segment),
+                       QStringLiteral("Segment %1").arg(segment));
+}
+
+QRect ColorWheelWidget::accessibleItemRect(int index) const
+{
+    return index < 0 || index >= shownSegments.size() ? QRect() : segmentMarkRect(shownSegments.at(index));
+}
+
+void ColorWheelWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    state.selectable = true;
+    state.selected = shownSegments.value(index) == Settings::segmentIndex(Settings::lastUsedCollection());
+}
+
+void ColorWheelWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= shownSegments.size())
+        return;
+    setCurrentSegmentIndex(index);
+    chooseSegment(shownSegments.at(index));
+}
+
+void ColorWheelWidget::chooseSegment(int k)
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    int found = k;
+    DB::findSegment(collection, k, Settings::moodFilter(collection), Settings::exteriorColors(collection), found);
+    emit segmentChangedInteractively(found);
 }
 
 void ColorWheelWidget::mousePressEvent(QMouseEvent *event)
@@ -250,11 +393,13 @@ void ColorWheelWidget::mouseMoveEvent(QMouseEvent *event)
     const int segment = segmentAt(event->position());
     if (segment < 1)
         return;
-    const QUuid collection = Settings::lastUsedCollection();
-    int found = segment;
-    DB::findSegment(collection, segment, Settings::moodFilter(collection), Settings::exteriorColors(collection),
-                    found);
-    emit segmentChangedInteractively(found);
+    // The keyboard goes on from the clicked segment.
+    const int index = int(shownSegments.indexOf(segment));
+    if (index >= 0 && index != keyCursor) {
+        keyCursor = index;
+        update();
+    }
+    chooseSegment(segment);
 }
 
 void ColorWheelWidget::wheelEvent(QWheelEvent *event)
@@ -334,7 +479,9 @@ void ColorWheelWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    const int current = currentSegmentIndex();
+    const QRect markRect = current < 0 ? rect() : segmentMarkRect(shownSegments.at(current));
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, markRect); });
     painter.drawImage(QPoint(0, 0), background);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "WheelNotches.h"
 
 #include <QImage>
@@ -20,7 +21,12 @@ namespace Velmar {
 // Angles are in radians, counter-clockwise from the positive x axis with y
 // pointing up: the point at angle a and radius r is
 // (centre.x + r cos a, centre.y - r sin a).
-class ColorWheelWidget : public QWidget
+//
+// By keyboard the wheel has a current segment (a cursor, not the stored
+// segment), one of wheelSegments(): the arrows move it around the wheel,
+// wrapping, Home and End go to the first and last, Space and Return choose
+// it as a click on it does. Screen readers see one list item per segment.
+class ColorWheelWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -79,6 +85,23 @@ public:
     int segmentAt(const QPointF &pos) const;
     QRectF arcRect() const;
 
+    // The segments the wheel shows, in segment order: those of the
+    // collection's pages within 1..segmentCount(), each once.
+    QVector<int> wheelSegments() const;
+    // The keyboard's current segment, an index into wheelSegments(); -1
+    // when there is none.
+    int currentSegmentIndex() const;
+    // Where a segment's focus mark and accessible rectangle lie: a square
+    // over the segment's middle, near the rim.
+    QRect segmentMarkRect(int segment) const;
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override { return currentSegmentIndex(); }
+    void activateAccessibleItem(int index) override;
+
 Q_SIGNALS:
     void segmentChangedInteractively(int newSegment);
 
@@ -91,6 +114,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void loadCollection(const QUuid &collection);
@@ -100,6 +125,11 @@ private:
     // The next candidate after c in the step's direction among the
     // collection's segments within 1..n, wrapping; 0 when there is none.
     int nextOccurringSegment(int c, int step) const;
+    // What a click on segment k does: the store's segment for it under the
+    // filters is reported.
+    void chooseSegment(int k);
+    int moveCursor(int key) const;
+    void setCurrentSegmentIndex(int index);
 
     QImage background;
     QVector<SegmentArc> ranges;
@@ -115,6 +145,9 @@ private:
     double segmentAngleValue = 0.0;
     bool pressed = false;
     WheelNotches wheelNotches;
+    QVector<int> shownSegments;
+    // -1 until the keyboard or a click sets it: then the stored segment.
+    int keyCursor = -1;
 };
 
 } // namespace Velmar

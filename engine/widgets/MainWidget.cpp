@@ -35,6 +35,7 @@
 #include "widgets/TaskButton.h"
 #include "widgets/TexturesWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
@@ -378,6 +379,19 @@ void MainWidget::connectChildren()
     connect(rightLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
     connect(leftLinkLabel, SIGNAL(linkActivated(QString)), this, SLOT(linkActivated(QString)));
     connect(qApp, SIGNAL(focusChanged(QWidget*,QWidget*)), this, SLOT(onKeyboardFocusChanged(QWidget*,QWidget*)));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab change the tab page from anywhere in the
+    // picker, as in Qt's tab widgets, through the tab bar's click path; the
+    // host's window keeps these keys everywhere else.
+    for (const int step : {1, -1}) {
+        auto *action = new QAction(this);
+        action->setShortcut(step > 0 ? QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Tab))
+                                     : QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier,
+                                                                    Qt::Key_Tab)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, tabBar, [this, step] { tabBar->selectAdjacentTab(step); });
+        addAction(action);
+    }
 }
 
 MainWidget::~MainWidget()

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -58,6 +59,12 @@ QString tooltipKey(Mood mood)
     }
 }
 
+const char *const englishMoodNames[] = {"Fresh", "Calm", "Warm", "Rich", "Off-white", "Neutral"};
+
+// Cells after the six moods, for normal cards.
+constexpr int allMoodsCellIndex = 6;
+constexpr int exteriorCellIndex = 7;
+
 } // namespace
 
 MoodSelectWidget::MoodSelectWidget(QWidget *parent)
@@ -68,6 +75,8 @@ MoodSelectWidget::MoodSelectWidget(QWidget *parent)
     setFont(regularFont(2));
     loadImages();
     relayout();
+    updateAccessibleName();
+    enableAccessibleItems(this);
 }
 
 MoodSelectWidget::~MoodSelectWidget() = default;
@@ -201,20 +210,223 @@ QSize MoodSelectWidget::minimumSizeHint() const
 void MoodSelectWidget::selectedCollectionChanged(const QUuid &)
 {
     savedGeometry = QRect();
+    keyCursor = -1;
     loadImages();
     relayout();
+    updateAccessibleName();
+}
+
+void MoodSelectWidget::updateAccessibleName()
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    setAccessibleName(localizedOr(collection, QStringLiteral("accessible.mood.filter"), QStringLiteral("Moods")));
+}
+
+bool MoodSelectWidget::moodUsable(Mood mood) const
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    return CollectionSettings::hasPageWithMood(collection, mood, Settings::exteriorColors(collection));
+}
+
+QString MoodSelectWidget::moodToolTip(Mood mood) const
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    if (moodUsable(mood))
+        return localized(collection, tooltipKey(mood));
+    // Said so, instead of a tooltip that promises cards a click will not show.
+    if (!CollectionSettings::hasPageWithMood(collection, mood, false))
+        return localizedOr(collection, QStringLiteral("tiptext.mood.no.cards"),
+                           QStringLiteral("This collection has no card of this mood."));
+    return localizedOr(collection, QStringLiteral("tiptext.mood.no.exterior.cards"),
+                       QStringLiteral("This collection has no exterior card of this mood."));
+}
+
+int MoodSelectWidget::accessibleItemCount() const
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    switch (CollectionSettings::cardType(collection)) {
+    case CardTypeNormal:
+        return CollectionSettings::hasExteriorFilter(collection) ? exteriorCellIndex + 1 : allMoodsCellIndex + 1;
+    case CardTypeSintara:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+Mood MoodSelectWidget::moodOfCell(int cell) const
+{
+    if (cell < 0 || cell >= moodCount || CollectionSettings::cardType(Settings::lastUsedCollection()) != CardTypeNormal)
+        return Mood(0);
+    return slotMoods[cell];
+}
+
+QRect MoodSelectWidget::accessibleItemRect(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QRect();
+    if (CollectionSettings::cardType(Settings::lastUsedCollection()) == CardTypeSintara)
+        return mtoRect;
+    if (index < moodCount)
+        return moodRects[size_t(index)];
+    return index == allMoodsCellIndex ? allMoodsRect : exteriorRect;
+}
+
+QString MoodSelectWidget::accessibleItemName(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QString();
+    const QUuid collection = Settings::lastUsedCollection();
+    if (CollectionSettings::cardType(collection) == CardTypeSintara)
+        return localizedOr(collection, QStringLiteral("do.not.show.mto"), QStringLiteral("Hide MTO colours"));
+    if (index < moodCount)
+        return localizedOr(collection, tooltipKey(slotMoods[index]), QString::fromLatin1(englishMoodNames[index]));
+    if (index == allMoodsCellIndex)
+        return localizedOr(collection, QStringLiteral("mood.filter.all.moods"), QStringLiteral("All moods"));
+    return localizedOr(collection, QStringLiteral("mood.filter.exterior.colors"), QStringLiteral("Exterior colours"));
+}
+
+QString MoodSelectWidget::accessibleItemDescription(int index) const
+{
+    const Mood mood = moodOfCell(index);
+    if (mood == 0 || moodUsable(mood))
+        return QString();
+    const QUuid collection = Settings::lastUsedCollection();
+    if (!CollectionSettings::hasPageWithMood(collection, mood, false))
+        return localizedOr(collection, QStringLiteral("accessible.mood.no.cards"),
+                           QStringLiteral("No cards of this mood"));
+    return localizedOr(collection, QStringLiteral("accessible.mood.no.exterior.cards"),
+                       QStringLiteral("No exterior cards of this mood"));
+}
+
+QAccessible::Role MoodSelectWidget::accessibleItemRole(int index) const
+{
+    return moodOfCell(index) != 0 ? QAccessible::RadioButton : QAccessible::CheckBox;
+}
+
+void MoodSelectWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    const QUuid collection = Settings::lastUsedCollection();
+    state.checkable = true;
+    if (CollectionSettings::cardType(collection) == CardTypeSintara) {
+        state.checked = !Settings::showMto(collection);
+        return;
+    }
+    const int filter = Settings::moodFilter(collection);
+    if (const Mood mood = moodOfCell(index)) {
+        const bool usable = moodUsable(mood);
+        // As painted: a refused mood never shows as the chosen one.
+        state.checked = usable && filter == mood;
+        state.disabled = !usable;
+    } else if (index == allMoodsCellIndex) {
+        state.checked = filter == AllMoods;
+    } else {
+        state.checked = Settings::exteriorColors(collection);
+    }
+}
+
+void MoodSelectWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return;
+    setCurrentCell(index);
+    pressCell(index);
+}
+
+int MoodSelectWidget::currentCell() const
+{
+    const int count = accessibleItemCount();
+    if (count == 0)
+        return -1;
+    if (keyCursor >= 0)
+        return std::min(keyCursor, count - 1);
+    const QUuid collection = Settings::lastUsedCollection();
+    if (CollectionSettings::cardType(collection) != CardTypeNormal)
+        return 0;
+    const int filter = Settings::moodFilter(collection);
+    if (filter == AllMoods)
+        return allMoodsCellIndex;
+    const int slot = slotOf(Mood(filter));
+    return slot < 0 ? 0 : slot;
+}
+
+int MoodSelectWidget::moveCursor(int key) const
+{
+    const int current = currentCell();
+    const int last = accessibleItemCount() - 1;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return std::max(current - 1, 0);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return std::min(current + 1, last);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return last;
+    default:
+        return current;
+    }
+}
+
+void MoodSelectWidget::setCurrentCell(int cell)
+{
+    if (cell < 0 || cell >= accessibleItemCount())
+        return;
+    const bool moved = cell != currentCell();
+    keyCursor = cell;
+    if (moved) {
+        update();
+        announceCurrentItem(this, cell);
+    }
+}
+
+void MoodSelectWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (accessibleItemCount() == 0
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        setCurrentCell(moveCursor(key));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressCell(currentCell());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void MoodSelectWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentCell());
 }
 
 bool MoodSelectWidget::isActiveAt(const QPoint &pos) const
 {
     const QUuid collection = Settings::lastUsedCollection();
     switch (CollectionSettings::cardType(collection)) {
-    case CardTypeNormal:
-        if (std::any_of(moodRects.begin(), moodRects.end(), [&pos](const QRect &r) { return r.contains(pos); }))
-            return true;
-        if (allMoodsRect.contains(pos))
-            return true;
-        return CollectionSettings::hasExteriorFilter(collection) && exteriorRect.contains(pos);
+    case CardTypeNormal: {
+        // A refused mood shows the arrow: a click there does nothing.
+        const int cell = cellAt(pos);
+        const Mood mood = moodOfCell(cell);
+        return cell >= 0 && (mood == 0 || moodUsable(mood));
+    }
     case CardTypeSintara:
         return mtoRect.contains(pos);
     default:
@@ -241,7 +453,7 @@ bool MoodSelectWidget::event(QEvent *event)
         for (Mood mood : moodsInOrder) {
             const QRect rect = moodRect(mood);
             if (rect.contains(pos)) {
-                text = localized(collection, tooltipKey(mood));
+                text = moodToolTip(mood);
                 tipPos = mapToGlobal(rect.topRight());
                 break;
             }
@@ -260,30 +472,46 @@ bool MoodSelectWidget::event(QEvent *event)
     return true;
 }
 
-void MoodSelectWidget::mousePressEvent(QMouseEvent *event)
+int MoodSelectWidget::cellAt(const QPoint &pos) const
 {
-    const QPoint pos = event->position().toPoint();
     const QUuid collection = Settings::lastUsedCollection();
     switch (CollectionSettings::cardType(collection)) {
     case CardTypeSintara:
-        if (mtoRect.contains(pos))
-            emit showMtoChangedInteractively(!Settings::showMto(collection));
+        return mtoRect.contains(pos) ? 0 : -1;
+    case CardTypeNormal:
+        // Cells of another card type's layout are stale and never count.
+        for (int cell = 0; cell < accessibleItemCount(); ++cell) {
+            if (accessibleItemRect(cell).contains(pos))
+                return cell;
+        }
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+void MoodSelectWidget::pressCell(int cell)
+{
+    if (cell < 0 || cell >= accessibleItemCount())
+        return;
+    const QUuid collection = Settings::lastUsedCollection();
+    switch (CollectionSettings::cardType(collection)) {
+    case CardTypeSintara:
+        emit showMtoChangedInteractively(!Settings::showMto(collection));
         break;
     case CardTypeNormal: {
         const int mood = Settings::moodFilter(collection);
         const bool exterior = Settings::exteriorColors(collection);
         int newMood = mood;
         bool newExterior = exterior;
-        for (Mood candidate : moodsInOrder) {
+        if (const Mood candidate = moodOfCell(cell)) {
             // A mood the filter would find no card of (none at all, or no
             // exterior one while the exterior filter is on) is refused.
-            if (moodRect(candidate).contains(pos)
-                && CollectionSettings::hasPageWithMood(collection, candidate, exterior))
+            if (CollectionSettings::hasPageWithMood(collection, candidate, exterior))
                 newMood = candidate;
-        }
-        if (allMoodsRect.contains(pos)) {
+        } else if (cell == allMoodsCellIndex) {
             newMood = AllMoods;
-        } else if (CollectionSettings::hasExteriorFilter(collection) && exteriorRect.contains(pos)) {
+        } else {
             newExterior = !newExterior;
             // Switching the filter leaves no mood selected that it would
             // show nothing for.
@@ -299,6 +527,17 @@ void MoodSelectWidget::mousePressEvent(QMouseEvent *event)
     default:
         break;
     }
+}
+
+void MoodSelectWidget::mousePressEvent(QMouseEvent *event)
+{
+    const int cell = cellAt(event->position().toPoint());
+    if (cell < 0)
+        return;
+    // The keyboard goes on from the clicked cell.
+    keyCursor = cell;
+    update();
+    pressCell(cell);
 }
 
 void MoodSelectWidget::mouseMoveEvent(QMouseEvent *event)
@@ -322,7 +561,9 @@ void MoodSelectWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    const int current = currentCell();
+    const QRect markRect = current < 0 ? rect() : accessibleItemRect(current);
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, markRect); });
     const QUuid collection = Settings::lastUsedCollection();
     const CardType type = CollectionSettings::cardType(collection);
     if (type != CardTypeNormal && type != CardTypeSintara)

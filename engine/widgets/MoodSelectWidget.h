@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "Enums.h"
 
 #include <QImage>
@@ -22,8 +23,14 @@ namespace Velmar {
 // to store. A mood the current filter finds no card of is marked and
 // refused. Its size follows from its content and is fixed by relayout().
 //
+// By keyboard the box has a current cell (a cursor, not the filter): the
+// six moods in their visual order, then the all-moods and the exterior
+// boxes; for Sintara cards the MTO box alone. Arrows, Home and End move
+// it, Space and Return press it as a click does. Screen readers see each
+// cell as a radio button or check box.
+//
 // Rectangles have inclusive right and bottom edges.
-class MoodSelectWidget : public QWidget
+class MoodSelectWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -52,6 +59,26 @@ public:
     // The image a mood button shows in the given state.
     QImage moodImage(Mood mood, bool selected) const;
 
+    // The keyboard's current cell, counted as accessibleItemRect counts
+    // them; -1 without cells.
+    int currentCell() const;
+    // The tooltip of a mood: the collection's, or for a mood the filter
+    // finds no card of, what is missing; plain text.
+    QString moodToolTip(Mood mood) const;
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    // Cells in keyboard order: fresh, calm, warm, rich, off-white,
+    // neutral, all moods, exterior (when shown); the MTO box alone for
+    // Sintara cards.
+    QRect accessibleItemRect(int index) const override;
+    QAccessible::Role accessibleItemRole(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override { return currentCell(); }
+    void activateAccessibleItem(int index) override;
+    QAccessible::Role accessibleItemsRole() const override { return QAccessible::Grouping; }
+
 Q_SIGNALS:
     void moodFilterChangedInteractively(Mood newMood);
     void exteriorFilterChangedInteractively(bool exterior);
@@ -68,6 +95,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     // Button slots in layout order: fresh, calm, warm, rich, off-white,
@@ -83,6 +112,15 @@ private:
     // The pointing hand over anything that reacts to a press.
     bool isActiveAt(const QPoint &pos) const;
     void updateCursor(const QPoint &pos);
+    // The cell under pos, -1 for none; a cell's press as a click does it.
+    int cellAt(const QPoint &pos) const;
+    void pressCell(int cell);
+    // Mood of a cell, 0 for the check boxes.
+    Mood moodOfCell(int cell) const;
+    bool moodUsable(Mood mood) const;
+    int moveCursor(int key) const;
+    void setCurrentCell(int cell);
+    void updateAccessibleName();
 
     std::array<QImage, moodCount> normalImages;
     std::array<QImage, moodCount> selectedImages;
@@ -96,6 +134,8 @@ private:
     QLine rowLine;
     QLine columnLine;
     QLine exteriorLine;
+    // -1 until the keyboard or a click sets it: then the stored mood.
+    int keyCursor = -1;
 };
 
 } // namespace Velmar

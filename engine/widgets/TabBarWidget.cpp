@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace Velmar {
 
@@ -99,6 +102,7 @@ TabBarWidget::TabBarWidget(QWidget *parent)
         connect(action, SIGNAL(triggered()), this, tabSlots[digit - 1]);
         addAction(action);
     }
+    enableAccessibleItems(this);
 }
 
 TabBarWidget::~TabBarWidget() = default;
@@ -116,6 +120,8 @@ void TabBarWidget::loadCollection(const QUuid &collection)
         m_tabs.insert(entry.page, TabInfo {QRect(), localized(collection, QString::fromLatin1(entry.key))});
     m_pages = shownPages(CollectionSettings::tabBarPages(collection),
                          CollectionSettings::availableTabBarPages(collection));
+    m_cursor = -1;
+    setAccessibleName(localizedOr(collection, QStringLiteral("accessible.tabbar"), QStringLiteral("Pages")));
     update();
 }
 
@@ -149,6 +155,128 @@ void TabBarWidget::switchToTab(int n)
     emit tabPageSelected(TabBarPage(page));
 }
 
+int TabBarWidget::storedTab() const
+{
+    return m_pages.indexOf(Settings::tabPageIndex(Settings::lastUsedCollection()));
+}
+
+int TabBarWidget::currentTab() const
+{
+    if (m_pages.isEmpty())
+        return -1;
+    if (m_cursor < 0)
+        return std::max(storedTab(), 0);
+    return std::min(m_cursor, int(m_pages.size()) - 1);
+}
+
+void TabBarWidget::selectAdjacentTab(int step)
+{
+    if (!isVisible() || m_pages.isEmpty())
+        return;
+    const int count = int(m_pages.size());
+    const int stored = storedTab();
+    const int index = stored < 0 ? 0 : ((stored + step) % count + count) % count;
+    setCurrentTab(index);
+    // The path of a click: the main widget ignores the page it shows.
+    emit tabPageSelected(TabBarPage(m_pages.at(index)));
+}
+
+int TabBarWidget::moveCursor(int key) const
+{
+    const int current = currentTab();
+    switch (key) {
+    case Qt::Key_Left:
+        return std::max(current - 1, 0);
+    case Qt::Key_Right:
+        return std::min(current + 1, int(m_pages.size()) - 1);
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return int(m_pages.size()) - 1;
+    default:
+        return current;
+    }
+}
+
+void TabBarWidget::setCurrentTab(int index)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    const bool moved = index != currentTab();
+    m_cursor = index;
+    if (moved) {
+        update();
+        announceCurrentItem(this, index);
+    }
+}
+
+void TabBarWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_pages.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        setCurrentTab(moveCursor(key));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateAccessibleItem(currentTab());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TabBarWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentTab());
+}
+
+int TabBarWidget::accessibleItemCount() const
+{
+    return int(m_pages.size());
+}
+
+QString TabBarWidget::accessibleItemName(int index) const
+{
+    return m_tabs.value(m_pages.value(index)).caption;
+}
+
+QRect TabBarWidget::accessibleItemRect(int index) const
+{
+    return m_tabs.value(m_pages.value(index)).rect;
+}
+
+QAccessible::Role TabBarWidget::accessibleItemRole(int) const
+{
+    return QAccessible::PageTab;
+}
+
+void TabBarWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    state.selectable = true;
+    state.selected = index == storedTab();
+}
+
+void TabBarWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    setCurrentTab(index);
+    // As a click: also the page already shown.
+    emit tabPageSelected(TabBarPage(m_pages.at(index)));
+}
+
 int TabBarWidget::pageAt(const QPoint &pos) const
 {
     for (int page : m_pages) {
@@ -161,8 +289,12 @@ int TabBarWidget::pageAt(const QPoint &pos) const
 void TabBarWidget::mousePressEvent(QMouseEvent *event)
 {
     const int page = pageAt(event->position().toPoint());
-    if (page != 0)
+    if (page != 0) {
+        // The keyboard goes on from the clicked tab.
+        m_cursor = int(m_pages.indexOf(page));
+        update();
         emit tabPageSelected(TabBarPage(page));
+    }
 }
 
 void TabBarWidget::mouseMoveEvent(QMouseEvent *event)
@@ -174,7 +306,8 @@ void TabBarWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    QRect markRect = rect();
+    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, markRect); });
     const int w = width();
     const int h = height();
 
@@ -193,6 +326,9 @@ void TabBarWidget::paintEvent(QPaintEvent *)
     const QVector<QRect> rects = tabRectsFor(widths, h);
 
     const int current = Settings::tabPageIndex(Settings::lastUsedCollection());
+    const int cursor = currentTab();
+    if (cursor >= 0)
+        markRect = rects.at(cursor);
     for (int i = 0; i < m_pages.size(); ++i) {
         const int page = m_pages.at(i);
         const QRect &rect = rects.at(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "Enums.h"
 
 #include <QHash>
@@ -20,7 +21,11 @@ namespace Velmar {
 // it paints the stored tab page of the current collection as selected and
 // reports a choice (a click, or Ctrl+T followed by Ctrl+1 .. Ctrl+4 for the
 // first four tabs) for the main widget to store.
-class TabBarWidget : public QWidget
+//
+// By keyboard the bar has a current tab of its own (a cursor, not the
+// shown page): Left/Right, Home/End move it, Space/Return choose it as a
+// click does. Screen readers see a page tab list with one tab per caption.
+class TabBarWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -51,6 +56,22 @@ public:
     TabInfo tab(int page) const { return m_tabs.value(page); }
     QImage background() const { return m_background; }
 
+    // The keyboard's current tab, an index into pages(); -1 without tabs.
+    int currentTab() const;
+    // Chooses the shown tab step places after (before, for a negative
+    // step) the stored page, wrapping, as a click on it would; the first
+    // tab when no shown tab is stored. Nothing while the bar is hidden.
+    void selectAdjacentTab(int step);
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    QAccessible::Role accessibleItemRole(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override { return currentTab(); }
+    void activateAccessibleItem(int index) override;
+    QAccessible::Role accessibleItemsRole() const override { return QAccessible::PageTabList; }
+
 Q_SIGNALS:
     // A tab was clicked (also the current one), or a chord chose another
     // page than the current one.
@@ -71,6 +92,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void loadCollection(const QUuid &collection);
@@ -78,10 +101,18 @@ private:
     void switchToTab(int n);
     // The first shown page whose painted tab contains pos, else 0.
     int pageAt(const QPoint &pos) const;
+    // Where a key moves the current tab; the same index for keys that do
+    // not move it.
+    int moveCursor(int key) const;
+    void setCurrentTab(int index);
+    // Index in pages() of the stored page, -1 when it is not shown.
+    int storedTab() const;
 
     QImage m_background;
     QHash<int, TabInfo> m_tabs;
     QVector<int> m_pages;
+    // -1 until the keyboard moves it: then the stored page's tab.
+    int m_cursor = -1;
 };
 
 } // namespace Velmar

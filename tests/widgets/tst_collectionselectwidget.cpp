@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAccessible>
 #include <QMetaMethod>
 #include <QSequentialAnimationGroup>
 #include <QSignalSpy>
@@ -96,6 +97,9 @@ private slots:
     void closingWithoutPick_data();
     void closingWithoutPick();
     void escapeClosesOnlyTheList();
+    void keysOnTheSelector_data();
+    void keysOnTheSelector();
+    void accessibleNames();
 
     void capsureButtonFollowsTheFile_data();
     void capsureButtonFollowsTheFile();
@@ -481,6 +485,92 @@ void TestCollectionSelectWidget::escapeClosesOnlyTheList()
     QVERIFY(m_host->isVisible());
     QCOMPARE(rejected.count(), 0);
     QCOMPARE(picked.count(), 0);
+}
+
+void TestCollectionSelectWidget::keysOnTheSelector_data()
+{
+    QTest::addColumn<QString>("openKey");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("closeKey");
+
+    QTest::newRow("space, return picks") << "Space" << true << "Return";
+    QTest::newRow("return, escape closes") << "Return" << true << "Escape";
+    QTest::newRow("keypad enter") << "Enter" << true << "Enter";
+    QTest::newRow("F4") << "F4" << true << "Return";
+    QTest::newRow("alt+down") << "Alt+Down" << true << "Escape";
+    QTest::newRow("down") << "Down" << true << "Return";
+    QTest::newRow("up does not open") << "Up" << false << "";
+    QTest::newRow("ctrl+space does not open") << "Ctrl+Space" << false << "";
+}
+
+// The selector by keyboard alone: a key opens the list at the current
+// collection, arrows move, Return picks and Escape closes it; either way
+// the focus comes back to the selector.
+void TestCollectionSelectWidget::keysOnTheSelector()
+{
+    QFETCH(QString, openKey);
+    QFETCH(bool, opens);
+    QFETCH(QString, closeKey);
+
+    QVERIFY(Fx::writeCapsureFixture(m_folder->resourcesPath()));
+    Settings::setLastUsedCollection(Fx::facade);
+    showHost();
+    QListWidget *list = m_selector->listWidget();
+    QSignalSpy picked(m_selector, &CollectionSelectWidget::collectionSelectedInteractively);
+    QSignalSpy rejected(m_host.get(), &QDialog::rejected);
+    m_selector->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_selector->hasFocus());
+
+    const QKeyCombination open = QKeySequence(openKey)[0];
+    QTest::keyClick(m_selector, open.key(), open.keyboardModifiers());
+    if (!opens) {
+        QVERIFY(list->isHidden());
+        QVERIFY(m_selector->hasFocus());
+        return;
+    }
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(m_selector->dropDownButton()->isOpen());
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("Facade"));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, QKeySequence(closeKey)[0].key());
+    QVERIFY(list->isHidden());
+    QVERIFY2(m_selector->hasFocus(), "the focus did not come back to the selector");
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(rejected.count(), 0);
+    if (closeKey == QLatin1String("Escape")) {
+        QCOMPARE(picked.count(), 0);
+    } else {
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.at(0).at(0).value<QUuid>(), Fx::plain);
+    }
+}
+
+// A screen reader hears the collection shown and finds the list's items
+// by their names.
+void TestCollectionSelectWidget::accessibleNames()
+{
+    QVERIFY(Fx::writeCapsureFixture(m_folder->resourcesPath()));
+    Settings::setLastUsedCollection(Fx::harbour);
+    showHost();
+    QAccessibleInterface *selector = QAccessible::queryAccessibleInterface(m_selector);
+    QCOMPARE(selector->text(QAccessible::Name), QStringLiteral("Harbour"));
+    QCOMPARE(selector->text(QAccessible::Description), QStringLiteral("Collection"));
+    m_selector->selectedCollectionChanged(Fx::facade);
+    QCOMPARE(selector->text(QAccessible::Name), QStringLiteral("Facade"));
+
+    m_selector->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_selector, Qt::Key_Space);
+    QListWidget *list = m_selector->listWidget();
+    QTRY_VERIFY(list->hasFocus());
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Collections"));
+    QCOMPARE(iface->childCount(), list->count());
+    for (int i = 0; i < list->count(); ++i) {
+        QAccessibleInterface *item = iface->child(i);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), list->item(i)->text());
+    }
 }
 
 void TestCollectionSelectWidget::capsureButtonFollowsTheFile_data()

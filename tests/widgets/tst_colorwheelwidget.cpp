@@ -1,11 +1,14 @@
 #include "CollectionFileBuilder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
+#include "FocusMarkProbe.h"
 #include "Enums.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "widgets/ColorWheelWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -54,6 +57,7 @@ struct WheelFixture
     QString orientation;       // "segment.increment.orientation"
     QVector<int> pageSegments = oneToTwelve(); // one fresh page each
     QVector<int> warmSegments; // these segments' pages are warm instead
+    QString segmentThreeName;  // "accessible.segment.3", none when empty
 };
 
 // "segment:start-end" in degrees, rounded to thousandths, one per range.
@@ -138,6 +142,10 @@ private slots:
     void badSettings_data();
     void badSettings();
 
+    void keys_data();
+    void keys();
+    void accessibleSegments();
+
 private:
     bool writeFixture(const WheelFixture &fixture = WheelFixture());
     std::unique_ptr<ColorWheelWidget> newWheel();
@@ -168,6 +176,8 @@ bool TestColorWheelWidget::writeFixture(const WheelFixture &fixture)
         file.addSetting(idA, QStringLiteral("first.segment.angle"), fixture.firstAngle);
     if (!fixture.orientation.isEmpty())
         file.addSetting(idA, QStringLiteral("segment.increment.orientation"), fixture.orientation);
+    if (!fixture.segmentThreeName.isEmpty())
+        file.addLocale(idA, QStringLiteral("accessible.segment.3"), fixture.segmentThreeName);
     int pageIndex = 0;
     for (int segment : fixture.pageSegments) {
         const int mood = fixture.warmSegments.contains(segment) ? Velmar::Warm : Velmar::Fresh;
@@ -711,6 +721,111 @@ void TestColorWheelWidget::badSettings()
         QVERIFY2(segment >= 1 && segment <= 12, qPrintable(QString::number(segment)));
     }
     QCOMPARE(spy.isEmpty(), rangeCount == 0);
+}
+
+void TestColorWheelWidget::keys_data()
+{
+    QTest::addColumn<QVector<int>>("pageSegments");
+    QTest::addColumn<QVector<int>>("warmSegments");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("current"); // segment number
+    QTest::addColumn<QVector<int>>("expected");
+
+    const QVector<int> all = oneToTwelve();
+    const QVector<int> none;
+    QTest::newRow("starts at the stored segment") << all << none << 5 << "" << 5 << none;
+    QTest::newRow("right: next") << all << none << 5 << "Right" << 6 << none;
+    QTest::newRow("down: next") << all << none << 5 << "Down Down" << 7 << none;
+    QTest::newRow("left: previous") << all << none << 5 << "Left" << 4 << none;
+    QTest::newRow("up: previous") << all << none << 5 << "Up Up Up" << 2 << none;
+    QTest::newRow("wraps forward") << all << none << 12 << "Right" << 1 << none;
+    QTest::newRow("wraps backward") << all << none << 1 << "Left" << 12 << none;
+    QTest::newRow("home") << all << none << 5 << "Home" << 1 << none;
+    QTest::newRow("end") << all << none << 5 << "End" << 12 << none;
+    QTest::newRow("sectors without pages stepped over") << QVector<int> {1, 2, 4, 7} << none << 2 << "Right" << 4
+                                                        << none;
+    QTest::newRow("sectors without pages, wrapping") << QVector<int> {1, 2, 4, 7} << none << 2
+                                                     << "Right Right Right" << 1 << none;
+    QTest::newRow("stored sector without pages: the first") << QVector<int> {1, 2, 4} << none << 3 << "" << 1
+                                                            << none;
+    QTest::newRow("space chooses") << all << none << 5 << "Right Space" << 6 << QVector<int> {6};
+    QTest::newRow("return chooses") << all << none << 5 << "Left Left Return" << 3 << QVector<int> {3};
+    QTest::newRow("keypad enter chooses") << all << none << 5 << "End Enter" << 12 << QVector<int> {12};
+    // As a click on it does.
+    QTest::newRow("the stored segment again") << all << none << 5 << "Space" << 5 << QVector<int> {5};
+    QTest::newRow("no page under the filter: the store's segment") << all << QVector<int> {6} << 5
+                                                                  << "Right Space" << 6 << QVector<int> {7};
+}
+
+// Keys alone: the current segment moves around the wheel and wears the
+// focus mark; Space or Return report what a click on it reports.
+void TestColorWheelWidget::keys()
+{
+    QFETCH(QVector<int>, pageSegments);
+    QFETCH(QVector<int>, warmSegments);
+    QFETCH(int, stored);
+    QFETCH(QString, keys);
+    QFETCH(int, current);
+    QFETCH(QVector<int>, expected);
+
+    WheelFixture fixture;
+    fixture.pageSegments = pageSegments;
+    fixture.warmSegments = warmSegments;
+    QVERIFY(writeFixture(fixture));
+    Settings::setSegmentIndex(collectionA, stored);
+    auto wheel = newWheel();
+    wheel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(wheel.get()));
+    wheel->setFocus(Qt::TabFocusReason);
+    wheel->setAttribute(Qt::WA_KeyboardFocusChange);
+    QSignalSpy chosen(wheel.get(), &ColorWheelWidget::segmentChangedInteractively);
+
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QTest::keyClick(wheel.get(), QKeySequence(key)[0].key());
+    QCOMPARE(wheel->wheelSegments().value(wheel->currentSegmentIndex()), current);
+    QCOMPARE(emitted(chosen), expected);
+
+    using Velmar::Testing::markLineOf;
+    using Velmar::Testing::showsMarkLine;
+    QVERIFY2(showsMarkLine(wheel.get(), markLineOf(wheel->segmentMarkRect(current))),
+             "no focus mark on the current segment");
+    const QVector<int> segments = wheel->wheelSegments();
+    const int other = segments.at((wheel->currentSegmentIndex() + segments.size() / 2) % segments.size());
+    QVERIFY2(!showsMarkLine(wheel.get(), markLineOf(wheel->segmentMarkRect(other))),
+             qPrintable(QStringLiteral("a focus mark on segment %1").arg(other)));
+}
+
+// What a screen reader finds: the wheel by its name, a list item per
+// segment with the stored one selected, and each item's press the click.
+void TestColorWheelWidget::accessibleSegments()
+{
+    WheelFixture fixture;
+    fixture.pageSegments = {1, 2, 3, 5};
+    fixture.segmentThreeName = QStringLiteral("Yellow <b>&</b> green");
+    QVERIFY(writeFixture(fixture));
+    Settings::setSegmentIndex(collectionA, 2);
+    auto wheel = newWheel();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(wheel.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour wheel"));
+    QCOMPARE(iface->childCount(), 4);
+    const QStringList names {"Segment 1", "Segment 2", "Yellow <b>&</b> green", "Segment 5"};
+    QSignalSpy chosen(wheel.get(), &ColorWheelWidget::segmentChangedInteractively);
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface *segment = iface->child(i);
+        QCOMPARE(segment->text(QAccessible::Name), names.at(i));
+        QCOMPARE(segment->role(), QAccessible::ListItem);
+        QCOMPARE(bool(segment->state().selected), i == 1);
+        const int number = wheel->wheelSegments().at(i);
+        QCOMPARE(segment->rect(), QRect(wheel->mapToGlobal(wheel->segmentMarkRect(number).topLeft()),
+                                        wheel->segmentMarkRect(number).size()));
+        // The item lies over its own sector.
+        QCOMPARE(wheel->segmentAt(wheel->segmentMarkRect(number).center()), number);
+        segment->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(emitted(chosen), (QVector<int> {1, 2, 3, 5}));
 }
 
 QTEST_MAIN(TestColorWheelWidget)

@@ -486,6 +486,11 @@ void TestFocusMark::spaceAndReturnActOnTheFocusedButton()
         if (clicked != expected)
             wrong << QStringLiteral("%1 clicked [%2]").arg(button ? name(button) : describe(focus),
                                                           clicked.join(QStringLiteral(", ")));
+        // The selector's key opens its list of collections, as a combo
+        // box's does; Escape closes it and gives the focus back.
+        auto *selectorFocus = qobject_cast<Velmar::CollectionSelectWidget *>(focus);
+        if (selectorFocus && QApplication::focusWidget() == selectorFocus->listWidget())
+            host.press(Qt::Key_Escape);
         if (QApplication::focusWidget() != focus)
             wrong << QStringLiteral("%1 lost the focus").arg(describe(focus));
     });

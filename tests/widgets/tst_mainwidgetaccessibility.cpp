@@ -1,4 +1,5 @@
 #include "PickerSuiteSupport.h"
+#include "db/Collection.h"
 #include "util/ThemeLookups.h"
 #include "widgets/TaskButton.h"
 
@@ -77,7 +78,7 @@ void TestMainWidgetAccessibility::controlNames_data()
     QTest::addColumn<bool>("tooltip");
 
     const int button = QAccessible::PushButton;
-    QTest::newRow("collection selector") << "CollectionSelectWidget" << "Collection" << int(QAccessible::ComboBox)
+    QTest::newRow("collection selector") << "CollectionSelectWidget" << "collection name" << int(QAccessible::ComboBox)
                                          << false;
     QTest::newRow("drop-down arrow") << "dropDownButton" << "Choose collection" << button << true;
     QTest::newRow("Capsure crosshair") << "capsureButton" << "Capsure match" << button << true;
@@ -114,6 +115,9 @@ void TestMainWidgetAccessibility::controlNames()
     addHostButtons(widget, collection);
     if (name.startsWith(QLatin1String("key:")))
         name = Velmar::localized(collection, name.mid(4));
+    QSharedPointer<Velmar::DB::Collection> record;
+    if (name == QLatin1String("collection name") && Velmar::DB::getCollection(collection, record) == Velmar::DB::ResultOk)
+        name = record->name();
     QVERIFY2(!name.isEmpty(), "the sample collection lacks the text");
 
     QWidget *control = findControl(widget, where);

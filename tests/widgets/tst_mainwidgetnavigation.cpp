@@ -11,6 +11,8 @@
 #include "util/ThemeLookups.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/MoodSelectWidget.h"
+#include "widgets/SearchWidget.h"
+#include "widgets/TabBarWidget.h"
 #include "widgets/TaskButton.h"
 
 #include "widgets/SelectNearestColorDialog.h"
@@ -214,6 +216,8 @@ private slots:
     void search();
     void tabPages_data();
     void tabPages();
+    void tabPageKeys_data();
+    void tabPageKeys();
     void schemeKinds();
 
     void nearestColor_data();
@@ -878,6 +882,58 @@ void TestMainWidgetNavigation::tabPages()
         }
     }
     QCOMPARE(visible, 1);
+}
+
+void TestMainWidgetNavigation::tabPageKeys_data()
+{
+    QTest::addColumn<int>("stored"); // index among the shown tabs
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus"); // class of the focused child
+    QTest::addColumn<int>("expected");  // index among the shown tabs
+
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("ctrl+tab: next") << 0 << int(Qt::Key_Tab) << ctrl << "Velmar::CardRollerWidget" << 1;
+    QTest::newRow("ctrl+tab wraps") << -1 << int(Qt::Key_Tab) << ctrl << "Velmar::MoodSelectWidget" << 0;
+    QTest::newRow("ctrl+shift+tab: previous") << 1 << int(Qt::Key_Tab) << ctrlShift << "Velmar::TabBarWidget" << 0;
+    // What a keyboard sends for Ctrl+Shift+Tab.
+    QTest::newRow("ctrl+shift+backtab wraps") << 0 << int(Qt::Key_Backtab) << ctrlShift
+                                              << "Velmar::ColorWheelWidget" << -1;
+    QTest::newRow("in the search field") << 0 << int(Qt::Key_Tab) << ctrl << "QLineEdit" << 1;
+    QTest::newRow("tab alone moves the focus only") << 0 << int(Qt::Key_Tab) << int(Qt::NoModifier)
+                                                    << "Velmar::CardRollerWidget" << 0;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the tab page from anywhere in the
+// picker, wrapping, as in Qt's tab widgets.
+void TestMainWidgetNavigation::tabPageKeys()
+{
+    QFETCH(int, stored);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(int, expected);
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    const QVector<int> pages = widget.findChild<Velmar::TabBarWidget *>()->pages();
+    QVERIFY2(pages.size() >= 3, "fewer than three tabs");
+    auto at = [&pages](int index) { return pages.at((index + pages.size()) % pages.size()); };
+    QVERIFY(callSlot(widget, "tabPageSelected", Q_ARG(TabBarPage, TabBarPage(at(stored)))));
+
+    QWidget *target = nullptr;
+    for (QWidget *child : widget.findChildren<QWidget *>()) {
+        if (QString::fromLatin1(child->metaObject()->className()) == focus && child->isVisible())
+            target = child;
+    }
+    QVERIFY2(target, qPrintable(focus));
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Settings::tabPageIndex(interiors()), at(expected));
 }
 
 void TestMainWidgetNavigation::schemeKinds()

@@ -1,11 +1,14 @@
 #include "CollectionFileBuilder.h"
 #include "Enums.h"
 #include "FixtureFiles.h"
+#include "FocusMarkProbe.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/MoodSelectWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -141,8 +144,13 @@ private slots:
     void tooltips_data();
     void tooltips();
 
+    void keys_data();
+    void keys();
+    void accessibleCells_data();
+    void accessibleCells();
+
 private:
-    bool writeFixture(const QString &allMoodsText = QStringLiteral("All"));
+    bool writeFixture(const QString &allMoodsText = QStringLiteral("All"), const QString &noCardsText = QString());
     std::unique_ptr<MoodSelectWidget> newWidget(const QUuid &collection);
     QPoint targetPoint(const MoodSelectWidget &widget, const QString &target) const;
 };
@@ -157,7 +165,7 @@ void TestMoodSelectWidget::cleanup()
     finishSandbox();
 }
 
-bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)
+bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText, const QString &noCardsText)
 {
     CollectionFileBuilder file(m_folder->filePath(QStringLiteral("collections.db")));
     file.addGlobalCollection();
@@ -197,6 +205,8 @@ bool TestMoodSelectWidget::writeFixture(const QString &allMoodsText)
         file.addLocale(c.id, QStringLiteral("mood.filter.all.moods"), allMoodsText);
         file.addLocale(c.id, QStringLiteral("mood.filter.exterior.colors"), QStringLiteral("Exterior colours"));
         file.addLocale(c.id, QStringLiteral("do.not.show.mto"), QStringLiteral("Hide MTO colours"));
+        if (!noCardsText.isEmpty())
+            file.addLocale(c.id, QStringLiteral("tiptext.mood.no.cards"), noCardsText);
         for (Mood mood : allSix) {
             file.addLocale(c.id, QStringLiteral("tiptext.mood.%1.button").arg(QLatin1String(themeNames[mood])),
                            QStringLiteral("Tip %1").arg(QLatin1String(themeNames[mood])));
@@ -687,8 +697,11 @@ void TestMoodSelectWidget::cursorShapes_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("hand");
 
-    QTest::newRow("mood") << collectionN << "offwhite" << true;
-    QTest::newRow("refused mood") << collectionN << "warm" << true;
+    QTest::newRow("mood") << collectionN << "neutral" << true;
+    QTest::newRow("refused off-white") << collectionN << "offwhite" << false;
+    // A click there does nothing: no hand promises otherwise.
+    QTest::newRow("refused mood") << collectionN << "warm" << false;
+    QTest::newRow("mood without any card") << collectionM << "rich" << false;
     QTest::newRow("all moods") << collectionN << "all" << true;
     QTest::newRow("exterior") << collectionN << "exterior" << true;
     QTest::newRow("gap") << collectionN << "gap" << false;
@@ -719,23 +732,32 @@ void TestMoodSelectWidget::tooltips_data()
 {
     QTest::addColumn<QUuid>("collection");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("noCardsText");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("fresh") << collectionN << "fresh" << "Tip fresh";
-    QTest::newRow("warm, refused under the exterior filter") << collectionN << "warm" << "Tip warm";
-    QTest::newRow("off-white") << collectionN << "offwhite" << "Tip offwhite";
-    QTest::newRow("neutral") << collectionN << "neutral" << "Tip neutral";
-    QTest::newRow("all-moods box") << collectionN << "all" << "";
-    QTest::newRow("MTO box") << collectionS << "mto" << "";
+    const QString none;
+    QTest::newRow("fresh") << collectionN << "fresh" << none << "Tip fresh";
+    QTest::newRow("warm, refused under the exterior filter")
+        << collectionN << "warm" << none << "This collection has no exterior card of this mood.";
+    QTest::newRow("rich, no card at all") << collectionM << "rich" << none
+                                          << "This collection has no card of this mood.";
+    QTest::newRow("rich, no card at all, the collection's text")
+        << collectionM << "rich" << "<b>None</b> & gone" << "&lt;b&gt;None&lt;/b&gt; &amp; gone";
+    QTest::newRow("off-white, refused under the exterior filter")
+        << collectionN << "offwhite" << none << "This collection has no exterior card of this mood.";
+    QTest::newRow("neutral") << collectionN << "neutral" << none << "Tip neutral";
+    QTest::newRow("all-moods box") << collectionN << "all" << none << "";
+    QTest::newRow("MTO box") << collectionS << "mto" << none << "";
 }
 
 void TestMoodSelectWidget::tooltips()
 {
     QFETCH(QUuid, collection);
     QFETCH(QString, target);
+    QFETCH(QString, noCardsText);
     QFETCH(QString, expected);
 
-    QVERIFY(writeFixture());
+    QVERIFY(writeFixture(QStringLiteral("All"), noCardsText));
     Settings::setExteriorColors(collection, true);
     auto widget = newWidget(collection);
     const QPoint pos = targetPoint(*widget, target);
@@ -750,7 +772,175 @@ void TestMoodSelectWidget::tooltips()
     QVERIFY(help.isAccepted());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
     QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(expected));
-    QCOMPARE(widget->cursor().shape(), Qt::PointingHandCursor);
+    const bool refused = expected.contains(QLatin1String("no ")) || !noCardsText.isEmpty();
+    QCOMPARE(widget->cursor().shape(), refused ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void TestMoodSelectWidget::keys_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("mood");
+    QTest::addColumn<bool>("exterior");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("cell"); // fresh, calm, warm, rich, off-white, neutral, all, exterior
+    QTest::addColumn<QStringList>("expected");
+
+    const int all = Velmar::AllMoods;
+    const QStringList none;
+    QTest::newRow("starts at the stored mood") << collectionN << int(Velmar::Calm) << false << "" << 1 << none;
+    QTest::newRow("starts at all moods") << collectionN << all << false << "" << 6 << none;
+    QTest::newRow("right along the row") << collectionN << all << false << "Home Right Right" << 2 << none;
+    QTest::newRow("left stops at the first") << collectionN << all << false << "Home Left" << 0 << none;
+    QTest::newRow("down and up as right and left") << collectionN << all << false << "Home Down Down Up" << 1
+                                                   << none;
+    QTest::newRow("end: the exterior box") << collectionN << all << false << "End" << 7 << none;
+    QTest::newRow("right stops at the last") << collectionN << all << false << "End Right" << 7 << none;
+    QTest::newRow("end without exterior filter") << collectionX << all << false << "End Right" << 6 << none;
+    QTest::newRow("space chooses a mood") << collectionN << all << false << "Home Space" << 0
+                                          << QStringList {"mood 1"};
+    QTest::newRow("return chooses a mood") << collectionN << all << false << "Home Right Return" << 1
+                                           << QStringList {"mood 3"};
+    QTest::newRow("keypad enter") << collectionN << all << false << "End Up Up Enter" << 5
+                                  << QStringList {"mood 6"};
+    QTest::newRow("the current mood again") << collectionN << int(Velmar::Calm) << false << "Space" << 1 << none;
+    QTest::newRow("a mood without cards stays refused") << collectionM << all << false << "Home Right Right Right Space"
+                                                        << 3 << none;
+    QTest::newRow("refused under the exterior filter") << collectionN << all << true << "Home Right Right Space" << 2
+                                                       << none;
+    QTest::newRow("all moods box") << collectionN << int(Velmar::Rich) << false << "End Left Space" << 6
+                                   << QStringList {"mood 7"};
+    QTest::newRow("exterior box") << collectionN << int(Velmar::Rich) << false << "End Return" << 7
+                                  << QStringList {"mood 7", "exterior 1"};
+    QTest::newRow("MTO box") << collectionS << all << false << "Right Space" << 0 << QStringList {"mto 1"};
+    QTest::newRow("unknown card type") << collectionU << all << false << "Right Space" << -1 << none;
+}
+
+// Keys alone: the current cell moves, wears the focus mark, and Space or
+// Return report what a click on it reports.
+void TestMoodSelectWidget::keys()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, mood);
+    QFETCH(bool, exterior);
+    QFETCH(QString, keys);
+    QFETCH(int, cell);
+    QFETCH(QStringList, expected);
+
+    QVERIFY(writeFixture());
+    Settings::setMoodFilter(collection, mood);
+    Settings::setExteriorColors(collection, exterior);
+    Settings::setShowMto(collection, false);
+    auto widget = newWidget(collection);
+    widget->activateWindow();
+    // An empty box of an unknown card type is never shown active.
+    if (cell >= 0)
+        QVERIFY(QTest::qWaitForWindowActive(widget.get()));
+    widget->setFocus(Qt::TabFocusReason);
+    widget->setAttribute(Qt::WA_KeyboardFocusChange);
+    QStringList log;
+    connect(widget.get(), &MoodSelectWidget::moodFilterChangedInteractively, this,
+            [&log](Mood newMood) { log << QStringLiteral("mood %1").arg(int(newMood)); });
+    connect(widget.get(), &MoodSelectWidget::exteriorFilterChangedInteractively, this,
+            [&log](bool on) { log << QStringLiteral("exterior %1").arg(int(on)); });
+    connect(widget.get(), &MoodSelectWidget::showMtoChangedInteractively, this,
+            [&log](bool show) { log << QStringLiteral("mto %1").arg(int(show)); });
+
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QTest::keyClick(widget.get(), QKeySequence(key)[0].key());
+    QCOMPARE(widget->currentCell(), cell);
+    QCOMPARE(log, expected);
+    if (cell < 0)
+        return;
+    QVERIFY(widget->hasFocus());
+    using Velmar::Testing::markLineOf;
+    QVERIFY2(Velmar::Testing::showsMarkLine(widget.get(), markLineOf(widget->accessibleItemRect(cell))),
+             "no focus mark on the current cell");
+    if (widget->accessibleItemCount() > 1) {
+        const int other = cell == 0 ? 1 : 0;
+        QVERIFY2(!Velmar::Testing::showsMarkLine(widget.get(), markLineOf(widget->accessibleItemRect(other))),
+                 "a focus mark on another cell");
+    }
+}
+
+void TestMoodSelectWidget::accessibleCells_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<int>("mood");
+    QTest::addColumn<bool>("exterior");
+
+    QTest::newRow("calm, exterior filter on") << collectionN << int(Velmar::Calm) << true;
+    QTest::newRow("no rich card") << collectionM << int(Velmar::AllMoods) << false;
+    QTest::newRow("no exterior filter") << collectionX << int(Velmar::Warm) << false;
+    QTest::newRow("Sintara cards") << collectionS << int(Velmar::AllMoods) << false;
+}
+
+// What a screen reader finds: each cell with its name, role and state,
+// and its press doing the click.
+void TestMoodSelectWidget::accessibleCells()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(int, mood);
+    QFETCH(bool, exterior);
+
+    QVERIFY(writeFixture());
+    Settings::setMoodFilter(collection, mood);
+    Settings::setExteriorColors(collection, exterior);
+    Settings::setShowMto(collection, false);
+    auto widget = newWidget(collection);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Grouping);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Moods"));
+
+    if (collection == collectionS) {
+        QCOMPARE(iface->childCount(), 1);
+        QAccessibleInterface *box = iface->child(0);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Hide MTO colours"));
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QVERIFY(box->state().checked);
+        return;
+    }
+    const Mood visualOrder[] = {Velmar::Fresh, Velmar::Calm, Velmar::Warm, Velmar::Rich, Velmar::OffWhite,
+                                Velmar::Neutral};
+    QCOMPARE(iface->childCount(), collection == collectionX ? 7 : 8);
+    for (int i = 0; i < 6; ++i) {
+        const Mood each = visualOrder[i];
+        QAccessibleInterface *cell = iface->child(i);
+        const bool usable = hasCard(collection, each, exterior);
+        const QString what = QString::fromLatin1(themeNames[each]);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Tip ") + what);
+        QCOMPARE(cell->role(), QAccessible::RadioButton);
+        QVERIFY2(bool(cell->state().disabled) == !usable, qPrintable(what));
+        QVERIFY2(bool(cell->state().checked) == (usable && each == mood), qPrintable(what));
+        const QString description = usable ? QString()
+            : hasCard(collection, each, false) ? QStringLiteral("No exterior cards of this mood")
+                                               : QStringLiteral("No cards of this mood");
+        QCOMPARE(cell->text(QAccessible::Description), description);
+        QCOMPARE(cell->rect(), QRect(widget->mapToGlobal(widget->moodRect(each).topLeft()),
+                                     widget->moodRect(each).size()));
+    }
+    QAccessibleInterface *allBox = iface->child(6);
+    QCOMPARE(allBox->text(QAccessible::Name), QStringLiteral("All"));
+    QCOMPARE(allBox->role(), QAccessible::CheckBox);
+    QCOMPARE(bool(allBox->state().checked), mood == Velmar::AllMoods);
+    if (collection != collectionX) {
+        QAccessibleInterface *exteriorBox = iface->child(7);
+        QCOMPARE(exteriorBox->text(QAccessible::Name), QStringLiteral("Exterior colours"));
+        QCOMPARE(bool(exteriorBox->state().checked), exterior);
+    }
+
+    // The press is the click: a usable mood reports, a refused one not.
+    QStringList log;
+    connect(widget.get(), &MoodSelectWidget::moodFilterChangedInteractively, this,
+            [&log](Mood newMood) { log << QStringLiteral("mood %1").arg(int(newMood)); });
+    for (int i = 0; i < 6; ++i)
+        iface->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QStringList expected;
+    for (Mood each : visualOrder) {
+        if (each != mood && hasCard(collection, each, exterior))
+            expected << QStringLiteral("mood %1").arg(int(each));
+    }
+    QCOMPARE(log, expected);
 }
 
 QTEST_MAIN(TestMoodSelectWidget)

@@ -1,11 +1,14 @@
 #include "CollectionFileBuilder.h"
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
+#include "FocusMarkProbe.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/TabBarWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -166,6 +169,12 @@ private slots:
     void chords_data();
     void chords();
     void chordsOfAHiddenBar();
+
+    void keys_data();
+    void keys();
+    void adjacentTab_data();
+    void adjacentTab();
+    void accessibleTabs();
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
@@ -668,6 +677,127 @@ void TestTabBarWidget::chordsOfAHiddenBar()
     QVERIFY(QMetaObject::invokeMethod(bar, "switchToTab3"));
     QCOMPARE(selected.count(), 2);
     QCOMPARE(int(selected.last().first().value<Velmar::TabBarPage>()), int(Velmar::PageOfProducts));
+}
+
+void TestTabBarWidget::keys_data()
+{
+    QTest::addColumn<int>("stored"); // index of the stored page, -1: none shown
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("chosen"); // index of the page chosen, -1: none
+
+    QTest::newRow("starts at the shown page") << 1 << "" << 1 << -1;
+    QTest::newRow("starts at the first without one") << -1 << "" << 0 << -1;
+    QTest::newRow("right moves, nothing chosen") << 0 << "Right" << 1 << -1;
+    QTest::newRow("right stops at the last") << 0 << "End Right" << 2 << -1;
+    QTest::newRow("left stops at the first") << 2 << "Left Home Left" << 0 << -1;
+    QTest::newRow("space chooses") << 0 << "Right Space" << 1 << 1;
+    QTest::newRow("return chooses") << 0 << "End Return" << 2 << 2;
+    QTest::newRow("keypad enter chooses") << 2 << "Left Enter" << 1 << 1;
+    // As a click on it: the main widget ignores the page it shows.
+    QTest::newRow("the shown tab again") << 1 << "Space" << 1 << 1;
+    QTest::newRow("up and down are not the bar's") << 0 << "Down Up" << 0 << -1;
+}
+
+// Keys alone: the current tab moves and wears the focus mark, Space or
+// Return choose it as a click does.
+void TestTabBarWidget::keys()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, keys);
+    QFETCH(int, current);
+    QFETCH(int, chosen);
+
+    FixtureOptions options;
+    options.order = {QStringLiteral("PageOfTextures"), QStringLiteral("PageOfProducts")};
+    QVERIFY(writeFixture(options));
+    TabBarWidget *bar = newShownBar();
+    const QVector<int> pages = bar->pages();
+    QCOMPARE(pages.size(), 3);
+    Settings::setTabPageIndex(collectionA, stored < 0 ? 0 : pages.at(stored));
+    bar->setFocus(Qt::TabFocusReason);
+    m_window->setAttribute(Qt::WA_KeyboardFocusChange);
+    QSignalSpy selected(bar, &TabBarWidget::tabPageSelected);
+
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QTest::keyClick(bar, QKeySequence(key)[0].key());
+    QCOMPARE(bar->currentTab(), current);
+    QCOMPARE(selected.count(), chosen < 0 ? 0 : 1);
+    if (chosen >= 0)
+        QCOMPARE(int(selected.first().first().value<Velmar::TabBarPage>()), pages.at(chosen));
+
+    using Velmar::Testing::markLineOf;
+    using Velmar::Testing::showsMarkLine;
+    for (int i = 0; i < pages.size(); ++i) {
+        const bool marked = showsMarkLine(bar, markLineOf(bar->tab(pages.at(i)).rect));
+        QVERIFY2(marked == (i == current), qPrintable(QStringLiteral("tab %1 marked: %2").arg(i).arg(marked)));
+    }
+}
+
+void TestTabBarWidget::adjacentTab_data()
+{
+    QTest::addColumn<int>("stored"); // index, -1: none shown
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("chosen");
+
+    QTest::newRow("next") << 0 << 1 << 1;
+    QTest::newRow("next wraps") << 2 << 1 << 0;
+    QTest::newRow("previous") << 2 << -1 << 1;
+    QTest::newRow("previous wraps") << 0 << -1 << 2;
+    QTest::newRow("none shown: the first") << -1 << -1 << 0;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab of the main widget come here.
+void TestTabBarWidget::adjacentTab()
+{
+    QFETCH(int, stored);
+    QFETCH(int, step);
+    QFETCH(int, chosen);
+
+    FixtureOptions options;
+    options.order = {QStringLiteral("PageOfTextures"), QStringLiteral("PageOfProducts")};
+    QVERIFY(writeFixture(options));
+    TabBarWidget *bar = newShownBar();
+    const QVector<int> pages = bar->pages();
+    QCOMPARE(pages.size(), 3);
+    Settings::setTabPageIndex(collectionA, stored < 0 ? 0 : pages.at(stored));
+    QSignalSpy selected(bar, &TabBarWidget::tabPageSelected);
+    bar->selectAdjacentTab(step);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(int(selected.first().first().value<Velmar::TabBarPage>()), pages.at(chosen));
+    QCOMPARE(bar->currentTab(), chosen);
+
+    bar->hide();
+    bar->selectAdjacentTab(step);
+    QCOMPARE(selected.count(), 1);
+}
+
+// What a screen reader finds: a page tab list, a tab per caption, the
+// shown page selected, and each tab's press doing the click.
+void TestTabBarWidget::accessibleTabs()
+{
+    QVERIFY(writeFixture());
+    TabBarWidget *bar = newShownBar();
+    const QVector<int> pages = bar->pages();
+    Settings::setTabPageIndex(collectionA, pages.at(1));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::PageTabList);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Pages"));
+    QCOMPARE(iface->childCount(), pages.size());
+    QSignalSpy selected(bar, &TabBarWidget::tabPageSelected);
+    for (int i = 0; i < pages.size(); ++i) {
+        QAccessibleInterface *tab = iface->child(i);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), bar->tab(pages.at(i)).caption);
+        QVERIFY(!tab->text(QAccessible::Name).isEmpty());
+        QCOMPARE(bool(tab->state().selected), i == 1);
+        QCOMPARE(tab->rect(), QRect(bar->mapToGlobal(bar->tab(pages.at(i)).rect.topLeft()),
+                                    bar->tab(pages.at(i)).rect.size()));
+        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(selected.count(), i + 1);
+        QCOMPARE(int(selected.last().first().value<Velmar::TabBarPage>()), pages.at(i));
+    }
 }
 
 QTEST_MAIN(TestTabBarWidget)

@@ -43,6 +43,7 @@ const qint64 idN = 1;
 const qint64 idS = 2;
 
 const QString moodTip = QStringLiteral("<b>Fresh</b>: <i>clear</i> & <a href=\"https://example.com/\">light</a>");
+const QString noCardTip = QStringLiteral("<b>No</b> card of this &amp; <i>mood</i>");
 const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the <a href='https://example.com/'>wheel</a>");
 const QString sintaraTip = QStringLiteral("<u>Across</u> &lt;the&gt; <i>wheel</i>");
 
@@ -99,6 +100,7 @@ QString chipText(qint64 id, int page, int row)
 
 enum Place {
     MoodButton,
+    MoodWithoutCard,
     SchemerButton,
     SintaraCaption,
     RollerChip,
@@ -233,6 +235,8 @@ bool TestTooltipTexts::writeFixture()
     file.addLocale(idN, QStringLiteral("tiptext.mood.fresh.button"), moodTip);
     for (const char *key : buttonKeys)
         file.addLocale(idN, QString::fromLatin1(key), buttonName(key));
+    file.addLocale(idN, QStringLiteral("tiptext.mood.warm.button"), moodTip);
+    file.addLocale(idN, QStringLiteral("tiptext.mood.no.cards"), noCardTip);
     file.addLocale(idN, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"), schemeTip);
     for (int r = 1; r <= 4; ++r)
         file.addRowScheme(idN, rowId(idN, 1, 1), 1, rowId(idN, 2, r), 0, r);
@@ -261,6 +265,8 @@ void TestTooltipTexts::shownAsWritten_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("mood button") << MoodButton << moodTip;
+    // N has fresh cards only: warm's tooltip says it has none.
+    QTest::newRow("mood without a card") << MoodWithoutCard << noCardTip;
     QTest::newRow("scheme button, its line break kept") << SchemerButton << schemeTip;
     QTest::newRow("Sintara caption") << SintaraCaption << sintaraTip;
     QTest::newRow("card roller chip") << RollerChip << chipText(idN, 2, 3);
@@ -277,10 +283,11 @@ void TestTooltipTexts::shownAsWritten()
 
     std::unique_ptr<QWidget> widget;
     switch (place) {
-    case MoodButton: {
+    case MoodButton:
+    case MoodWithoutCard: {
         select(collectionN, 1, 1);
         auto mood = shown(std::make_unique<Velmar::MoodSelectWidget>(), QSize(230, 110));
-        const QPoint pos = mood->moodRect(Velmar::Fresh).center();
+        const QPoint pos = mood->moodRect(place == MoodButton ? Velmar::Fresh : Velmar::Warm).center();
         QHelpEvent help(QEvent::ToolTip, pos, mood->mapToGlobal(pos));
         QApplication::sendEvent(mood.get(), &help);
         widget = std::move(mood);
