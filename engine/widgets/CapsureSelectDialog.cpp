@@ -1,7 +1,7 @@
 #include "CapsureSelectDialog.h"
 
-#include "ControlName.h"
 #include "FixedSizeWindow.h"
+#include "SpokenColor.h"
 #include "TaskButton.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"
@@ -47,6 +47,8 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     combo->setEditable(false);
     combo->setInsertPolicy(QComboBox::InsertAtBottom);
     combo->raise();
+    combo->setAccessibleName(
+        localizedOr(current, QStringLiteral("accessible.capsure.matches"), QStringLiteral("Measured colours")));
 
     swatch = new QWidget(this);
     swatch->setStyleSheet(QStringLiteral("background-color: rgb(255, 0, 0);"));
@@ -67,8 +69,6 @@ CapsureSelectDialog::CapsureSelectDialog(const QVector<DB::ColorEntry> &matches,
     hint->setFrameShape(QFrame::Box);
     hint->setFrameShadow(QFrame::Plain);
     hint->raise();
-    setControlName(combo, localizedOr(current, QStringLiteral("accessible.capsure.matches"),
-                                      QStringLiteral("Matched colours")));
     combo->setAccessibleDescription(hint->text());
 
     // Ids repeat across collection files: a match's collection is looked up
@@ -155,6 +155,8 @@ void CapsureSelectDialog::itemSelectionChanged(int itemIndex)
             }
         }
     }
+    // The swatch shows the chosen colour; a reader speaks it.
+    swatch->setAccessibleName(itemIndex >= 0 ? spokenColorName(selected) : QString());
     swatch->setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
                               .arg(color.red())
                               .arg(color.green())

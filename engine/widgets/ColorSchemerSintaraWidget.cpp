@@ -1,8 +1,10 @@
 #include "ColorSchemerSintaraWidget.h"
 
 #include "ChipFrame.h"
-#include "FocusMark.h"
 #include "ChipToolTip.h"
+#include "FocusMark.h"
+#include "ItemCursor.h"
+#include "SpokenColor.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -41,6 +44,7 @@ ColorSchemerSintaraWidget::ColorSchemerSintaraWidget(QWidget *parent)
     loadCollection(Settings::lastUsedCollection());
     // Set after the first layout: the first resize lays out with this font.
     setFont(regularFont(2));
+    enableAccessibleItems(this);
 }
 
 ColorSchemerSintaraWidget::~ColorSchemerSintaraWidget() = default;
@@ -66,6 +70,9 @@ void ColorSchemerSintaraWidget::loadCollection(const QUuid &collection)
     wideContrastCaption1 = QStringLiteral("%1 1").arg(wide);
     wideContrastCaption2 = QStringLiteral("%1 2").arg(wide);
     contrastCaption = localized(collection, QStringLiteral("harmonizer.palette.scheme.contrast"));
+    setAccessibleName(localizedOr(collection, QStringLiteral("tab.bar.color.schemes.caption"),
+                                  QStringLiteral("Colour schemes")));
+    setAccessibleDescription(localizedOr(collection, QStringLiteral("harmonizer.drag.drop.message"), QString()));
     relayout(rect());
 }
 
@@ -109,11 +116,9 @@ void ColorSchemerSintaraWidget::resizeEvent(QResizeEvent *event)
 void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
 {
     const QUuid cur = Settings::lastUsedCollection();
-    std::vector<DB::ColorEntry> rows;
-    DB::getSintaraSchemeRows(cur, Settings::pageIndex(cur), Settings::rowIndex(cur), rows);
+    const std::vector<DB::ColorEntry> rows = readRows();
     chips.clear();
     chipTooltips.clear();
-    // Anything but the three colours shows no chip at all.
     if (rows.size() == 3) {
         for (int column = 0; column < 3; ++column) {
             chips.push_back({chipRect(column), rows.at(column)});
@@ -123,7 +128,11 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    // On the keyboard's current chip, or around everything without chips.
+    const auto markFocus = qScopeGuard([&] {
+        const int current = chips.size() == 3 ? cursor : -1;
+        paintFocusMark(&painter, this, current < 0 ? rect() : chipRect(current).adjusted(-3, -3, 3, 3));
+    });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
     const int captionFlags = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -226,6 +235,94 @@ void ColorSchemerSintaraWidget::mouseMoveEvent(QMouseEvent *event)
         }
     }
     ChipToolTip::show(where, text);
+}
+
+std::vector<DB::ColorEntry> ColorSchemerSintaraWidget::readRows()
+{
+    const QUuid cur = Settings::lastUsedCollection();
+    std::vector<DB::ColorEntry> rows;
+    DB::getSintaraSchemeRows(cur, Settings::pageIndex(cur), Settings::rowIndex(cur), rows);
+    // Anything but the three colours shows no chip at all.
+    if (rows.size() != 3)
+        rows.clear();
+    return rows;
+}
+
+int ColorSchemerSintaraWidget::currentItem() const
+{
+    return readRows().empty() ? -1 : cursor;
+}
+
+void ColorSchemerSintaraWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const int current = currentItem();
+    if (modifiers != Qt::NoModifier || current < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (isItemCursorKey(key)) {
+        const QVector<QRect> rects {chipRect(0), chipRect(1), chipRect(2)};
+        const int moved = movedItemCursor(rects, current, key);
+        if (moved != cursor) {
+            cursor = moved;
+            update();
+        }
+        announceCurrentItem(this, cursor);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Insert:
+    case Qt::Key_Plus:
+        activateAccessibleItem(current);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ColorSchemerSintaraWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentItem());
+}
+
+int ColorSchemerSintaraWidget::accessibleItemCount() const
+{
+    return int(readRows().size());
+}
+
+QString ColorSchemerSintaraWidget::accessibleItemName(int index) const
+{
+    const std::vector<DB::ColorEntry> rows = readRows();
+    return index >= 0 && index < int(rows.size()) ? spokenColorName(rows.at(index)) : QString();
+}
+
+QString ColorSchemerSintaraWidget::accessibleItemDescription(int index) const
+{
+    // The caption above the chip says which contrast it is.
+    return index >= 0 && index < int(captions.size()) ? captions.at(index).text : QString();
+}
+
+QRect ColorSchemerSintaraWidget::accessibleItemRect(int index) const
+{
+    return chipRect(index);
+}
+
+int ColorSchemerSintaraWidget::accessibleCurrentItem() const
+{
+    return currentItem();
+}
+
+void ColorSchemerSintaraWidget::activateAccessibleItem(int index)
+{
+    const std::vector<DB::ColorEntry> rows = readRows();
+    if (index >= 0 && index < int(rows.size()))
+        emit colorForMyPaletteRequested(rows.at(index));
 }
 
 } // namespace Velmar

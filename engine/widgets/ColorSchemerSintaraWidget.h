@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "db/ColorEntry.h"
 
 #include <QList>
@@ -17,9 +18,13 @@ namespace Velmar {
 // The colour-scheme tab page of collections of card type "sintara": for the
 // selected colour exactly three chips side by side under three captions,
 // the first wide contrast colour, the contrast colour and the second wide
-// contrast colour. No choice and no signals; the chips are read again at
-// every paint. Rectangles have inclusive right and bottom edges.
-class ColorSchemerSintaraWidget : public QWidget
+// contrast colour. No choice; the chips are read again at every paint.
+// Rectangles have inclusive right and bottom edges.
+//
+// By keyboard the three chips are items with a current one, moved by Left,
+// Right, Home and End; Space, Return, Insert and + ask for its colour in My
+// palette, the keyboard's way of dragging it there.
+class ColorSchemerSintaraWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -53,6 +58,21 @@ public:
     QRect chipRect(int column) const;
     QPoint lastPressPosition() const { return pressPos; }
 
+    // The keyboard's current chip, 0..2; -1 while no chip is shown.
+    int currentItem() const;
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+
+Q_SIGNALS:
+    // The user asked, by keyboard or a screen reader, for a chip's colour
+    // in My palette.
+    void colorForMyPaletteRequested(const DB::ColorEntry &row);
+
 public Q_SLOTS:
     // Reloads the caption texts; does not repaint.
     void selectedCollectionChanged(QUuid collectionId);
@@ -63,10 +83,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void loadCollection(const QUuid &collection);
     void relayout(const QRect &r);
+    // The three rows of the selected colour, as a paint reads them; empty
+    // when there are not exactly three.
+    static std::vector<DB::ColorEntry> readRows();
 
     std::vector<Caption> captions;
     std::vector<Chip> chips;
@@ -82,6 +107,8 @@ private:
     // pointer.
     QUuid pressedCollection;
     qint64 pressedRowId = 0;
+    // The keyboard's current chip.
+    int cursor = 0;
 };
 
 } // namespace Velmar

@@ -1,8 +1,10 @@
 #include "ColorSchemerWidget.h"
 
 #include "ChipFrame.h"
-#include "FocusMark.h"
 #include "ChipToolTip.h"
+#include "FocusMark.h"
+#include "ItemCursor.h"
+#include "SpokenColor.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,6 +138,7 @@ ColorSchemerWidget::ColorSchemerWidget(QWidget *parent)
         connect(action, &QAction::triggered, this, switches[n]);
         addAction(action);
     }
+    enableAccessibleItems(this);
 }
 
 ColorSchemerWidget::~ColorSchemerWidget() = default;
@@ -171,6 +175,7 @@ void ColorSchemerWidget::loadCollection(const QUuid &collection)
     }
 
     builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
+    cursor = -1;
     chips.clear();
     chipTooltips.clear();
     normalImages.clear();
@@ -178,6 +183,9 @@ void ColorSchemerWidget::loadCollection(const QUuid &collection)
     schemeNames.clear();
     hasComplementaryNeutral = false;
     schemeKinds = CollectionSettings::schemes(collection);
+    setAccessibleName(localizedOr(collection, QStringLiteral("tab.bar.color.schemes.caption"),
+                                  QStringLiteral("Colour schemes")));
+    setAccessibleDescription(localizedOr(collection, QStringLiteral("harmonizer.drag.drop.message"), QString()));
 
     complementaryMarkerNormal =
         globalThemeImage(QStringLiteral("image.complementary.neutral.marker.normal"), markerFallbackSize);
@@ -431,7 +439,7 @@ bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key)
     return true;
 }
 
-void ColorSchemerWidget::paintEvent(QPaintEvent *)
+int ColorSchemerWidget::refreshChipGrid()
 {
     const QUuid cur = Settings::lastUsedCollection();
     const int kind = Settings::schemeKind(cur);
@@ -466,10 +474,22 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
             subKind = built.subKind;
         }
     }
+    return subKind;
+}
+
+void ColorSchemerWidget::paintEvent(QPaintEvent *)
+{
+    const QUuid cur = Settings::lastUsedCollection();
+    const int kind = Settings::schemeKind(cur);
+    const int subKind = refreshChipGrid();
 
     QPainter painter(this);
-    // Last, over everything the body paints, however it ends.
-    const auto markFocus = qScopeGuard([&] { paintFocusMark(&painter, this, rect()); });
+    // Last, over everything the body paints, however it ends: on the
+    // keyboard's current item, or around everything when there is none.
+    const auto markFocus = qScopeGuard([&] {
+        const QRect item = itemRect(currentItem());
+        paintFocusMark(&painter, this, item.isNull() ? rect() : item.adjusted(-3, -3, 3, 3));
+    });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
 
@@ -551,6 +571,15 @@ void ColorSchemerWidget::switchToScheme(int n)
         emit schemeKindChangedInteractively(SchemeKind(k));
 }
 
+void ColorSchemerWidget::clickSchemeButton(int k)
+{
+    const QUuid cur = Settings::lastUsedCollection();
+    if (k != Settings::schemeKind(cur))
+        emit schemeKindChangedInteractively(SchemeKind(k));
+    else if (k == NeutralScheme && hasComplementaryNeutral)
+        emit schemeNeutralSubKindChangedInteractively(toggledSubKind(Settings::schemeNeutralSubKind(cur)));
+}
+
 void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
 {
     // The release that ends a drag may never reach us (the platform's drag
@@ -559,14 +588,10 @@ void ColorSchemerWidget::mousePressEvent(QMouseEvent *event)
     if (event->buttons() != Qt::LeftButton)
         return;
     const QPoint pos = event->position().toPoint();
-    const QUuid cur = Settings::lastUsedCollection();
     for (int k : std::as_const(schemeKinds)) {
         if (!buttonShapes.value(k).contains(QPointF(pos)) && !labelRects.value(k).contains(pos))
             continue;
-        if (k != Settings::schemeKind(cur))
-            emit schemeKindChangedInteractively(SchemeKind(k));
-        else if (k == NeutralScheme && hasComplementaryNeutral)
-            emit schemeNeutralSubKindChangedInteractively(toggledSubKind(Settings::schemeNeutralSubKind(cur)));
+        clickSchemeButton(k);
         return;
     }
     pressPos = event->globalPosition().toPoint();
@@ -654,6 +679,174 @@ void ColorSchemerWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout(rect());
+}
+
+QVector<QRect> ColorSchemerWidget::orderedChipRects() const
+{
+    QVector<QRect> rects = chips.keys().toVector();
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return rects;
+}
+
+int ColorSchemerWidget::itemCount() const
+{
+    return int(schemeKinds.size() + chips.size());
+}
+
+int ColorSchemerWidget::currentItem() const
+{
+    const int count = itemCount();
+    if (count == 0)
+        return -1;
+    if (cursor >= 0)
+        return std::min(cursor, count - 1);
+    const int selected = int(schemeKinds.indexOf(Settings::schemeKind(Settings::lastUsedCollection())));
+    return selected >= 0 ? selected : 0;
+}
+
+QRect ColorSchemerWidget::itemRect(int index) const
+{
+    if (index < 0 || index >= itemCount())
+        return QRect();
+    if (index < schemeKinds.size())
+        return buttonRects.value(schemeKinds.at(index));
+    return orderedChipRects().value(index - int(schemeKinds.size()));
+}
+
+bool ColorSchemerWidget::chipRow(int index, DB::ColorEntry &row) const
+{
+    const int chip = index - int(schemeKinds.size());
+    if (chip < 0 || chip >= chips.size())
+        return false;
+    const ChipInfo info = chips.value(orderedChipRects().at(chip));
+    return info.rowId >= 0 && DB::getRowById(info.collection, info.rowId, row) == DB::ResultOk;
+}
+
+void ColorSchemerWidget::setCurrentItem(int index)
+{
+    if (index < 0)
+        return;
+    if (index != currentItem() || cursor < 0) {
+        cursor = index;
+        update();
+    }
+    announceCurrentItem(this, index);
+}
+
+void ColorSchemerWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The grid of the stored choice, which may have changed since the last paint.
+    refreshChipGrid();
+    if (isItemCursorKey(key)) {
+        QVector<QRect> rects;
+        for (int i = 0; i < itemCount(); ++i)
+            rects.append(itemRect(i));
+        setCurrentItem(movedItemCursor(rects, currentItem(), key));
+        return;
+    }
+    const int current = currentItem();
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateAccessibleItem(current);
+        return;
+    case Qt::Key_Insert:
+    case Qt::Key_Plus:
+        if (current >= schemeKinds.size()) {
+            activateAccessibleItem(current);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ColorSchemerWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentItem(this, currentItem());
+}
+
+int ColorSchemerWidget::accessibleItemCount() const
+{
+    return itemCount();
+}
+
+QString ColorSchemerWidget::accessibleItemName(int index) const
+{
+    if (index < 0 || index >= itemCount())
+        return QString();
+    if (index < schemeKinds.size()) {
+        const int k = schemeKinds.at(index);
+        const int subKind = Settings::schemeNeutralSubKind(Settings::lastUsedCollection());
+        return schemeNames.value(k == NeutralScheme ? subKind : k);
+    }
+    DB::ColorEntry row;
+    return chipRow(index, row) ? spokenColorName(row) : QString();
+}
+
+QString ColorSchemerWidget::accessibleItemDescription(int index) const
+{
+    if (index < 0 || index >= schemeKinds.size())
+        return QString();
+    const QUuid cur = Settings::lastUsedCollection();
+    const int k = schemeKinds.at(index);
+    const QString key = tooltipKey(k == NeutralScheme ? Settings::schemeNeutralSubKind(cur) : k);
+    if (key.isEmpty())
+        return QString();
+    return localizedOr(cur, key, localizedOr(schemeCollection, key, QString()));
+}
+
+QRect ColorSchemerWidget::accessibleItemRect(int index) const
+{
+    return itemRect(index);
+}
+
+QAccessible::Role ColorSchemerWidget::accessibleItemRole(int index) const
+{
+    return index < schemeKinds.size() ? QAccessible::RadioButton : QAccessible::ListItem;
+}
+
+void ColorSchemerWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    if (index < 0 || index >= schemeKinds.size())
+        return;
+    state.checkable = true;
+    state.checked = schemeKinds.at(index) == Settings::schemeKind(Settings::lastUsedCollection());
+}
+
+int ColorSchemerWidget::accessibleCurrentItem() const
+{
+    return currentItem();
+}
+
+void ColorSchemerWidget::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= itemCount())
+        return;
+    if (index < schemeKinds.size()) {
+        clickSchemeButton(schemeKinds.at(index));
+        return;
+    }
+    DB::ColorEntry row;
+    if (chipRow(index, row))
+        emit colorForMyPaletteRequested(row);
+}
+
+QAccessible::Role ColorSchemerWidget::accessibleItemsRole() const
+{
+    return QAccessible::Grouping;
 }
 
 } // namespace Velmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "Enums.h"
 #include "db/ColorEntry.h"
 
@@ -31,7 +32,12 @@ namespace Velmar {
 // as a signal for the main widget to store. The chip grid is rebuilt at
 // paint time only when what it was built for changed. Rectangles have
 // inclusive right and bottom edges.
-class ColorSchemerWidget : public QWidget
+//
+// By keyboard the scheme buttons and then the chips, line by line, are
+// items with a current one (see ItemCursor): Space and Return act as a
+// click on a button; on a chip, whose drag is the mouse's way into My
+// palette, they and Insert or + ask for the chip's colour in My palette.
+class ColorSchemerWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -85,11 +91,33 @@ public:
     bool showsComplementaryNeutral() const { return hasComplementaryNeutral; }
     QPoint lastPressPosition() const { return pressPos; }
 
+    // The keyboard's items: the listed kinds' buttons, then the chips in
+    // reading order. The current one starts at the selected kind's button.
+    int itemCount() const;
+    int currentItem() const;
+    // The item's rectangle: a button's image or a chip; null for none.
+    QRect itemRect(int index) const;
+    // The chip items' rectangles in reading order.
+    QVector<QRect> orderedChipRects() const;
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    QAccessible::Role accessibleItemRole(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+    QAccessible::Role accessibleItemsRole() const override;
+
 Q_SIGNALS:
     // The user asked for another scheme kind (a button, its label or a chord).
     void schemeKindChangedInteractively(SchemeKind scheme);
     // The user toggled the neutral scheme between tonal (7) and complementary (8).
     void schemeNeutralSubKindChangedInteractively(SchemeKind scheme);
+    // The user asked, by keyboard or a screen reader, for a chip's colour
+    // in My palette: the keyboard's way of dragging it there.
+    void colorForMyPaletteRequested(const DB::ColorEntry &row);
 
 public Q_SLOTS:
     // Loads the collection's kinds, images and names; does not repaint.
@@ -113,9 +141,19 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void loadCollection(const QUuid &collection);
+    // Builds the chip grid for the stored choice unless it shows it already;
+    // returns the neutral sub-kind in force.
+    int refreshChipGrid();
+    // A click on the kind's button or label.
+    void clickSchemeButton(int kind);
+    // The chip's row; false when it cannot be read.
+    bool chipRow(int index, DB::ColorEntry &row) const;
+    void setCurrentItem(int index);
     void relayout(const QRect &r);
     void switchToScheme(int n);
     // The chip of the grid under pos; null in the gaps and outside the grid.
@@ -161,6 +199,8 @@ private:
     // pointer, and only while the grid still shows it: a scheme switched by
     // its shortcut with the button held puts other rows at the same places.
     ChipInfo pressedChip;
+    // The keyboard's current item; -1 until the keyboard moves it.
+    int cursor = -1;
 };
 
 } // namespace Velmar

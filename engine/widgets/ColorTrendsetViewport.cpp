@@ -1,5 +1,7 @@
 #include "ColorTrendsetViewport.h"
 
+#include "FocusMark.h"
+#include "ItemCursor.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -11,6 +13,7 @@
 #include <QFontMetrics>
 #include <QMap>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QPainter>
 #include <QTextOption>
 
@@ -52,6 +55,8 @@ void ColorTrendsetViewport::loadGroups(const QUuid &collection)
     openStates.clear();
     groupRects.clear();
     chipRects.clear();
+    items.clear();
+    cursor = 0;
     DB::getColorTrendsetGroups(collection, groups);
 
     // Groups that share an order value keep one entry: only one is shown.
@@ -87,6 +92,10 @@ QRect ColorTrendsetViewport::paintedSecondLabelRect(const QRect &firstLabel, con
 void ColorTrendsetViewport::relayout()
 {
     inRelayout = true;
+    // The current item stays on its header or chip when the layout changes.
+    const int current = currentItem();
+    const Item kept = current >= 0 ? items.at(current) : Item();
+    items.clear();
     groupRects.clear();
     for (auto it = chipRects.begin(); it != chipRects.end(); ++it)
         it.value().clear();
@@ -100,6 +109,11 @@ void ColorTrendsetViewport::relayout()
         const DB::ColorTrendsetGroup &group = groups[g];
         const int headerHeight = std::max(openIcon.height(), textSize(fr, group.name()).height());
         QRect groupRect(QPoint(0, y), QPoint(w - 1, y + headerHeight - 1));
+        Item header;
+        header.groupId = g;
+        header.rect = QRect(QPoint(0, y), QSize(openIcon.width() + iconTextGap + textSize(fr, group.name()).width(),
+                                                headerHeight));
+        items.append(header);
         if (openStates.value(g, false)) {
             y = groupRect.bottom() + groupGap;
             int lineHeight = chipSize.height();
@@ -119,6 +133,11 @@ void ColorTrendsetViewport::relayout()
                     lineHeight = chipSize.height();
                 }
                 chips.insert(chip, entry.id);
+                Item item;
+                item.groupId = g;
+                item.entryId = entry.id;
+                item.rect = QRect(chip.topLeft(), unionRect.size());
+                items.append(item);
                 lineHeight = std::max(lineHeight, unionRect.height());
                 chip.translate(unionRect.width() + chipGap, 0);
             }
@@ -130,6 +149,11 @@ void ColorTrendsetViewport::relayout()
 
     // Down to the last group's bottom; the minimum size keeps the viewport
     // at least as large as the visible area.
+    cursor = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).groupId == kept.groupId && items.at(i).entryId == kept.entryId)
+            cursor = i;
+    }
     resize(w, y - (groupGap - 1));
     inRelayout = false;
     update();
@@ -194,10 +218,7 @@ void ColorTrendsetViewport::mousePressEvent(QMouseEvent *event)
     if (hit.groupId < 0)
         return;
     if (hit.onIcon) {
-        const bool open = !openStates.value(hit.groupId, false);
-        openStates.insert(hit.groupId, open);
-        Settings::setColorTrendsetGroupOpenState(Settings::lastUsedCollection(), hit.groupId, open);
-        relayout();
+        toggleGroup(hit.groupId);
         return;
     }
     if (hit.entryId < 0)
@@ -212,6 +233,14 @@ void ColorTrendsetViewport::mousePressEvent(QMouseEvent *event)
         pressedLabel += QLatin1Char('\n') + pressedName1;
     if (!pressedName2.isEmpty())
         pressedLabel += QLatin1Char('\n') + pressedName2;
+}
+
+void ColorTrendsetViewport::toggleGroup(qint64 groupId)
+{
+    const bool open = !openStates.value(groupId, false);
+    openStates.insert(groupId, open);
+    Settings::setColorTrendsetGroupOpenState(Settings::lastUsedCollection(), groupId, open);
+    relayout();
 }
 
 void ColorTrendsetViewport::mouseReleaseEvent(QMouseEvent *)
@@ -291,6 +320,73 @@ void ColorTrendsetViewport::paintEvent(QPaintEvent *)
             }
         }
     }
+    const QRect current = itemRect(currentItem());
+    if (focusOwner && !current.isNull())
+        paintFocusMark(&painter, focusOwner, current.adjusted(-2, -2, 2, 2));
+}
+
+QRect ColorTrendsetViewport::itemRect(int index) const
+{
+    return index >= 0 && index < items.size() ? items.at(index).rect : QRect();
+}
+
+qint64 ColorTrendsetViewport::itemGroup(int index) const
+{
+    return index >= 0 && index < items.size() ? items.at(index).groupId : -1;
+}
+
+qint64 ColorTrendsetViewport::itemEntry(int index) const
+{
+    return index >= 0 && index < items.size() ? items.at(index).entryId : -1;
+}
+
+QString ColorTrendsetViewport::itemName(int index) const
+{
+    if (index < 0 || index >= items.size())
+        return QString();
+    const Item &item = items.at(index);
+    const auto group = groups.constFind(item.groupId);
+    if (group == groups.cend())
+        return QString();
+    if (item.entryId < 0)
+        return group->name();
+    const DB::ColorTrendsetEntry &entry = group->entryById(item.entryId);
+    QStringList parts;
+    for (const QString &name : {entry.name1(), entry.name2()}) {
+        if (!name.isEmpty())
+            parts << name;
+    }
+    parts << QStringLiteral("RGB %1 %2 %3").arg(entry.color.red()).arg(entry.color.green()).arg(entry.color.blue());
+    return parts.join(QStringLiteral(", "));
+}
+
+int ColorTrendsetViewport::currentItem() const
+{
+    return items.isEmpty() ? -1 : std::min(cursor, int(items.size()) - 1);
+}
+
+void ColorTrendsetViewport::setCurrentItem(int index)
+{
+    if (index < 0 || index >= items.size() || index == cursor)
+        return;
+    cursor = index;
+    update();
+}
+
+int ColorTrendsetViewport::moveCurrentItem(int key, int pageHeight)
+{
+    QVector<QRect> rects;
+    rects.reserve(items.size());
+    for (const Item &item : std::as_const(items))
+        rects.append(item.rect);
+    setCurrentItem(movedItemCursor(rects, currentItem(), key, pageHeight));
+    return currentItem();
+}
+
+void ColorTrendsetViewport::activateItem(int index)
+{
+    if (index >= 0 && index < items.size() && items.at(index).entryId < 0)
+        toggleGroup(items.at(index).groupId);
 }
 
 void ColorTrendsetViewport::resizeEvent(QResizeEvent *event)

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 #include <QWidget>
 
 class QFontMetrics;
@@ -22,6 +23,10 @@ namespace Velmar {
 // chips with their two names, wrapped into as many lines as the width needs.
 // A press on a group's icon opens or closes it and stores the state for the
 // current collection; a chip can be dragged away as a plain RGB colour.
+//
+// For the keyboard the group headers and the chips of open groups, in
+// reading order, are items with a current one; the page around the
+// viewport moves it and acting on a header opens or closes its group.
 //
 // Rectangles have inclusive right and bottom edges.
 class ColorTrendsetViewport : public QWidget
@@ -58,6 +63,29 @@ public:
     // it, as high as the first name.
     static QRect paintedSecondLabelRect(const QRect &firstLabel, const QSize &textSize);
 
+    // The keyboard's items of the last layout: each group's header line
+    // (icon and name), then, under an open group, each chip with its names.
+    int itemCount() const { return int(items.size()); }
+    QRect itemRect(int index) const;
+    // The item's group and entry; the entry is -1 for a header.
+    qint64 itemGroup(int index) const;
+    qint64 itemEntry(int index) const;
+    // What a screen reader speaks: a group's name, a chip's names and colour.
+    QString itemName(int index) const;
+    // The current item, kept on the same header or chip across layouts;
+    // -1 without items.
+    int currentItem() const;
+    // Moves the current item for a cursor key; pageHeight is the visible
+    // height. Returns the new current item.
+    int moveCurrentItem(int key, int pageHeight);
+    void setCurrentItem(int index);
+    // What a click does on the item: a header opens or closes its group, a
+    // chip only starts a drag, which a key cannot.
+    void activateItem(int index);
+    // The widget that has the focus for this content, whose focus mark is
+    // drawn around the current item.
+    void setFocusOwner(QWidget *owner) { focusOwner = owner; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -77,6 +105,15 @@ private:
     Hit hitAt(const QPoint &pos) const;
     // No chip pressed: a move starts no drag.
     void forgetPressedChip();
+    // Opens or closes the group, stores that and lays out again.
+    void toggleGroup(qint64 groupId);
+
+    struct Item
+    {
+        qint64 groupId = -1;
+        qint64 entryId = -1; // -1: the group's header
+        QRect rect;
+    };
 
     QHash<qint64, DB::ColorTrendsetGroup> groups;
     QList<qint64> groupOrder;
@@ -91,6 +128,9 @@ private:
     QString pressedName2;
     QPoint pressPos;
     bool inRelayout;
+    QVector<Item> items;
+    int cursor = 0;
+    QWidget *focusOwner = nullptr;
 };
 
 } // namespace Velmar

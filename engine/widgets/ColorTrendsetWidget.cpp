@@ -3,11 +3,13 @@
 #include "ColorTrendsetViewport.h"
 #include "DelvoCustomStyle.h"
 #include "FocusMark.h"
+#include "ItemCursor.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -38,9 +40,13 @@ ColorTrendsetWidget::ColorTrendsetWidget(QWidget *parent)
     scrollBarStyle = new DelvoCustomStyle(this);
     verticalScrollBar()->setStyle(scrollBarStyle);
 
+    trendsetViewport->setFocusOwner(this);
     trendsetViewport->loadGroups(Settings::lastUsedCollection());
     setFont(regularFont(2));
     trendsetViewport->setFont(font());
+    setAccessibleName(localizedOr(Settings::lastUsedCollection(), QStringLiteral("tab.bar.color.trendset.caption"),
+                                  QStringLiteral("Colour trends")));
+    enableAccessibleItems(this);
 }
 
 ColorTrendsetWidget::~ColorTrendsetWidget() = default;
@@ -49,6 +55,8 @@ void ColorTrendsetWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
     trendsetViewport->loadGroups(collectionId);
     trendsetViewport->relayout();
+    setAccessibleName(localizedOr(collectionId, QStringLiteral("tab.bar.color.trendset.caption"),
+                                  QStringLiteral("Colour trends")));
 }
 
 void ColorTrendsetWidget::updateBackground()
@@ -81,11 +89,90 @@ void ColorTrendsetWidget::resizeEvent(QResizeEvent *event)
 bool ColorTrendsetWidget::event(QEvent *event)
 {
     const bool handled = QScrollArea::event(event);
-    if (event->type() == QEvent::Paint) {
+    // The content marks its current item; an empty page marks itself.
+    if (event->type() == QEvent::Paint && trendsetViewport->itemCount() == 0) {
         QPainter painter(this);
         paintFocusMark(&painter, this, rect());
     }
     return handled;
+}
+
+void ColorTrendsetWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier || trendsetViewport->itemCount() == 0) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (isItemCursorKey(key)) {
+        trendsetViewport->moveCurrentItem(key, viewport()->height());
+        showCurrentItem();
+        return;
+    }
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        activateAccessibleItem(trendsetViewport->currentItem());
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void ColorTrendsetWidget::showCurrentItem()
+{
+    const QRect r = trendsetViewport->itemRect(trendsetViewport->currentItem());
+    if (!r.isNull())
+        ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin, r.height() / 2 + margin);
+    announceCurrentItem(this, trendsetViewport->currentItem());
+}
+
+void ColorTrendsetWidget::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    trendsetViewport->update();
+    announceCurrentItem(this, trendsetViewport->currentItem());
+}
+
+void ColorTrendsetWidget::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    trendsetViewport->update();
+}
+
+int ColorTrendsetWidget::accessibleItemCount() const
+{
+    return trendsetViewport->itemCount();
+}
+
+QString ColorTrendsetWidget::accessibleItemName(int index) const
+{
+    return trendsetViewport->itemName(index);
+}
+
+QRect ColorTrendsetWidget::accessibleItemRect(int index) const
+{
+    const QRect r = trendsetViewport->itemRect(index);
+    return r.isNull() ? r : QRect(trendsetViewport->mapTo(this, r.topLeft()), r.size());
+}
+
+void ColorTrendsetWidget::addAccessibleItemState(int index, QAccessible::State &state) const
+{
+    if (trendsetViewport->itemEntry(index) >= 0)
+        return;
+    const bool open = trendsetViewport->isGroupOpen(trendsetViewport->itemGroup(index));
+    state.expandable = true;
+    state.expanded = open;
+    state.collapsed = !open;
+}
+
+int ColorTrendsetWidget::accessibleCurrentItem() const
+{
+    return trendsetViewport->currentItem();
+}
+
+void ColorTrendsetWidget::activateAccessibleItem(int index)
+{
+    trendsetViewport->setCurrentItem(index);
+    trendsetViewport->activateItem(index);
 }
 
 } // namespace Velmar

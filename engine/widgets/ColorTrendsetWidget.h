@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessibleItems.h"
+
 #include <QScrollArea>
 #include <QUuid>
 
@@ -11,7 +13,11 @@ class DelvoCustomStyle;
 // The colour-trend tab page: a scroll area with a permanent thin vertical
 // scroll bar around the groups of the current collection, on the piece of
 // the main background that lies behind it.
-class ColorTrendsetWidget : public QScrollArea
+//
+// The page has the focus for its content: the arrows, Home, End, Page Up
+// and Page Down move the content's current item and scroll it into view;
+// Space and Return act on it as a click does.
+class ColorTrendsetWidget : public QScrollArea, public AccessibleItems
 {
     Q_OBJECT
 
@@ -25,6 +31,13 @@ public:
 
     ColorTrendsetViewport *trendsetView() const { return trendsetViewport; }
 
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    void addAccessibleItemState(int index, QAccessible::State &state) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+
 public Q_SLOTS:
     void selectedCollectionChanged(const QUuid &collectionId);
 
@@ -33,8 +46,13 @@ protected:
     bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void showCurrentItem();
+
     DelvoCustomStyle *scrollBarStyle;
     ColorTrendsetViewport *trendsetViewport;
 };

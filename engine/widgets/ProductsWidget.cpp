@@ -10,6 +10,7 @@
 #include "util/ThemeLookups.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -52,6 +53,51 @@ ProductsWidget::ProductsWidget(QWidget *parent)
     QPalette pal = palette();
     pal.setBrush(QPalette::All, QPalette::WindowText, codeColor);
     setPalette(pal);
+    setAccessibleTexts(Settings::lastUsedCollection());
+}
+
+void ProductsWidget::setAccessibleTexts(const QUuid &collection)
+{
+    setAccessibleName(
+        localizedOr(collection, QStringLiteral("tab.bar.products.caption"), QStringLiteral("Products")));
+    list->setAccessibleName(
+        localizedOr(collection, QStringLiteral("accessible.product.names"), QStringLiteral("Product names")));
+}
+
+void ProductsWidget::keyPressEvent(QKeyEvent *event)
+{
+    // The names wrap into columns side by side: every cursor key scrolls
+    // them sideways.
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        action = QAbstractSlider::SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        action = QAbstractSlider::SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    default:
+        break;
+    }
+    if (action == QAbstractSlider::SliderNoAction || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    list->horizontalScrollBar()->triggerAction(action);
 }
 
 ProductsWidget::~ProductsWidget() = default;
@@ -108,8 +154,9 @@ void ProductsWidget::showSelectedColor()
         list->addItem(name);
 }
 
-void ProductsWidget::selectedCollectionChanged(const QUuid &)
+void ProductsWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
+    setAccessibleTexts(collectionId);
     selectedColorChanged();
 }
 

@@ -3,7 +3,10 @@
 #include "ChipToolTip.h"
 #include "ControlName.h"
 #include "FixedSizeWindow.h"
+#include "FocusMark.h"
+#include "ItemCursor.h"
 #include "ReturnKey.h"
+#include "SpokenColor.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +70,8 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
     hintLabel->setFrameShadow(QFrame::Plain);
 
     framesCheckBox = new QCheckBox(this);
+    framesCheckBox->setAccessibleName(
+        localizedOr(collection, QStringLiteral("accessible.chip.frames"), QStringLiteral("Chip frames")));
     framesCheckBox->setChecked(true);
     // The box shows no text; a reader needs one.
     setControlName(framesCheckBox, localizedOr(collection, QStringLiteral("accessible.nearest.frames"),
@@ -78,6 +84,11 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
     // Lay out now, so that the chips exist before the dialog is shown.
     QResizeEvent resize(size(), size());
     QCoreApplication::sendEvent(this, &resize);
+
+    // The chips, the dialog's task, have the focus first.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
+    enableAccessibleItems(this);
 }
 
 SelectNearestColorDialog::~SelectNearestColorDialog() = default;
@@ -158,6 +169,10 @@ void SelectNearestColorDialog::paintEvent(QPaintEvent *)
         painter.setPen(QColor(64, 64, 64, 255));
         painter.drawRect(frame);
     }
+    // Outside the chip's frame and its shadow.
+    const QRect current = chipRect(currentItem());
+    if (!current.isNull())
+        paintFocusMark(&painter, this, current.adjusted(-5, -5, 5, 5));
 }
 
 void SelectNearestColorDialog::mousePressEvent(QMouseEvent *event)
@@ -167,8 +182,7 @@ void SelectNearestColorDialog::mousePressEvent(QMouseEvent *event)
     const QRect chip = chipAt(event->position().toPoint());
     if (chip.isNull())
         return;
-    m_selectedEntry = candidates.at(candidateIndex.value(chipRowIds.value(chip)));
-    accept();
+    activateAccessibleItem(candidateIndex.value(chipRowIds.value(chip)));
 }
 
 void SelectNearestColorDialog::mouseMoveEvent(QMouseEvent *event)
@@ -190,6 +204,71 @@ void SelectNearestColorDialog::mouseMoveEvent(QMouseEvent *event)
 void SelectNearestColorDialog::framedChipsStateChanged(bool)
 {
     update();
+}
+
+void SelectNearestColorDialog::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier && !candidates.isEmpty()) {
+        if (isItemCursorKey(key)) {
+            QVector<QRect> rects;
+            for (int i = 0; i < candidates.size(); ++i)
+                rects.append(chipRect(i));
+            const int moved = movedItemCursor(rects, cursor, key);
+            if (moved != cursor) {
+                cursor = moved;
+                update();
+            }
+            announceCurrentItem(this, cursor);
+            return;
+        }
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            activateAccessibleItem(cursor);
+            return;
+        }
+    }
+    // Escape rejects, as before.
+    QDialog::keyPressEvent(event);
+}
+
+void SelectNearestColorDialog::focusInEvent(QFocusEvent *event)
+{
+    QDialog::focusInEvent(event);
+    announceCurrentItem(this, currentItem());
+}
+
+int SelectNearestColorDialog::accessibleItemCount() const
+{
+    return int(candidates.size());
+}
+
+QString SelectNearestColorDialog::accessibleItemName(int index) const
+{
+    return index >= 0 && index < candidates.size() ? spokenColorName(candidates.at(index)) : QString();
+}
+
+QRect SelectNearestColorDialog::accessibleItemRect(int index) const
+{
+    return chipRect(index);
+}
+
+int SelectNearestColorDialog::accessibleCurrentItem() const
+{
+    return currentItem();
+}
+
+void SelectNearestColorDialog::activateAccessibleItem(int index)
+{
+    if (index < 0 || index >= candidates.size())
+        return;
+    m_selectedEntry = candidates.at(index);
+    accept();
+}
+
+QAccessible::Role SelectNearestColorDialog::accessibleItemsRole() const
+{
+    return QAccessible::Dialog;
 }
 
 } // namespace Velmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "db/ColorEntry.h"
 
 #include <QColor>
@@ -20,7 +21,11 @@ namespace Velmar {
 // the chip frames on and off. A click on a chip accepts the dialog with
 // that chip's row; Escape or the close button rejects it and the selected
 // entry stays a reset one.
-class SelectNearestColorDialog : public QDialog
+//
+// The dialog takes the focus itself, on its chips: the arrows, Home and End
+// move the current chip (nearest first), Space and Return act as a click on
+// it; Tab goes on to the check box.
+class SelectNearestColorDialog : public QDialog, public AccessibleItems
 {
     Q_OBJECT
 
@@ -46,12 +51,24 @@ public:
 
     // The chip of the index-th candidate as laid out; null without one.
     QRect chipRect(int index) const;
+    // The keyboard's current chip; -1 without candidates.
+    int currentItem() const { return candidates.isEmpty() ? -1 : cursor; }
+    QCheckBox *framesBox() const { return framesCheckBox; }
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
+    QAccessible::Role accessibleItemsRole() const override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private Q_SLOTS:
     void framedChipsStateChanged(bool checked);
@@ -67,6 +84,7 @@ private:
     QLabel *hintLabel = nullptr;
     QCheckBox *framesCheckBox = nullptr;
     QHash<QRect, qint64> chipRowIds;
+    int cursor = 0;
 };
 
 } // namespace Velmar

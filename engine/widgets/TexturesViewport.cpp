@@ -1,5 +1,7 @@
 #include "TexturesViewport.h"
 
+#include "FocusMark.h"
+#include "ItemCursor.h"
 #include "MainWidget.h"
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"
@@ -42,6 +44,7 @@ void TexturesViewport::loadTextures(const QUuid &collection)
     texturesById.clear();
     unreadCollection = collection;
     tinted.clear();
+    cursor = 0;
 }
 
 const QHash<qint64, DB::Texture> &TexturesViewport::loadedTextures() const
@@ -63,6 +66,7 @@ void TexturesViewport::relayout()
     inRelayout = true;
     tiles.clear();
     tinted.clear();
+    tileOrder.clear();
 
     const QUuid collection = Settings::lastUsedCollection();
     const int w = width();
@@ -88,6 +92,7 @@ void TexturesViewport::relayout()
         if (tile.right() > w - 1 && tile.left() > 0)
             tile.moveTopLeft(QPoint(0, tile.top() + tileSize.height() + lineGap));
         tiles.insert(tile, row);
+        tileOrder.append(tile);
         tile.translate(step, 0);
     }
     resize(w, tile.bottom() + lineGap);
@@ -225,6 +230,49 @@ void TexturesViewport::paintEvent(QPaintEvent *)
         for (int pass = 0; pass < 2; ++pass)
             painter.drawText(nameRect(tile), Qt::TextSingleLine, it.value().name());
     }
+    // Around the tile and its name.
+    const QRect current = itemRect(currentItem());
+    if (focusOwner && !current.isNull())
+        paintFocusMark(&painter, focusOwner, current.united(nameRect(current)).adjusted(-4, -4, 4, 4));
+}
+
+QVector<QRect> TexturesViewport::itemRects() const
+{
+    QVector<QRect> shown;
+    const QHash<qint64, DB::Texture> &textures = loadedTextures();
+    for (const QRect &tile : tileOrder) {
+        const auto found = tiles.constFind(tile);
+        if (found != tiles.cend() && textures.contains(found->textureId))
+            shown.append(tile);
+    }
+    return shown;
+}
+
+QString TexturesViewport::itemName(int index) const
+{
+    const QRect tile = itemRect(index);
+    const auto found = tiles.constFind(tile);
+    return found == tiles.cend() ? QString() : found->name();
+}
+
+int TexturesViewport::currentItem() const
+{
+    const int count = itemCount();
+    return count == 0 ? -1 : std::min(cursor, count - 1);
+}
+
+void TexturesViewport::setCurrentItem(int index)
+{
+    if (index < 0 || index == cursor)
+        return;
+    cursor = index;
+    update();
+}
+
+int TexturesViewport::moveCurrentItem(int key, int pageHeight)
+{
+    setCurrentItem(movedItemCursor(itemRects(), currentItem(), key, pageHeight));
+    return currentItem();
 }
 
 void TexturesViewport::resizeEvent(QResizeEvent *event)

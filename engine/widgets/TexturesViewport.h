@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUuid>
+#include <QVector>
 #include <QWidget>
 
 namespace Velmar {
@@ -16,7 +17,8 @@ namespace Velmar {
 // The scrolled content of the textures page: under a title, the textures
 // that the current page of the current collection maps to, three tiles to
 // a line, each tinted with the selected colour and named below. Nothing on
-// it reacts to the mouse.
+// it reacts to the mouse. For the keyboard the tiles shown, in reading
+// order, are items with a current one, which the page around it moves.
 //
 // Rectangles have inclusive right and bottom edges.
 class TexturesViewport : public QWidget
@@ -53,6 +55,22 @@ public:
     // the source's alpha dropped. A null texture gives a null image.
     static QImage tintedTexture(const QImage &texture, const QColor &tint, double alpha);
 
+    // The tiles shown (those whose texture is there), in reading order.
+    QVector<QRect> itemRects() const;
+    int itemCount() const { return int(itemRects().size()); }
+    QRect itemRect(int index) const { return itemRects().value(index); }
+    // The tile's texture name.
+    QString itemName(int index) const;
+    // -1 without tiles.
+    int currentItem() const;
+    // Moves the current tile for a cursor key; pageHeight is the visible
+    // height. Returns the new current tile.
+    int moveCurrentItem(int key, int pageHeight);
+    void setCurrentItem(int index);
+    // The widget that has the focus for this content, whose focus mark is
+    // drawn around the current tile.
+    void setFocusOwner(QWidget *owner) { focusOwner = owner; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -68,6 +86,10 @@ private:
     // The collection whose textures are still to be read; null when read.
     mutable QUuid unreadCollection;
     QHash<QRect, DB::TextureMapEntry> tiles;
+    // The tiles in the order they were laid out.
+    QVector<QRect> tileOrder;
+    int cursor = 0;
+    QWidget *focusOwner = nullptr;
     QImage backgroundPiece;
     bool inRelayout;
 

@@ -2,11 +2,13 @@
 
 #include "DelvoCustomStyle.h"
 #include "FocusMark.h"
+#include "ItemCursor.h"
 #include "TexturesViewport.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -37,7 +39,17 @@ TexturesWidget::TexturesWidget(QWidget *parent)
     scrollBarStyle = new DelvoCustomStyle(this);
     verticalScrollBar()->setStyle(scrollBarStyle);
 
+    texturesViewport->setFocusOwner(this);
     texturesViewport->loadTextures(Settings::lastUsedCollection());
+    setAccessibleTexts(Settings::lastUsedCollection());
+    enableAccessibleItems(this);
+}
+
+void TexturesWidget::setAccessibleTexts(const QUuid &collection)
+{
+    setAccessibleName(
+        localizedOr(collection, QStringLiteral("tab.bar.textures.caption"), QStringLiteral("Textures")));
+    setAccessibleDescription(localizedOr(collection, QStringLiteral("textures.select.message"), QString()));
 }
 
 TexturesWidget::~TexturesWidget() = default;
@@ -47,6 +59,7 @@ void TexturesWidget::selectedCollectionChanged(const QUuid &collectionId)
     texturesViewport->loadTextures(collectionId);
     texturesViewport->relayout();
     texturesViewport->update();
+    setAccessibleTexts(collectionId);
 }
 
 void TexturesWidget::selectedPageChanged()
@@ -88,11 +101,67 @@ void TexturesWidget::resizeEvent(QResizeEvent *event)
 bool TexturesWidget::event(QEvent *event)
 {
     const bool handled = QScrollArea::event(event);
-    if (event->type() == QEvent::Paint) {
+    // The content marks its current tile; a page without tiles marks itself.
+    if (event->type() == QEvent::Paint && texturesViewport->itemCount() == 0) {
         QPainter painter(this);
         paintFocusMark(&painter, this, rect());
     }
     return handled;
+}
+
+void TexturesWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier || !isItemCursorKey(key) || texturesViewport->itemCount() == 0) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int current = texturesViewport->moveCurrentItem(key, viewport()->height());
+    const QRect tile = texturesViewport->itemRect(current);
+    const QRect marked = tile.united(TexturesViewport::nameRect(tile));
+    ensureVisible(marked.center().x(), marked.center().y(), marked.width() / 2 + margin,
+                  marked.height() / 2 + margin);
+    announceCurrentItem(this, current);
+}
+
+void TexturesWidget::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    texturesViewport->update();
+    announceCurrentItem(this, texturesViewport->currentItem());
+}
+
+void TexturesWidget::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    texturesViewport->update();
+}
+
+int TexturesWidget::accessibleItemCount() const
+{
+    return texturesViewport->itemCount();
+}
+
+QString TexturesWidget::accessibleItemName(int index) const
+{
+    return texturesViewport->itemName(index);
+}
+
+QRect TexturesWidget::accessibleItemRect(int index) const
+{
+    const QRect r = texturesViewport->itemRect(index);
+    return r.isNull() ? r : QRect(texturesViewport->mapTo(this, r.topLeft()), r.size());
+}
+
+int TexturesWidget::accessibleCurrentItem() const
+{
+    return texturesViewport->currentItem();
+}
+
+void TexturesWidget::activateAccessibleItem(int)
+{
+    // A tile does nothing on a click.
 }
 
 } // namespace Velmar

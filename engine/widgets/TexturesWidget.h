@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessibleItems.h"
+
 #include <QScrollArea>
 #include <QUuid>
 
@@ -10,7 +12,11 @@ class TexturesViewport;
 
 // The textures tab page: a scroll area with a permanent thin vertical
 // scroll bar around the tinted texture tiles of the selected colour's page.
-class TexturesWidget : public QScrollArea
+//
+// The page has the focus for its tiles: the arrows, Home, End, Page Up and
+// Page Down move the current tile and scroll it into view. A tile does
+// nothing on a click, nor on Space or Return.
+class TexturesWidget : public QScrollArea, public AccessibleItems
 {
     Q_OBJECT
 
@@ -23,6 +29,12 @@ public:
     void updateBackground();
 
     TexturesViewport *texturesView() const { return texturesViewport; }
+
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int index) const override;
+    QRect accessibleItemRect(int index) const override;
+    int accessibleCurrentItem() const override;
+    void activateAccessibleItem(int index) override;
 
 public Q_SLOTS:
     // New textures and tiles.
@@ -37,8 +49,13 @@ protected:
     bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void setAccessibleTexts(const QUuid &collection);
+
     DelvoCustomStyle *scrollBarStyle;
     TexturesViewport *texturesViewport;
 };

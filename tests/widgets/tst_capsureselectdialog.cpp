@@ -5,7 +5,12 @@
 #include "util/Fonts.h"
 #include "widgets/CapsureMatch.h"
 #include "widgets/CapsureSelectDialog.h"
+#include "widgets/SpokenColor.h"
 #include "widgets/TaskButton.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -54,6 +59,8 @@ private slots:
     void emptyList();
     void okAccepts();
     void escapeRejects();
+    void byKeyboardAlone();
+    void namedControls();
 
 private:
     // The matches of the names, as the Capsure button gathers them.
@@ -255,6 +262,47 @@ void TestCapsureSelectDialog::escapeRejects()
     QSignalSpy rejected(&dialog, &QDialog::rejected);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(rejected.count(), 1);
+}
+
+// Run as the selector runs it: the box has the focus, Down picks the next
+// match and Return presses OK.
+void TestCapsureSelectDialog::byKeyboardAlone()
+{
+    CapsureSelectDialog dialog(matches({QStringLiteral("H-11"), QStringLiteral("F-21"), QStringLiteral("H-12")}));
+    QWidget *focused = nullptr;
+    QTimer::singleShot(0, &dialog, [&]() {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            qWarning("dialog not active");
+        focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    // A stuck dialog must not hang the suite.
+    QTimer::singleShot(5000, &dialog, [&dialog]() { dialog.done(-42); });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(focused, static_cast<QWidget *>(dialog.comboBox()));
+    QCOMPARE(dialog.selectedEntry().id, qint64(11));
+}
+
+void TestCapsureSelectDialog::namedControls()
+{
+    CapsureSelectDialog dialog(matches({QStringLiteral("H-11"), QStringLiteral("F-21")}));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(dialog.comboBox());
+    QCOMPARE(combo->text(QAccessible::Name), QStringLiteral("Measured colours"));
+    QCOMPARE(combo->text(QAccessible::Description), dialog.hintLabel()->text());
+    QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(dialog.okButton());
+    QCOMPARE(ok->role(), QAccessible::Button);
+    QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+    // The swatch speaks the chosen colour and follows the choice.
+    QAccessibleInterface *swatch = QAccessible::queryAccessibleInterface(dialog.swatchWidget());
+    QCOMPARE(swatch->text(QAccessible::Name), Velmar::spokenColorName(dialog.selectedEntry()));
+    const QString first = swatch->text(QAccessible::Name);
+    QVERIFY(!first.isEmpty());
+    dialog.comboBox()->setCurrentIndex(1);
+    QCOMPARE(swatch->text(QAccessible::Name), Velmar::spokenColorName(dialog.selectedEntry()));
+    QVERIFY(swatch->text(QAccessible::Name) != first);
 }
 
 QTEST_MAIN(TestCapsureSelectDialog)

@@ -4,18 +4,25 @@
 #include "SampleCollections.h"
 #include "ShownToolTip.h"
 #include "SuiteSandbox.h"
+#include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerSintaraWidget.h"
+#include "widgets/SpokenColor.h"
 
+#include "FocusMarkProbe.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDrag>
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
 
@@ -96,10 +103,16 @@ private slots:
     void dragCarriesThePressedChip();
     void collectionChangeAndResize();
     void lanternGlazes();
+    void keys_data();
+    void keys();
+    void focusMarkOnTheCurrentChip();
+    void accessibleChips();
 
 private:
     bool writeFixture();
     std::unique_ptr<ColorSchemerSintaraWidget> newSchemer(const QSize &size = pageSize);
+    // A schemer in an active window, with the focus as Tab gives it.
+    std::unique_ptr<QWidget> focusedSchemer(ColorSchemerSintaraWidget *&schemer);
 };
 
 void TestColorSchemerSintaraWidget::init()
@@ -185,11 +198,14 @@ std::unique_ptr<ColorSchemerSintaraWidget> TestColorSchemerSintaraWidget::newSch
 void TestColorSchemerSintaraWidget::metaObject()
 {
     const QMetaObject &meta = ColorSchemerSintaraWidget::staticMetaObject;
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 1);
-    const QMetaMethod slot = meta.method(meta.methodOffset());
-    QCOMPARE(slot.methodSignature(), QByteArray("selectedCollectionChanged(QUuid)"));
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 2);
+    const QMetaMethod slot = meta.method(meta.indexOfMethod("selectedCollectionChanged(QUuid)"));
     QCOMPARE(slot.methodType(), QMetaMethod::Slot);
     QCOMPARE(slot.access(), QMetaMethod::Public);
+    // The main widget connects it by this signature.
+    const QMetaMethod request = meta.method(meta.indexOfMethod("colorForMyPaletteRequested(DB::ColorEntry)"));
+    QCOMPARE(request.methodType(), QMetaMethod::Signal);
+    QCOMPARE(request.access(), QMetaMethod::Public);
 }
 
 void TestColorSchemerSintaraWidget::constructorState()
@@ -479,6 +495,118 @@ void TestColorSchemerSintaraWidget::lanternGlazes()
         QVERIFY(chip.entry.segment != 0);
     }
     QCOMPARE(schemer->paintedCaptions().at(1).text, QStringLiteral("Contrast"));
+}
+
+std::unique_ptr<QWidget> TestColorSchemerSintaraWidget::focusedSchemer(ColorSchemerSintaraWidget *&schemer)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(pageSize);
+    schemer = new ColorSchemerSintaraWidget(window.get());
+    schemer->setGeometry(QRect(QPoint(0, 0), pageSize));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("schemer window not active");
+    schemer->setFocus(Qt::TabFocusReason);
+    schemer->grab();
+    return window;
+}
+
+// Colour 1 shows (2, 1), (2, 2) and (2, 3); colour 2 no chip.
+void TestColorSchemerSintaraWidget::keys_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expectedCurrent");
+    QTest::addColumn<qint64>("expectedRequest"); // -1: none
+
+    QTest::newRow("starts on the first") << 1 << QList<int> {} << 0 << qint64(-1);
+    QTest::newRow("right") << 1 << QList<int> {Qt::Key_Right} << 1 << qint64(-1);
+    QTest::newRow("right stops at the last") << 1 << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 2
+                                             << qint64(-1);
+    QTest::newRow("end, left") << 1 << QList<int> {Qt::Key_End, Qt::Key_Left} << 1 << qint64(-1);
+    QTest::newRow("home") << 1 << QList<int> {Qt::Key_End, Qt::Key_Home} << 0 << qint64(-1);
+    QTest::newRow("down stays") << 1 << QList<int> {Qt::Key_Right, Qt::Key_Down} << 1 << qint64(-1);
+    QTest::newRow("return") << 1 << QList<int> {Qt::Key_Return} << 0 << rowId(2, 1);
+    QTest::newRow("space") << 1 << QList<int> {Qt::Key_Right, Qt::Key_Space} << 1 << rowId(2, 2);
+    QTest::newRow("insert") << 1 << QList<int> {Qt::Key_End, Qt::Key_Insert} << 2 << rowId(2, 3);
+    QTest::newRow("plus") << 1 << QList<int> {Qt::Key_Plus} << 0 << rowId(2, 1);
+    QTest::newRow("no chips") << 2 << QList<int> {Qt::Key_Right, Qt::Key_Return} << -1 << qint64(-1);
+}
+
+void TestColorSchemerSintaraWidget::keys()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expectedCurrent);
+    QFETCH(qint64, expectedRequest);
+
+    QVERIFY(writeFixture());
+    Settings::setRowIndex(collectionS, row);
+    auto schemer = newSchemer();
+    QSignalSpy requests(schemer.get(), &ColorSchemerSintaraWidget::colorForMyPaletteRequested);
+    for (int key : std::as_const(keys))
+        QTest::keyClick(schemer.get(), Qt::Key(key));
+    QCOMPARE(schemer->currentItem(), expectedCurrent);
+    QCOMPARE(requests.size(), expectedRequest < 0 ? 0 : 1);
+    if (expectedRequest >= 0)
+        QCOMPARE(qvariant_cast<DB::ColorEntry>(requests.first().first()).id, expectedRequest);
+}
+
+// The mark lies on the chip's frame and follows the current chip.
+void TestColorSchemerSintaraWidget::focusMarkOnTheCurrentChip()
+{
+    QVERIFY(writeFixture());
+    ColorSchemerSintaraWidget *schemer = nullptr;
+    auto window = focusedSchemer(schemer);
+    QVERIFY(schemer->hasFocus());
+    const auto markedAt = [schemer](int column) {
+        const QRect r = schemer->chipRect(column);
+        const QImage image = schemer->grab().toImage();
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left() - 1, r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.bottom() + 1));
+    };
+    QVERIFY2(markedAt(0), "no mark on the first chip");
+    QVERIFY2(!markedAt(2), "a mark on a chip that is not current");
+    QTest::keyClick(schemer, Qt::Key_End);
+    QVERIFY2(markedAt(2), "no mark on the chip the keyboard moved to");
+    QVERIFY2(!markedAt(0), "the mark stayed on the first chip");
+}
+
+void TestColorSchemerSintaraWidget::accessibleChips()
+{
+    QVERIFY(writeFixture());
+    ColorSchemerSintaraWidget *schemer = nullptr;
+    auto window = focusedSchemer(schemer);
+    QSignalSpy requests(schemer, &ColorSchemerSintaraWidget::colorForMyPaletteRequested);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(schemer);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour schemes"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Drag me"));
+    QCOMPARE(iface->childCount(), 3);
+    const QStringList captions {QStringLiteral("Wide 1"), QStringLiteral("Opposite"), QStringLiteral("Wide 2")};
+    for (int column = 0; column < 3; ++column) {
+        QAccessibleInterface *chip = iface->child(column);
+        QVERIFY(chip);
+        DB::ColorEntry row;
+        QCOMPARE(DB::getRowById(collectionS, rowId(2, column + 1), row), DB::ResultOk);
+        QCOMPARE(chip->role(), QAccessible::ListItem);
+        QCOMPARE(chip->text(QAccessible::Name), Velmar::spokenColorName(row));
+        QCOMPARE(chip->text(QAccessible::Description), captions.at(column));
+    }
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    QTest::keyClick(schemer, Qt::Key_Right);
+    QCOMPARE(iface->focusChild(), iface->child(1));
+
+    iface->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(qvariant_cast<DB::ColorEntry>(requests.first().first()).id, rowId(2, 3));
+
+    // No chips, no children.
+    Settings::setRowIndex(collectionS, 2);
+    QCOMPARE(iface->childCount(), 0);
 }
 
 QTEST_MAIN(TestColorSchemerSintaraWidget)

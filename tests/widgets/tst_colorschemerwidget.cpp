@@ -6,6 +6,7 @@
 #include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "db/CollectionRegistry.h"
+#include "db/PageQueries.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -13,7 +14,12 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerWidget.h"
+#include "widgets/SpokenColor.h"
 
+#include "FocusMarkProbe.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -315,9 +321,16 @@ private slots:
     void sampleCollections_data();
     void sampleCollections();
 
+    void keys_data();
+    void keys();
+    void focusMarkOnTheCurrentItem();
+    void accessibleItems();
+
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
     std::unique_ptr<ColorSchemerWidget> newSchemer(const QSize &size = pageSize);
+    // A schemer in an active window, with the focus as Tab gives it.
+    std::unique_ptr<QWidget> focusedSchemer(ColorSchemerWidget *&schemer);
     static void store(int kind, int subKind = 7, int page = 1, int row = 1);
 };
 
@@ -424,6 +437,8 @@ void TestColorSchemerWidget::metaObject_data()
                           << int(QMetaMethod::Public);
     QTest::newRow("sub-kind") << QByteArray("schemeNeutralSubKindChangedInteractively(SchemeKind)")
                               << int(QMetaMethod::Signal) << int(QMetaMethod::Public);
+    QTest::newRow("to My palette") << QByteArray("colorForMyPaletteRequested(DB::ColorEntry)")
+                                   << int(QMetaMethod::Signal) << int(QMetaMethod::Public);
     QTest::newRow("collection") << QByteArray("selectedCollectionChanged(QUuid)") << int(QMetaMethod::Slot)
                                 << int(QMetaMethod::Public);
     for (int n = 1; n <= 9; ++n) {
@@ -440,7 +455,7 @@ void TestColorSchemerWidget::metaObject()
     QFETCH(int, access);
 
     const QMetaObject &meta = ColorSchemerWidget::staticMetaObject;
-    QCOMPARE(meta.methodCount() - meta.methodOffset(), 12);
+    QCOMPARE(meta.methodCount() - meta.methodOffset(), 13);
     const int index = meta.indexOfMethod(signature.constData());
     QVERIFY2(index >= meta.methodOffset(), signature.constData());
     QCOMPARE(int(meta.method(index).methodType()), type);
@@ -1421,6 +1436,163 @@ void TestColorSchemerWidget::sampleCollections()
             QVERIFY2(found, qPrintable(QStringLiteral("kind %1/%2 never shows a chip").arg(kind).arg(subKind)));
         }
     }
+}
+
+std::unique_ptr<QWidget> TestColorSchemerWidget::focusedSchemer(ColorSchemerWidget *&schemer)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(pageSize);
+    schemer = new ColorSchemerWidget(window.get());
+    schemer->setGeometry(QRect(QPoint(0, 0), pageSize));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("schemer window not active");
+    schemer->setFocus(Qt::TabFocusReason);
+    schemer->grab();
+    return window;
+}
+
+// Harmonic (1) on the first colour, colour to colour: buttons 0..2 (1, 2,
+// 6), then two lines of five chips, pages 2 and 3 rows 1..5 (items 3..12).
+// The buttons sit centred over the chips: the first above the second
+// column, the second above the third.
+void TestColorSchemerWidget::keys_data()
+{
+    QTest::addColumn<int>("storedKind");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expectedCurrent");
+    QTest::addColumn<int>("expectedKind");   // -1: no signal
+    QTest::addColumn<qint64>("expectedRow"); // -1: no request for My palette
+
+    const int Space = Qt::Key_Space;
+    const int Return = Qt::Key_Return;
+    QTest::newRow("starts on the selected button") << 1 << QList<int> {} << 0 << -1 << qint64(-1);
+    QTest::newRow("starts on another selected button") << 2 << QList<int> {} << 1 << -1 << qint64(-1);
+    QTest::newRow("right along the buttons") << 1 << QList<int> {Qt::Key_Right} << 1 << -1 << qint64(-1);
+    QTest::newRow("left stops at the first") << 1 << QList<int> {Qt::Key_Left} << 0 << -1 << qint64(-1);
+    QTest::newRow("right past the buttons into the chips")
+        << 1 << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 3 << -1 << qint64(-1);
+    QTest::newRow("down to the chip below") << 1 << QList<int> {Qt::Key_Down} << 4 << -1 << qint64(-1);
+    QTest::newRow("down from the second button") << 2 << QList<int> {Qt::Key_Down} << 5 << -1 << qint64(-1);
+    QTest::newRow("down to the second line") << 1 << QList<int> {Qt::Key_Down, Qt::Key_Down} << 9 << -1 << qint64(-1);
+    QTest::newRow("down stops at the last line")
+        << 1 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 9 << -1 << qint64(-1);
+    QTest::newRow("up back to the buttons") << 1 << QList<int> {Qt::Key_Down, Qt::Key_Up} << 0 << -1 << qint64(-1);
+    QTest::newRow("end") << 1 << QList<int> {Qt::Key_End} << 12 << -1 << qint64(-1);
+    QTest::newRow("right stops at the end") << 1 << QList<int> {Qt::Key_End, Qt::Key_Right} << 12 << -1 << qint64(-1);
+    QTest::newRow("home") << 1 << QList<int> {Qt::Key_End, Qt::Key_Home} << 0 << -1 << qint64(-1);
+    QTest::newRow("return chooses a kind") << 1 << QList<int> {Qt::Key_Right, Return} << 1 << 2 << qint64(-1);
+    QTest::newRow("space chooses a kind") << 1 << QList<int> {Qt::Key_End, Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Space}
+                                          << 2 << 6 << qint64(-1);
+    QTest::newRow("the selected kind stays") << 1 << QList<int> {Return} << 0 << -1 << qint64(-1);
+    QTest::newRow("insert on a button does nothing") << 1 << QList<int> {Qt::Key_Insert} << 0 << -1 << qint64(-1);
+    QTest::newRow("return on a chip") << 1 << QList<int> {Qt::Key_Down, Return} << 4 << -1
+                                      << rowId(rangeA, 2, 2);
+    QTest::newRow("insert on a chip") << 1 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Insert}
+                                      << 10 << -1 << rowId(rangeA, 3, 3);
+    QTest::newRow("plus on a chip") << 1 << QList<int> {Qt::Key_End, Qt::Key_Plus} << 12 << -1
+                                    << rowId(rangeA, 3, 5);
+}
+
+void TestColorSchemerWidget::keys()
+{
+    QFETCH(int, storedKind);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expectedCurrent);
+    QFETCH(int, expectedKind);
+    QFETCH(qint64, expectedRow);
+
+    QVERIFY(writeFixture());
+    store(storedKind);
+    auto schemer = newSchemer();
+    QCOMPARE(schemer->itemCount(), 13);
+    QSignalSpy kinds(schemer.get(), &ColorSchemerWidget::schemeKindChangedInteractively);
+    QSignalSpy requests(schemer.get(), &ColorSchemerWidget::colorForMyPaletteRequested);
+
+    for (int key : std::as_const(keys))
+        QTest::keyClick(schemer.get(), Qt::Key(key));
+    QCOMPARE(schemer->currentItem(), expectedCurrent);
+    QCOMPARE(kinds.size(), expectedKind < 0 ? 0 : 1);
+    if (expectedKind >= 0)
+        QCOMPARE(firstSignalArgument(kinds), expectedKind);
+    QCOMPARE(requests.size(), expectedRow < 0 ? 0 : 1);
+    if (expectedRow >= 0)
+        QCOMPARE(qvariant_cast<DB::ColorEntry>(requests.first().first()).id, expectedRow);
+    // The widget stores nothing by itself.
+    QCOMPARE(Settings::schemeKind(collectionA), storedKind);
+}
+
+// The mark sits on the keyboard's current item, one pixel outside it, and
+// follows it.
+void TestColorSchemerWidget::focusMarkOnTheCurrentItem()
+{
+    QVERIFY(writeFixture());
+    ColorSchemerWidget *schemer = nullptr;
+    auto window = focusedSchemer(schemer);
+    QVERIFY(schemer->hasFocus());
+
+    const auto markedAt = [schemer](int item) {
+        const QRect r = schemer->itemRect(item);
+        const QImage image = schemer->grab().toImage();
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left() - 1, r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.bottom() + 1));
+    };
+    QVERIFY2(markedAt(0), "no mark on the selected button");
+    QVERIFY2(!markedAt(4), "a mark on a chip that is not current");
+    QTest::keyClick(schemer, Qt::Key_Down);
+    QVERIFY2(markedAt(4), "no mark on the chip the keyboard moved to");
+    QVERIFY2(!markedAt(0), "the mark stayed on the button");
+}
+
+void TestColorSchemerWidget::accessibleItems()
+{
+    QVERIFY(writeFixture());
+    ColorSchemerWidget *schemer = nullptr;
+    auto window = focusedSchemer(schemer);
+    QSignalSpy kinds(schemer, &ColorSchemerWidget::schemeKindChangedInteractively);
+    QSignalSpy requests(schemer, &ColorSchemerWidget::colorForMyPaletteRequested);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(schemer);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Grouping);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour schemes"));
+    QCOMPARE(iface->childCount(), 13);
+
+    const QStringList buttons {QStringLiteral("HARMONIC"), QStringLiteral("CONTRAST"), QStringLiteral("TONAL.NEUTRAL")};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QAccessibleInterface *button = iface->child(i);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::RadioButton);
+        QCOMPARE(button->text(QAccessible::Name), buttons.at(i));
+        QCOMPARE(bool(button->state().checked), i == 0);
+    }
+    QCOMPARE(iface->child(0)->text(QAccessible::Description), QStringLiteral("Neighbours\non the wheel"));
+
+    const QVector<qint64> chipRows = idsOf(rangeA, {{2, 1, 5}, {3, 1, 5}});
+    for (int i = 0; i < chipRows.size(); ++i) {
+        QAccessibleInterface *chip = iface->child(3 + i);
+        QVERIFY(chip);
+        DB::ColorEntry row;
+        QCOMPARE(DB::getRowById(collectionA, chipRows.at(i), row), DB::ResultOk);
+        QCOMPARE(chip->role(), QAccessible::ListItem);
+        QCOMPARE(chip->text(QAccessible::Name), Velmar::spokenColorName(row));
+        QCOMPARE(chip->rect().topLeft(), schemer->mapToGlobal(schemer->itemRect(3 + i).topLeft()));
+    }
+
+    // The focus follows the keyboard's current item.
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    QTest::keyClick(schemer, Qt::Key_Right);
+    QCOMPARE(iface->focusChild(), iface->child(1));
+    QVERIFY(iface->child(1)->state().focused);
+
+    // The press action is the click.
+    iface->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(kinds.size(), 1);
+    QCOMPARE(firstSignalArgument(kinds), 2);
+    iface->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(qvariant_cast<DB::ColorEntry>(requests.first().first()).id, chipRows.at(1));
 }
 
 QTEST_MAIN(TestColorSchemerWidget)

@@ -9,6 +9,10 @@
 #include "widgets/ColorTrendsetWidget.h"
 #include "widgets/DelvoCustomStyle.h"
 
+#include "FocusMarkProbe.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDrag>
 #include <QFontMetrics>
@@ -138,6 +142,12 @@ private slots:
     void dragPayload();
     void dragCarriesThePressedChip_data();
     void dragCarriesThePressedChip();
+
+    void keys_data();
+    void keys();
+    void pagesScrollTheCurrentItemIntoView();
+    void focusMarkOnTheCurrentItem();
+    void accessibleItems();
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
@@ -791,6 +801,158 @@ void TestColorTrendsetWidget::dragCarriesThePressedChip()
     const Chip &carried = chipsOfA.at(expected);
     QCOMPARE(Velmar::Testing::chipPayload(*drags.first()),
              Dnd::encodeRgbColor(Dnd::DragSourceColorTrendset, carried.color, carried.name1, carried.name2));
+}
+
+// Items: A's header (open), its five chips, the shared header (closed).
+void TestColorTrendsetWidget::keys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expectedCurrent");
+    QTest::addColumn<int>("expectedCount");
+    QTest::addColumn<bool>("ownOpen");
+    QTest::addColumn<bool>("sharedOpen");
+
+    QTest::newRow("starts on the first header") << QList<int> {} << 0 << 7 << true << false;
+    QTest::newRow("right to the first chip") << QList<int> {Qt::Key_Right} << 1 << 7 << true << false;
+    QTest::newRow("left stops at the first") << QList<int> {Qt::Key_Left} << 0 << 7 << true << false;
+    QTest::newRow("end") << QList<int> {Qt::Key_End} << 6 << 7 << true << false;
+    QTest::newRow("return opens a group") << QList<int> {Qt::Key_End, Qt::Key_Return} << 6 << 9 << true << true;
+    QTest::newRow("space closes it again") << QList<int> {Qt::Key_End, Qt::Key_Space, Qt::Key_Space} << 6 << 7
+                                           << true << false;
+    QTest::newRow("closing keeps the header current") << QList<int> {Qt::Key_Return} << 0 << 2 << false << false;
+    QTest::newRow("return on a chip does nothing") << QList<int> {Qt::Key_Right, Qt::Key_Return} << 1 << 7 << true
+                                                   << false;
+}
+
+void TestColorTrendsetWidget::keys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expectedCurrent);
+    QFETCH(int, expectedCount);
+    QFETCH(bool, ownOpen);
+    QFETCH(bool, sharedOpen);
+
+    QVERIFY(writeFixture());
+    ColorTrendsetWidget widget;
+    widget.resize(400, 200);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    ColorTrendsetViewport *viewport = widget.trendsetView();
+    for (int key : std::as_const(keys))
+        QTest::keyClick(&widget, Qt::Key(key));
+    QCOMPARE(viewport->currentItem(), expectedCurrent);
+    QCOMPARE(viewport->itemCount(), expectedCount);
+    QCOMPARE(viewport->isGroupOpen(m_ids.groupA), ownOpen);
+    QCOMPARE(viewport->isGroupOpen(m_ids.groupShared), sharedOpen);
+    // Stored as a click stores it.
+    QCOMPARE(Settings::colorTrendsetGroupOpenState(collectionA, m_ids.groupShared, false), sharedOpen);
+}
+
+// Page Down, End and Home keep the current item within the visible part.
+void TestColorTrendsetWidget::pagesScrollTheCurrentItemIntoView()
+{
+    QVERIFY(writeFixture());
+    Settings::setColorTrendsetGroupOpenState(collectionA, m_ids.groupShared, true);
+    ColorTrendsetWidget widget;
+    // One chip to a line: far taller than the page.
+    widget.resize(110, 120);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    ColorTrendsetViewport *viewport = widget.trendsetView();
+    QVERIFY2(viewport->height() > 2 * widget.viewport()->height(), "the content does not scroll");
+    const auto shown = [&]() {
+        const QRect item = viewport->itemRect(viewport->currentItem());
+        const int top = widget.verticalScrollBar()->value();
+        return item.top() >= top && item.bottom() < top + widget.viewport()->height();
+    };
+
+    QTest::keyClick(&widget, Qt::Key_PageDown);
+    QVERIFY2(viewport->currentItem() > 1, "Page Down went less than a line");
+    QVERIFY2(widget.verticalScrollBar()->value() > 0, "Page Down did not scroll");
+    QVERIFY2(shown(), "the item after Page Down is out of view");
+    QTest::keyClick(&widget, Qt::Key_End);
+    QCOMPARE(viewport->currentItem(), viewport->itemCount() - 1);
+    QVERIFY2(shown(), "the last item is out of view");
+    QTest::keyClick(&widget, Qt::Key_PageUp);
+    QVERIFY2(shown(), "the item after Page Up is out of view");
+    QTest::keyClick(&widget, Qt::Key_Home);
+    QCOMPARE(viewport->currentItem(), 0);
+    QCOMPARE(widget.verticalScrollBar()->value(), 0);
+}
+
+void TestColorTrendsetWidget::focusMarkOnTheCurrentItem()
+{
+    QVERIFY(writeFixture());
+    QWidget window;
+    auto *widget = new ColorTrendsetWidget(&window);
+    widget->resize(400, 200);
+    window.resize(400, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    widget->setFocus(Qt::TabFocusReason);
+    QVERIFY(widget->hasFocus());
+    ColorTrendsetViewport *viewport = widget->trendsetView();
+
+    // The mark's line runs along the item's own edge.
+    const auto markedAt = [&](int item) {
+        QCoreApplication::processEvents();
+        const QRect r = viewport->itemRect(item).translated(viewport->mapTo(widget, QPoint(0, 0)));
+        const QImage image = widget->grab().toImage();
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left(), r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.top()));
+    };
+    QVERIFY2(markedAt(0), "no mark on the first header");
+    QVERIFY2(!markedAt(1), "a mark on a chip that is not current");
+    QTest::keyClick(widget, Qt::Key_Right);
+    QVERIFY2(markedAt(1), "no mark on the chip the keyboard moved to");
+    QVERIFY2(!markedAt(0), "the mark stayed on the header");
+    widget->clearFocus();
+    QVERIFY2(!markedAt(1), "a mark without the focus");
+}
+
+void TestColorTrendsetWidget::accessibleItems()
+{
+    QVERIFY(writeFixture());
+    QWidget window;
+    auto *widget = new ColorTrendsetWidget(&window);
+    widget->resize(400, 200);
+    window.resize(400, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    widget->setFocus(Qt::TabFocusReason);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour trends"));
+    const QStringList names {QStringLiteral("Harbour"), QStringLiteral("A1, a, RGB 200 40 40"),
+                             QStringLiteral("B1, RGB 40 200 40"), QStringLiteral("c, RGB 40 40 200"),
+                             QStringLiteral("RGB 220 180 20"), QStringLiteral("E1, e, RGB 20 180 220"),
+                             QStringLiteral("Shared")};
+    QVERIFY(iface->childCount() >= names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QAccessibleInterface *item = iface->child(i);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), names.at(i));
+        const bool header = i == 0 || i == 6;
+        QCOMPARE(bool(item->state().expandable), header);
+        QCOMPARE(bool(item->state().expanded), i == 0);
+        QCOMPARE(bool(item->state().collapsed), i == 6);
+    }
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    QTest::keyClick(widget, Qt::Key_Right);
+    QCOMPARE(iface->focusChild(), iface->child(1));
+
+    // The header's press opens its group, as a click on its icon does.
+    const int before = iface->childCount();
+    iface->child(6)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(widget->trendsetView()->isGroupOpen(m_ids.groupShared));
+    QCOMPARE(iface->childCount(), before + 2);
+    QCOMPARE(iface->child(7)->text(QAccessible::Name), QStringLiteral("S1, s, RGB 90 90 90"));
+    QVERIFY(iface->child(6)->state().expanded);
 }
 
 QTEST_MAIN(TestColorTrendsetWidget)

@@ -28,7 +28,14 @@ QWidget *findControl(const MainWidget &widget, const QString &where)
 {
     if (where.startsWith(QLatin1String("task:")))
         return widget.taskButton(ushort(where.mid(5).toUInt()));
-    return widget.findChild<QWidget *>(where);
+    if (QWidget *named = widget.findChild<QWidget *>(where))
+        return named;
+    const QList<QWidget *> children = widget.findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (where == QString::fromLatin1(child->metaObject()->className()).section(QLatin1String("::"), -1))
+            return child;
+    }
+    return nullptr;
 }
 
 QString describe(const QWidget *widget)

@@ -6,6 +6,7 @@
 #include "widgets/DelvoCustomStyle.h"
 #include "widgets/ProductsWidget.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -70,6 +71,9 @@ private slots:
     void showingRefreshes();
     void layout();
     void manyNamesWrapIntoColumns();
+    void keysScrollTheColumns_data();
+    void keysScrollTheColumns();
+    void namedForAReader();
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
@@ -329,6 +333,68 @@ void TestProductsWidget::manyNamesWrapIntoColumns()
              "the names did not wrap into another column");
     QTRY_VERIFY2(list->horizontalScrollBar()->maximum() > 0, "no room to scroll to the last columns");
     QTRY_VERIFY2(list->horizontalScrollBar()->isVisible(), "no scroll bar under the names");
+}
+
+void TestProductsWidget::keysScrollTheColumns_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("expected"); // "min", "step", "max"
+
+    QTest::newRow("end") << QList<int> {Qt::Key_End} << QStringLiteral("max");
+    QTest::newRow("end, home") << QList<int> {Qt::Key_End, Qt::Key_Home} << QStringLiteral("min");
+    QTest::newRow("right") << QList<int> {Qt::Key_Right} << QStringLiteral("step");
+    QTest::newRow("down") << QList<int> {Qt::Key_Down} << QStringLiteral("step");
+    QTest::newRow("right, left") << QList<int> {Qt::Key_Right, Qt::Key_Left} << QStringLiteral("min");
+    QTest::newRow("page down, page up") << QList<int> {Qt::Key_PageDown, Qt::Key_PageUp} << QStringLiteral("min");
+}
+
+// The names of many products lie in columns beyond the page's width: the
+// keys bring them into view.
+void TestProductsWidget::keysScrollTheColumns()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, expected);
+
+    QVERIFY(writeFixture({QStringLiteral("Products"), QString()}));
+    Settings::setPageIndex(collectionA, 2);
+    ProductsWidget widget;
+    widget.resize(565, 226);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QScrollBar *bar = widget.nameList()->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    for (int key : std::as_const(keys))
+        QTest::keyClick(&widget, Qt::Key(key));
+    const int value = expected == QLatin1String("max") ? bar->maximum()
+        : expected == QLatin1String("step")           ? bar->singleStep()
+                                                      : bar->minimum();
+    QCOMPARE(bar->value(), value);
+}
+
+void TestProductsWidget::namedForAReader()
+{
+    QVERIFY(writeFixture({QStringLiteral("Products"), QString()}));
+    Settings::setPageIndex(collectionA, 2);
+    ProductsWidget widget;
+    widget.resize(565, 226);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&widget);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Products"));
+    QListWidget *list = widget.nameList();
+    QAccessibleInterface *names = QAccessible::queryAccessibleInterface(list);
+    QCOMPARE(names->text(QAccessible::Name), QStringLiteral("Product names"));
+    // Every name is an item a reader lists.
+    QStringList read;
+    for (int i = 0; i < names->childCount(); ++i) {
+        QAccessibleInterface *child = names->child(i);
+        if (child && child->role() == QAccessible::ListItem)
+            read << child->text(QAccessible::Name);
+    }
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(read, shown);
 }
 
 QTEST_MAIN(TestProductsWidget)

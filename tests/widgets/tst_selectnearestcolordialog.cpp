@@ -7,7 +7,12 @@
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/SelectNearestColorDialog.h"
+#include "widgets/SpokenColor.h"
 
+#include "FocusMarkProbe.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -88,6 +93,10 @@ private slots:
     void execEnds_data();
     void execEnds();
     void tooltipAndCursor();
+    void keys_data();
+    void keys();
+    void focusMarkOnTheCurrentChip();
+    void accessibleChips();
 
 private:
     bool writeFixture();
@@ -468,6 +477,118 @@ void TestSelectNearestColorDialog::tooltipAndCursor()
     const QString ofB = Velmar::CollectionSettings::colorTooltip(collectionB, rowId(2), true);
     QVERIFY2(ofB != Velmar::CollectionSettings::colorTooltip(collectionA, rowId(2), true), qPrintable(ofB));
     QTRY_COMPARE(QToolTip::text(), ofB);
+}
+
+// Run as the caller runs it, by keyboard alone: the chips have the focus
+// when the dialog opens, nearest first.
+void TestSelectNearestColorDialog::keys_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("expectedCurrent");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("selected");
+
+    const int accepted = int(QDialog::Accepted);
+    QTest::newRow("return on the nearest") << 6 << QList<int> {Qt::Key_Return} << 0 << accepted << rowId(0);
+    QTest::newRow("right, space") << 6 << QList<int> {Qt::Key_Right, Qt::Key_Space} << 1 << accepted << rowId(1);
+    QTest::newRow("down to the second row") << 6 << QList<int> {Qt::Key_Right, Qt::Key_Down, Qt::Key_Enter} << 4
+                                            << accepted << rowId(4);
+    QTest::newRow("right ends on the last") << 2 << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return} << 1
+                                            << accepted << rowId(1);
+    QTest::newRow("down without a second row") << 3 << QList<int> {Qt::Key_Down, Qt::Key_Return} << 0 << accepted
+                                               << rowId(0);
+    QTest::newRow("end, up") << 6 << QList<int> {Qt::Key_End, Qt::Key_Up, Qt::Key_Return} << 2 << accepted
+                             << rowId(2);
+    QTest::newRow("home") << 6 << QList<int> {Qt::Key_End, Qt::Key_Home, Qt::Key_Return} << 0 << accepted
+                          << rowId(0);
+    QTest::newRow("escape after moving") << 6 << QList<int> {Qt::Key_Right, Qt::Key_Escape} << 1
+                                         << int(QDialog::Rejected) << qint64(-1);
+}
+
+void TestSelectNearestColorDialog::keys()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, expectedCurrent);
+    QFETCH(int, result);
+    QFETCH(qint64, selected);
+
+    SelectNearestColorDialog dialog(target, candidates(count), nullptr);
+    bool acted = false;
+    QWidget *focused = nullptr;
+    int current = -1;
+    QTimer::singleShot(0, &dialog, [&]() {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            qWarning("dialog not active");
+        focused = QApplication::focusWidget();
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i == keys.size() - 1)
+                current = dialog.currentItem();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys.at(i)));
+        }
+        acted = true;
+    });
+    // A stuck dialog must not hang the suite.
+    QTimer::singleShot(5000, &dialog, [&dialog]() { dialog.done(-42); });
+
+    QCOMPARE(dialog.exec(), result);
+    QVERIFY(acted);
+    QCOMPARE(focused, static_cast<QWidget *>(&dialog));
+    QCOMPARE(current, expectedCurrent);
+    QCOMPARE(dialog.selectedEntry().id, selected);
+}
+
+void TestSelectNearestColorDialog::focusMarkOnTheCurrentChip()
+{
+    auto dialog = newDialog(6);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    // As after a Tab, which lets the mark show.
+    dialog->framesBox()->setFocus(Qt::TabFocusReason);
+    dialog->setFocus(Qt::BacktabFocusReason);
+    QVERIFY(dialog->hasFocus());
+
+    // The mark's line lies 3 pixels outside the chip, past its shadow.
+    const auto markedAt = [&dialog](int chip) {
+        const QRect r = dialog->chipRect(chip);
+        const QImage image = dialog->grab().toImage();
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left() - 3, r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.top() - 3));
+    };
+    QVERIFY2(markedAt(0), "no mark on the nearest chip");
+    QVERIFY2(!markedAt(1), "a mark on a chip that is not current");
+    QTest::keyClick(dialog.get(), Qt::Key_Right);
+    QVERIFY2(markedAt(1), "no mark on the chip the keyboard moved to");
+    QVERIFY2(!markedAt(0), "the mark stayed on the first chip");
+    dialog->framesBox()->setFocus(Qt::TabFocusReason);
+    QVERIFY2(!markedAt(1), "a mark on the chips while the check box has the focus");
+}
+
+void TestSelectNearestColorDialog::accessibleChips()
+{
+    auto dialog = newDialog(3);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(dialog.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Dialog);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Nearest colours"));
+    // Three chips, then the hint and the check box.
+    QCOMPARE(iface->childCount(), 5);
+    const QVector<DB::ColorEntry> rows = candidates(3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *chip = iface->child(i);
+        QVERIFY(chip);
+        QCOMPARE(chip->role(), QAccessible::ListItem);
+        QCOMPARE(chip->text(QAccessible::Name), Velmar::spokenColorName(rows.at(i)));
+        QCOMPARE(chip->rect(), QRect(dialog->mapToGlobal(dialog->chipRect(i).topLeft()), dialog->chipRect(i).size()));
+    }
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(dialog->framesBox());
+    QCOMPARE(box->role(), QAccessible::CheckBox);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Chip frames"));
+
+    iface->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->selectedEntry().id, rowId(2));
 }
 
 QTEST_MAIN(TestSelectNearestColorDialog)

@@ -9,6 +9,11 @@
 #include "widgets/TexturesViewport.h"
 #include "widgets/TexturesWidget.h"
 
+#include "FocusMarkProbe.h"
+
+#include <QAccessible>
+#include <QApplication>
+
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QtTest>
@@ -151,6 +156,12 @@ private slots:
     void slotsRefreshWhatChanged();
     void backgroundPiece_data();
     void backgroundPiece();
+
+    void keys_data();
+    void keys();
+    void pagesScrollTheCurrentTileIntoView();
+    void focusMarkOnTheCurrentTile();
+    void accessibleTiles();
 
 private:
     bool writeFixture(const FixtureOptions &options = FixtureOptions());
@@ -658,6 +669,130 @@ void TestTexturesWidget::backgroundPiece()
     const QImage painted = widget->grab().toImage();
     const QPoint corner(16 + viewport->width() - 2, 16 + 2);
     QCOMPARE(painted.pixelColor(corner), QColor((235 + corner.x()) % 256, (101 + corner.y()) % 256, 40));
+}
+
+// Page 1 at 500 wide: White, Grey, Other on the first line, Broken and
+// Over on the second. Other's texture belongs to B and is not shown, so
+// the tiles are White, Grey, Broken, Over.
+void TestTexturesWidget::keys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("starts on the first") << QList<int> {} << QStringLiteral("White");
+    QTest::newRow("right") << QList<int> {Qt::Key_Right} << QStringLiteral("Grey");
+    QTest::newRow("right past the line's end") << QList<int> {Qt::Key_Right, Qt::Key_Right} << QStringLiteral("Broken");
+    QTest::newRow("down") << QList<int> {Qt::Key_Down} << QStringLiteral("Broken");
+    QTest::newRow("right, down") << QList<int> {Qt::Key_Right, Qt::Key_Down} << QStringLiteral("Over");
+    QTest::newRow("end") << QList<int> {Qt::Key_End} << QStringLiteral("Over");
+    QTest::newRow("end, up") << QList<int> {Qt::Key_End, Qt::Key_Up} << QStringLiteral("Grey");
+    QTest::newRow("end, right stays") << QList<int> {Qt::Key_End, Qt::Key_Right} << QStringLiteral("Over");
+    QTest::newRow("home") << QList<int> {Qt::Key_End, Qt::Key_Home} << QStringLiteral("White");
+    QTest::newRow("return does nothing") << QList<int> {Qt::Key_Right, Qt::Key_Return} << QStringLiteral("Grey");
+}
+
+void TestTexturesWidget::keys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, expected);
+
+    QVERIFY(writeFixture());
+    TexturesWidget widget;
+    widget.resize(500 + 32 + 20, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TexturesViewport *viewport = widget.texturesView();
+    QCOMPARE(viewport->itemCount(), 4);
+    for (int key : std::as_const(keys))
+        QTest::keyClick(&widget, Qt::Key(key));
+    QCOMPARE(viewport->itemName(viewport->currentItem()), expected);
+}
+
+void TestTexturesWidget::pagesScrollTheCurrentTileIntoView()
+{
+    QVERIFY(writeFixture());
+    TexturesWidget widget;
+    // One tile to a line, and room for about one.
+    widget.resize(200, 170);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TexturesViewport *viewport = widget.texturesView();
+    QVERIFY2(viewport->height() > 2 * widget.viewport()->height(), "the content does not scroll");
+    const auto shown = [&]() {
+        const QRect tile = viewport->itemRect(viewport->currentItem());
+        const int top = widget.verticalScrollBar()->value();
+        return tile.top() >= top && tile.bottom() < top + widget.viewport()->height();
+    };
+    QTest::keyClick(&widget, Qt::Key_PageDown);
+    QVERIFY2(viewport->currentItem() > 0, "Page Down did not move");
+    QVERIFY2(widget.verticalScrollBar()->value() > 0, "Page Down did not scroll");
+    QVERIFY2(shown(), "the tile after Page Down is out of view");
+    QTest::keyClick(&widget, Qt::Key_End);
+    QCOMPARE(viewport->currentItem(), 3);
+    QVERIFY2(shown(), "the last tile is out of view");
+    QTest::keyClick(&widget, Qt::Key_Home);
+    QVERIFY2(shown(), "the first tile is out of view");
+}
+
+void TestTexturesWidget::focusMarkOnTheCurrentTile()
+{
+    QVERIFY(writeFixture());
+    QWidget window;
+    auto *widget = new TexturesWidget(&window);
+    widget->resize(500 + 32 + 20, 300);
+    window.resize(widget->size());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    widget->setFocus(Qt::TabFocusReason);
+    QVERIFY(widget->hasFocus());
+    TexturesViewport *viewport = widget->texturesView();
+
+    // The line runs 2 pixels outside the tile and its name.
+    const auto markedAt = [&](int item) {
+        QCoreApplication::processEvents();
+        const QRect tile = viewport->itemRect(item);
+        const QRect r = tile.united(TexturesViewport::nameRect(tile)).translated(viewport->mapTo(widget, QPoint(0, 0)));
+        const QImage image = widget->grab().toImage();
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left() - 2, r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.top() - 2));
+    };
+    QVERIFY2(markedAt(0), "no mark on the first tile");
+    QVERIFY2(!markedAt(1), "a mark on a tile that is not current");
+    QTest::keyClick(widget, Qt::Key_Right);
+    QVERIFY2(markedAt(1), "no mark on the tile the keyboard moved to");
+    QVERIFY2(!markedAt(0), "the mark stayed on the first tile");
+}
+
+void TestTexturesWidget::accessibleTiles()
+{
+    QVERIFY(writeFixture());
+    QWidget window;
+    auto *widget = new TexturesWidget(&window);
+    widget->resize(500 + 32 + 20, 300);
+    window.resize(widget->size());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    widget->setFocus(Qt::TabFocusReason);
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Textures"));
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Pick a colour"));
+    const QStringList names {QStringLiteral("White"), QStringLiteral("Grey"), QStringLiteral("Broken"),
+                             QStringLiteral("Over")};
+    QVERIFY(iface->childCount() >= names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QAccessibleInterface *tile = iface->child(i);
+        QVERIFY(tile);
+        QCOMPARE(tile->role(), QAccessible::ListItem);
+        QCOMPARE(tile->text(QAccessible::Name), names.at(i));
+    }
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    QTest::keyClick(widget, Qt::Key_End);
+    QCOMPARE(iface->focusChild(), iface->child(3));
 }
 
 QTEST_MAIN(TestTexturesWidget)
