@@ -1,7 +1,6 @@
 #include "SelectNearestColorDialog.h"
 
 #include "ChipToolTip.h"
-#include "ControlName.h"
 #include "FixedSizeWindow.h"
 #include "FocusMark.h"
 #include "ItemCursor.h"
@@ -73,9 +72,6 @@ SelectNearestColorDialog::SelectNearestColorDialog(const QColor &color,
     framesCheckBox->setAccessibleName(
         localizedOr(collection, QStringLiteral("accessible.chip.frames"), QStringLiteral("Chip frames")));
     framesCheckBox->setChecked(true);
-    // The box shows no text; a reader needs one.
-    setControlName(framesCheckBox, localizedOr(collection, QStringLiteral("accessible.nearest.frames"),
-                                               QStringLiteral("Framed chips")));
     clickOnReturn(framesCheckBox);
     connect(framesCheckBox, SIGNAL(toggled(bool)), this, SLOT(framedChipsStateChanged(bool)));
 

@@ -28,12 +28,11 @@ DEADLINE = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 90.0
 # items may take, the least number of items, and the key that moves the
 # current item one step on.
 ITEM_WIDGETS = [
-    ("card roller", ("Colour cards", "Card roller", "Cards"), ("list item", "table cell"), 3, "Right"),
-    ("My palette", ("My palette",), ("table cell", "list item"), 24, "Right"),
-    ("moods", ("Moods", "Mood filter", "Mood"), ("radio button", "check box", "list item"), 2, "Down"),
-    ("tab bar", ("Pages", "Tabs", "Tab bar"), ("page tab",), 2, "Right"),
-    ("schemes", ("Colour schemes", "Schemes"), ("push button", "list item", "table cell", "radio button"), 2,
-     "Right"),
+    ("card roller", ("Colour cards",), ("list item",), 3, "Right"),
+    ("My palette", ("My palette",), ("list item", "table cell"), 24, "Right"),
+    ("moods", ("Moods",), ("radio button", "check box"), 2, "Right"),
+    ("tab bar", ("Pages",), ("page tab",), 2, "Right"),
+    ("schemes", ("Schemes", "Colour schemes"), ("radio button", "list item"), 2, "Right"),
 ]
 MAX_NODES = 20000
 MAX_TABS = 40
