@@ -226,6 +226,8 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 
     noButton = new TaskButton(this);
     noButton->hide();
+    // A stand-in for unknown keys, never shown: nothing to reach or name.
+    noButton->setFocusPolicy(Qt::NoFocus);
     const struct
     {
         ushort key;
@@ -964,6 +966,9 @@ void MainWidget::nameChildWidgets(const QUuid &collection)
                     {myPaletteFull, "accessible.mypalettefull", "My palette, full size"}};
     for (const auto &child : children)
         nameUnnamedWidget(child.widget, collection, QString::fromLatin1(child.key), QString::fromLatin1(child.fallback));
+    // The frame takes a click's focus, so a reader lists it among the
+    // focusable controls: it is the picker, as the host's title says.
+    nameUnnamedWidget(this, collection, QStringLiteral("color.palette.caption"), QStringLiteral("Colour picker"));
     for (TaskButton *button : std::as_const(taskButtons)) {
         if (auto *help = qobject_cast<HelpButton *>(button))
             help->applyCollectionTexts(collection);

@@ -40,11 +40,15 @@ for _ in $(seq 1 100); do
 done
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
 export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$work/launcher.log" 2>&1 &
+# The launcher reads its settings' schemas from the system's data folders,
+# which the case's own folder replaces for the host.
+XDG_DATA_DIRS=/usr/local/share:/usr/share /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 \
+    >"$work/launcher.log" 2>&1 &
 ready=
 for _ in $(seq 1 100); do
-    if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1; then
+    # Asked without starting it: the bus would start a launcher of its own.
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; then
         ready=1
         break
     fi

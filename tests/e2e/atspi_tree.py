@@ -28,7 +28,7 @@ DEADLINE = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 90.0
 # items may take, the least number of items, and the key that moves the
 # current item one step on.
 ITEM_WIDGETS = [
-    ("card roller", ("Colour cards",), ("list item",), 3, "Right"),
+    ("card roller", ("Colour cards",), ("list item",), 3, "Down"),
     ("My palette", ("My palette",), ("list item", "table cell"), 24, "Right"),
     ("moods", ("Moods",), ("radio button", "check box"), 2, "Right"),
     ("tab bar", ("Pages",), ("page tab",), 2, "Right"),

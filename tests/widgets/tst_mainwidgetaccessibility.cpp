@@ -161,9 +161,10 @@ void TestMainWidgetAccessibility::everyFocusableControlIsNamed()
 
     QStringList unnamed;
     int controls = 0;
-    const QList<QWidget *> children = widget.findChildren<QWidget *>();
+    // The frame too: it takes a click's focus.
+    const QList<QWidget *> children = QList<QWidget *> {&widget} + widget.findChildren<QWidget *>();
     for (QWidget *child : children) {
-        if (!(child->focusPolicy() & Qt::TabFocus))
+        if (child->focusPolicy() == Qt::NoFocus)
             continue;
         ++controls;
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child);
