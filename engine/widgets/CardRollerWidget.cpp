@@ -465,9 +465,14 @@ bool CardRollerWidget::pagesNow() const
     const PagesKey key = storedPagesKey();
     if (pagesRead && key == pagesKey)
         return !pages[1].rows.isEmpty();
-    // The pages are a cache of the store; reading them changes nothing the
-    // user sees.
-    return const_cast<CardRollerWidget *>(this)->loadPages(key) && !pages[1].rows.isEmpty();
+    // The pages are a cache of the store. Read here, ahead of the paint,
+    // they no longer match the chips on screen: those can be hit again
+    // once the paint that is due shows the new pages.
+    auto *self = const_cast<CardRollerWidget *>(this);
+    for (QVector<QRect> &chips : self->chipRects)
+        chips.clear();
+    self->update();
+    return self->loadPages(key) && !pages[1].rows.isEmpty();
 }
 
 int CardRollerWidget::currentChip() const

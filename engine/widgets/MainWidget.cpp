@@ -50,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -333,6 +334,13 @@ void MainWidget::updateTabOrder()
     }
     for (int i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    // Our buttons take Return only while they have the focus: a dialog
+    // that holds the picker must not make the first one after the cards
+    // its default, which Return on any other control would press.
+    for (QWidget *stop : std::as_const(stops)) {
+        if (auto *button = qobject_cast<QPushButton *>(stop))
+            button->setAutoDefault(false);
+    }
 }
 
 void MainWidget::connectChildren()

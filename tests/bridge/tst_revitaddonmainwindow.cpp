@@ -63,6 +63,7 @@ struct FixtureRow
 const QVector<FixtureRow> alphaRows {{11, QStringLiteral("A-1"), QColor(200, 40, 40)},
                                      {12, QStringLiteral("A-2"), QColor(40, 200, 40)},
                                      {13, QStringLiteral("A-3"), QColor(40, 40, 200)}};
+const QVector<FixtureRow> alphaSecondCard {{14, QStringLiteral("A-4"), QColor(250, 250, 250)}};
 const QVector<FixtureRow> betaRows {{11, QStringLiteral("B-1"), QColor(220, 180, 20)},
                                     {12, QStringLiteral("B-2"), QColor(20, 180, 220)}};
 const QVector<FixtureRow> plainRows {{21, QStringLiteral("P-1"), QColor(90, 90, 90)}};
@@ -200,6 +201,8 @@ bool TestRevitAddOnMainWindow::writeFixture()
         file.addLocale(1, selectKey, QStringLiteral("Use this colour"));
         file.addLocale(1, captionKey, QStringLiteral("Alpha colours"));
         addRows(file, file.addPage(1, Velmar::Testing::makePage(1, 1)), alphaRows);
+        // A second card, so that the cards have neighbours to show.
+        addRows(file, file.addPage(1, Velmar::Testing::makePage(2, 1)), alphaSecondCard);
         // Plain has no texts of its own and leaves the product codes out,
         // though its row has one.
         file.addCollection(2, plain, QStringLiteral("Plain"), 2);
@@ -693,6 +696,9 @@ void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour()
     QFETCH(QPoint, cell);
 
     storeChips(chips);
+    // Alpha's one card, its first colour selected.
+    Settings::setPageIndex(alpha, 1);
+    Settings::setRowIndex(alpha, 1);
     auto dialog = shownDialog();
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -703,6 +709,7 @@ void TestRevitAddOnMainWindow::keyboardAloneReturnsAColour()
         QTest::keyClick(QApplication::focusWidget(), key);
         QCoreApplication::processEvents();
     };
+    QVERIFY2(main->cardRollerWidget()->currentChip() == 0, "the cards show no current chip");
     press(Qt::Key_Down);
     press(Qt::Key_Insert);
     QCOMPARE(main->myPalette()->rowIdAt(cell), qint64(12));

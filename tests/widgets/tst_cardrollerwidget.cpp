@@ -213,6 +213,7 @@ public:
     QStringList log;
     bool acceptCollectionSwitch = true;
     int rowAfterRoll = -1; // stored on a roll when not negative
+    bool rollPages = true;  // false: a roll finds no other page, as under a filter with one
 
 public slots:
     void rollCards(Direction dir)
@@ -220,7 +221,7 @@ public slots:
         log << QStringLiteral("roll %1").arg(int(dir));
         const QUuid collection = Settings::lastUsedCollection();
         DB::ColorPage page;
-        if (DB::getAdjacentPage(collection, Settings::pageIndex(collection), dir,
+        if (rollPages && DB::getAdjacentPage(collection, Settings::pageIndex(collection), dir,
                                 Settings::moodFilter(collection), Settings::exteriorColors(collection), page)
             == DB::ResultOk) {
             Settings::setPageIndex(collection, page.pageIndex);
@@ -1945,11 +1946,11 @@ void TestCardRollerWidget::keysMoveTheCurrentChip_data()
     QTest::newRow("Return on the selected chip") << QList<int> {Qt::Key_Return} << false << 2 << 0 << none;
     QTest::newRow("roll, then choose") << QList<int> {Qt::Key_Up, Qt::Key_Return} << false << 1 << 2
                                        << QStringList {QStringLiteral("roll 1"), QStringLiteral("row 3")};
-    // The mood of page 4 has no other card: the roll changes nothing.
+    // Nothing to roll to: the roll changes nothing, the chip stays.
     QTest::newRow("single card, Down at the end stays")
-        << QList<int> {Qt::Key_End, Qt::Key_Down} << true << 4 << 2 << QStringList {QStringLiteral("roll 0")};
+        << QList<int> {Qt::Key_End, Qt::Key_Down} << true << 2 << 3 << QStringList {QStringLiteral("roll 0")};
     QTest::newRow("single card, Up at the top stays")
-        << QList<int> {Qt::Key_Up} << true << 4 << 0 << QStringList {QStringLiteral("roll 1")};
+        << QList<int> {Qt::Key_Up} << true << 2 << 0 << QStringList {QStringLiteral("roll 1")};
 }
 
 // Keys alone: the current chip moves, rolls at the ends as a wheel notch
@@ -1962,15 +1963,10 @@ void TestCardRollerWidget::keysMoveTheCurrentChip()
     QFETCH(int, chip);
     QFETCH(QStringList, log);
 
-    FixtureOptions options;
-    options.extraPagesA = {{3, 2}};
-    QVERIFY(writeFixture(options));
-    if (singlePage) {
-        Settings::setMoodFilter(collectionA, 2);
-        Settings::setPageIndex(collectionA, 4);
-    }
+    QVERIFY(writeFixture());
     auto roller = newRoller();
     MainWidgetStandIn standIn(roller.get());
+    standIn.rollPages = !singlePage;
     for (int key : std::as_const(keys))
         QTest::keyClick(roller.get(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(standIn.log, log);

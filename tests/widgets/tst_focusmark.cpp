@@ -6,6 +6,8 @@
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
 #include "widgets/CapsureSelectDialog.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/RollButton.h"
 #include "widgets/HelpButton.h"
 #include "widgets/ImageButton.h"
 #include "widgets/SelectNearestColorDialog.h"
@@ -572,17 +574,21 @@ void TestFocusMark::tabFollowsTheColumns()
     QVERIFY2(wraps == 1 && placeOf(parts.first()) > placeOf(parts.last()),
              qPrintable(order.join(QStringLiteral(", "))));
 
-    // Shift+Tab: the same stops backwards.
+    // Shift+Tab: the same stops backwards, from the first one, where the
+    // walk came round to.
     QList<QWidget *> back;
     for (int i = 0; i < stops.size(); ++i) {
         host.press(Qt::Key_Backtab);
         back.prepend(QApplication::focusWidget());
     }
-    QList<QWidget *> expected = stops;
-    // Backwards from the roller: the stop before it first, the roller last.
-    expected.prepend(expected.takeLast());
-    QCOMPARE(back.size(), expected.size());
-    QVERIFY2(back == expected, "Shift+Tab does not walk the Tab stops backwards");
+    const QList<QWidget *> &expected = stops;
+    QStringList backNames;
+    QStringList expectedNames;
+    for (int i = 0; i < back.size(); ++i) {
+        backNames << (back.at(i) ? describe(back.at(i)) : QStringLiteral("none"));
+        expectedNames << describe(expected.at(i));
+    }
+    QCOMPARE(backNames, expectedNames);
 }
 
 QTEST_MAIN(TestFocusMark)

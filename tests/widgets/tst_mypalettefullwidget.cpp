@@ -360,7 +360,7 @@ void TestMyPaletteFullWidget::keysMoveAndZoom_data()
     QTest::newRow("starts at the first cell") << QList<int> {} << QPoint(0, 0) << none;
     QTest::newRow("arrows") << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down} << QPoint(2, 1) << none;
     QTest::newRow("no wrap") << QList<int> {Qt::Key_Left, Qt::Key_Up} << QPoint(0, 0) << none;
-    QTest::newRow("End, Control+End") << QList<int> {Qt::Key_End} << QPoint(5, 0) << none;
+    QTest::newRow("End") << QList<int> {Qt::Key_End} << QPoint(5, 0) << none;
     QTest::newRow("Control+End") << QList<int> {Qt::Key_End | int(Qt::ControlModifier)} << QPoint(5, 3) << none;
     QTest::newRow("Space zooms") << QList<int> {Qt::Key_Space} << QPoint(0, 0) << red;
     QTest::newRow("Return zooms") << QList<int> {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}

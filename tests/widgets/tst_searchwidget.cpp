@@ -201,6 +201,9 @@ SearchWidget *TestSearchWidget::newShownWidget()
     m_host->resize(Velmar::searchWidgetFixedSize + QSize(20, 20));
     auto *search = new SearchWidget(m_host.get());
     search->move(10, 10);
+    // As in the picker, the field takes the focus only when it is given:
+    // the window must not hand it its first focus.
+    search->setFocus(Qt::OtherFocusReason);
     m_host->show();
     m_host->activateWindow();
     if (!QTest::qWaitForWindowActive(m_host.get()))
