@@ -130,7 +130,7 @@ void ColorSchemerSintaraWidget::paintEvent(QPaintEvent *)
     // Last, over everything the body paints, however it ends.
     // On the keyboard's current chip, or around everything without chips.
     const auto markFocus = qScopeGuard([&] {
-        const int current = chips.size() == 3 ? cursor : -1;
+        const int current = chips.size() == 3 ? itemCursor : -1;
         paintFocusMark(&painter, this, current < 0 ? rect() : chipRect(current).adjusted(-3, -3, 3, 3));
     });
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -250,7 +250,7 @@ std::vector<DB::ColorEntry> ColorSchemerSintaraWidget::readRows()
 
 int ColorSchemerSintaraWidget::currentItem() const
 {
-    return readRows().empty() ? -1 : cursor;
+    return readRows().empty() ? -1 : itemCursor;
 }
 
 void ColorSchemerSintaraWidget::keyPressEvent(QKeyEvent *event)
@@ -265,11 +265,11 @@ void ColorSchemerSintaraWidget::keyPressEvent(QKeyEvent *event)
     if (isItemCursorKey(key)) {
         const QVector<QRect> rects {chipRect(0), chipRect(1), chipRect(2)};
         const int moved = movedItemCursor(rects, current, key);
-        if (moved != cursor) {
-            cursor = moved;
+        if (moved != itemCursor) {
+            itemCursor = moved;
             update();
         }
-        announceCurrentItem(this, cursor);
+        announceCurrentItem(this, itemCursor);
         return;
     }
     switch (key) {

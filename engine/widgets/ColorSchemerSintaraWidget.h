@@ -108,7 +108,7 @@ private:
     QUuid pressedCollection;
     qint64 pressedRowId = 0;
     // The keyboard's current chip.
-    int cursor = 0;
+    int itemCursor = 0;
 };
 
 } // namespace Velmar

@@ -175,7 +175,7 @@ void ColorSchemerWidget::loadCollection(const QUuid &collection)
     }
 
     builtKey = SchemeKey {DB::globalCollectionUuid, 0, 0, -1, -1};
-    cursor = -1;
+    itemCursor = -1;
     chips.clear();
     chipTooltips.clear();
     normalImages.clear();
@@ -700,8 +700,8 @@ int ColorSchemerWidget::currentItem() const
     const int count = itemCount();
     if (count == 0)
         return -1;
-    if (cursor >= 0)
-        return std::min(cursor, count - 1);
+    if (itemCursor >= 0)
+        return std::min(itemCursor, count - 1);
     const int selected = int(schemeKinds.indexOf(Settings::schemeKind(Settings::lastUsedCollection())));
     return selected >= 0 ? selected : 0;
 }
@@ -728,8 +728,8 @@ void ColorSchemerWidget::setCurrentItem(int index)
 {
     if (index < 0)
         return;
-    if (index != currentItem() || cursor < 0) {
-        cursor = index;
+    if (index != currentItem() || itemCursor < 0) {
+        itemCursor = index;
         update();
     }
     announceCurrentItem(this, index);

@@ -200,7 +200,7 @@ private:
     // its shortcut with the button held puts other rows at the same places.
     ChipInfo pressedChip;
     // The keyboard's current item; -1 until the keyboard moves it.
-    int cursor = -1;
+    int itemCursor = -1;
 };
 
 } // namespace Velmar

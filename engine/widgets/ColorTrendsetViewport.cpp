@@ -56,7 +56,7 @@ void ColorTrendsetViewport::loadGroups(const QUuid &collection)
     groupRects.clear();
     chipRects.clear();
     items.clear();
-    cursor = 0;
+    itemCursor = 0;
     DB::getColorTrendsetGroups(collection, groups);
 
     // Groups that share an order value keep one entry: only one is shown.
@@ -149,10 +149,10 @@ void ColorTrendsetViewport::relayout()
 
     // Down to the last group's bottom; the minimum size keeps the viewport
     // at least as large as the visible area.
-    cursor = 0;
+    itemCursor = 0;
     for (int i = 0; i < items.size(); ++i) {
         if (items.at(i).groupId == kept.groupId && items.at(i).entryId == kept.entryId)
-            cursor = i;
+            itemCursor = i;
     }
     resize(w, y - (groupGap - 1));
     inRelayout = false;
@@ -362,14 +362,14 @@ QString ColorTrendsetViewport::itemName(int index) const
 
 int ColorTrendsetViewport::currentItem() const
 {
-    return items.isEmpty() ? -1 : std::min(cursor, int(items.size()) - 1);
+    return items.isEmpty() ? -1 : std::min(itemCursor, int(items.size()) - 1);
 }
 
 void ColorTrendsetViewport::setCurrentItem(int index)
 {
-    if (index < 0 || index >= items.size() || index == cursor)
+    if (index < 0 || index >= items.size() || index == itemCursor)
         return;
-    cursor = index;
+    itemCursor = index;
     update();
 }
 

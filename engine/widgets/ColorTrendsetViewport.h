@@ -129,7 +129,7 @@ private:
     QPoint pressPos;
     bool inRelayout;
     QVector<Item> items;
-    int cursor = 0;
+    int itemCursor = 0;
     QWidget *focusOwner = nullptr;
 };
 

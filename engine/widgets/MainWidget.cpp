@@ -368,6 +368,11 @@ void MainWidget::connectChildren()
             SLOT(schemeKindChangedInteractively(SchemeKind)));
     connect(colorSchemer, SIGNAL(schemeNeutralSubKindChangedInteractively(SchemeKind)), this,
             SLOT(schemeNeutralSubKindChangedInteractively(SchemeKind)));
+    // A scheme chip put into My palette by keyboard, as its drag would.
+    connect(colorSchemer, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
+            SLOT(addColorToPalette(DB::ColorEntry)));
+    connect(colorSchemerSintara, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
+            SLOT(addColorToPalette(DB::ColorEntry)));
     connect(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), m_myPalette,
             SLOT(savePaletteTo(PaletteFileFormat,QString)));
     connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,

@@ -211,16 +211,16 @@ void SelectNearestColorDialog::keyPressEvent(QKeyEvent *event)
             QVector<QRect> rects;
             for (int i = 0; i < candidates.size(); ++i)
                 rects.append(chipRect(i));
-            const int moved = movedItemCursor(rects, cursor, key);
-            if (moved != cursor) {
-                cursor = moved;
+            const int moved = movedItemCursor(rects, itemCursor, key);
+            if (moved != itemCursor) {
+                itemCursor = moved;
                 update();
             }
-            announceCurrentItem(this, cursor);
+            announceCurrentItem(this, itemCursor);
             return;
         }
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            activateAccessibleItem(cursor);
+            activateAccessibleItem(itemCursor);
             return;
         }
     }

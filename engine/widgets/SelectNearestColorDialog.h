@@ -52,7 +52,7 @@ public:
     // The chip of the index-th candidate as laid out; null without one.
     QRect chipRect(int index) const;
     // The keyboard's current chip; -1 without candidates.
-    int currentItem() const { return candidates.isEmpty() ? -1 : cursor; }
+    int currentItem() const { return candidates.isEmpty() ? -1 : itemCursor; }
     QCheckBox *framesBox() const { return framesCheckBox; }
 
     int accessibleItemCount() const override;
@@ -84,7 +84,7 @@ private:
     QLabel *hintLabel = nullptr;
     QCheckBox *framesCheckBox = nullptr;
     QHash<QRect, qint64> chipRowIds;
-    int cursor = 0;
+    int itemCursor = 0;
 };
 
 } // namespace Velmar

@@ -44,7 +44,7 @@ void TexturesViewport::loadTextures(const QUuid &collection)
     texturesById.clear();
     unreadCollection = collection;
     tinted.clear();
-    cursor = 0;
+    itemCursor = 0;
 }
 
 const QHash<qint64, DB::Texture> &TexturesViewport::loadedTextures() const
@@ -59,6 +59,12 @@ const QHash<qint64, DB::Texture> &TexturesViewport::loadedTextures() const
 QRect TexturesViewport::nameRect(const QRect &tile)
 {
     return QRect(QPoint(tile.left(), tile.bottom() + 5), QPoint(tile.right(), 2 * tile.bottom() - tile.top() + 5));
+}
+
+QRect TexturesViewport::markedRect(const QRect &tile)
+{
+    const QRect name = nameRect(tile);
+    return tile.united(QRect(name.topLeft(), QSize(name.width(), QFontMetrics(italicFont(2)).height())));
 }
 
 void TexturesViewport::relayout()
@@ -233,7 +239,7 @@ void TexturesViewport::paintEvent(QPaintEvent *)
     // Around the tile and its name.
     const QRect current = itemRect(currentItem());
     if (focusOwner && !current.isNull())
-        paintFocusMark(&painter, focusOwner, current.united(nameRect(current)).adjusted(-4, -4, 4, 4));
+        paintFocusMark(&painter, focusOwner, markedRect(current).adjusted(-2, -2, 2, 2));
 }
 
 QVector<QRect> TexturesViewport::itemRects() const
@@ -258,14 +264,14 @@ QString TexturesViewport::itemName(int index) const
 int TexturesViewport::currentItem() const
 {
     const int count = itemCount();
-    return count == 0 ? -1 : std::min(cursor, count - 1);
+    return count == 0 ? -1 : std::min(itemCursor, count - 1);
 }
 
 void TexturesViewport::setCurrentItem(int index)
 {
-    if (index < 0 || index == cursor)
+    if (index < 0 || index == itemCursor)
         return;
-    cursor = index;
+    itemCursor = index;
     update();
 }
 

@@ -44,6 +44,9 @@ public:
 
     // Where a tile's name goes.
     static QRect nameRect(const QRect &tile);
+    // The tile and the line of its name: what the focus mark goes around
+    // and what a move scrolls into view.
+    static QRect markedRect(const QRect &tile);
     // The colour that tiles are tinted with: the selected row's, or pure red
     // when the collection has no valid selected row.
     static QColor tintColor(const QUuid &collection);
@@ -88,7 +91,7 @@ private:
     QHash<QRect, DB::TextureMapEntry> tiles;
     // The tiles in the order they were laid out.
     QVector<QRect> tileOrder;
-    int cursor = 0;
+    int itemCursor = 0;
     QWidget *focusOwner = nullptr;
     QImage backgroundPiece;
     bool inRelayout;

@@ -119,7 +119,7 @@ void TexturesWidget::keyPressEvent(QKeyEvent *event)
     }
     const int current = texturesViewport->moveCurrentItem(key, viewport()->height());
     const QRect tile = texturesViewport->itemRect(current);
-    const QRect marked = tile.united(TexturesViewport::nameRect(tile));
+    const QRect marked = TexturesViewport::markedRect(tile);
     ensureVisible(marked.center().x(), marked.center().y(), marked.width() / 2 + margin,
                   marked.height() / 2 + margin);
     announceCurrentItem(this, current);

@@ -289,8 +289,10 @@ void TestCapsureSelectDialog::namedControls()
     CapsureSelectDialog dialog(matches({QStringLiteral("H-11"), QStringLiteral("F-21")}));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // On Linux Qt speaks a combo box by its current text; the name serves
+    // the other platforms, the hint is the description everywhere.
+    QCOMPARE(dialog.comboBox()->accessibleName(), QStringLiteral("Measured colours"));
     QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(dialog.comboBox());
-    QCOMPARE(combo->text(QAccessible::Name), QStringLiteral("Measured colours"));
     QCOMPARE(combo->text(QAccessible::Description), dialog.hintLabel()->text());
     QAccessibleInterface *ok = QAccessible::queryAccessibleInterface(dialog.okButton());
     QCOMPARE(ok->role(), QAccessible::Button);

@@ -508,6 +508,8 @@ std::unique_ptr<QWidget> TestColorSchemerSintaraWidget::focusedSchemer(ColorSche
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("schemer window not active");
     schemer->setFocus(Qt::TabFocusReason);
+    // As a Tab leaves it: the mark shows from then on.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
     schemer->grab();
     return window;
 }

@@ -1449,12 +1449,15 @@ std::unique_ptr<QWidget> TestColorSchemerWidget::focusedSchemer(ColorSchemerWidg
     if (!QTest::qWaitForWindowActive(window.get()))
         qWarning("schemer window not active");
     schemer->setFocus(Qt::TabFocusReason);
+    // As a Tab leaves it: the mark shows from then on.
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
     schemer->grab();
     return window;
 }
 
 // Harmonic (1) on the first colour, colour to colour: buttons 0..2 (1, 2,
-// 6), then two lines of five chips, pages 2 and 3 rows 1..5 (items 3..12).
+// 6), then two lines of five chips, pages 2 and 3 rows 1..5 (items 3..12);
+// contrast (2) has one line, page 4.
 // The buttons sit centred over the chips: the first above the second
 // column, the second above the third.
 void TestColorSchemerWidget::keys_data()
@@ -1506,7 +1509,6 @@ void TestColorSchemerWidget::keys()
     QVERIFY(writeFixture());
     store(storedKind);
     auto schemer = newSchemer();
-    QCOMPARE(schemer->itemCount(), 13);
     QSignalSpy kinds(schemer.get(), &ColorSchemerWidget::schemeKindChangedInteractively);
     QSignalSpy requests(schemer.get(), &ColorSchemerWidget::colorForMyPaletteRequested);
 

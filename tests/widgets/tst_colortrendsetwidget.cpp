@@ -855,7 +855,7 @@ void TestColorTrendsetWidget::pagesScrollTheCurrentItemIntoView()
     Settings::setColorTrendsetGroupOpenState(collectionA, m_ids.groupShared, true);
     ColorTrendsetWidget widget;
     // One chip to a line: far taller than the page.
-    widget.resize(110, 120);
+    widget.resize(110, 250);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     ColorTrendsetViewport *viewport = widget.trendsetView();
@@ -891,6 +891,8 @@ void TestColorTrendsetWidget::focusMarkOnTheCurrentItem()
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     widget->setFocus(Qt::TabFocusReason);
+    // As a Tab leaves it: the mark shows from then on.
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
     QVERIFY(widget->hasFocus());
     ColorTrendsetViewport *viewport = widget->trendsetView();
 

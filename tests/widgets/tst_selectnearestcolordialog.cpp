@@ -544,9 +544,10 @@ void TestSelectNearestColorDialog::focusMarkOnTheCurrentChip()
     auto dialog = newDialog(6);
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    // As after a Tab, which lets the mark show.
+    // As after a Tab and a Shift+Tab, which let the mark show.
     dialog->framesBox()->setFocus(Qt::TabFocusReason);
     dialog->setFocus(Qt::BacktabFocusReason);
+    dialog->setAttribute(Qt::WA_KeyboardFocusChange);
     QVERIFY(dialog->hasFocus());
 
     // The mark's line lies 3 pixels outside the chip, past its shadow.

@@ -719,7 +719,7 @@ void TestTexturesWidget::pagesScrollTheCurrentTileIntoView()
     TexturesViewport *viewport = widget.texturesView();
     QVERIFY2(viewport->height() > 2 * widget.viewport()->height(), "the content does not scroll");
     const auto shown = [&]() {
-        const QRect tile = viewport->itemRect(viewport->currentItem());
+        const QRect tile = TexturesViewport::markedRect(viewport->itemRect(viewport->currentItem()));
         const int top = widget.verticalScrollBar()->value();
         return tile.top() >= top && tile.bottom() < top + widget.viewport()->height();
     };
@@ -745,17 +745,19 @@ void TestTexturesWidget::focusMarkOnTheCurrentTile()
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     widget->setFocus(Qt::TabFocusReason);
+    // As a Tab leaves it: the mark shows from then on.
+    window.setAttribute(Qt::WA_KeyboardFocusChange);
     QVERIFY(widget->hasFocus());
     TexturesViewport *viewport = widget->texturesView();
 
-    // The line runs 2 pixels outside the tile and its name.
+    // The line runs along the edge of the tile and its name.
     const auto markedAt = [&](int item) {
         QCoreApplication::processEvents();
         const QRect tile = viewport->itemRect(item);
-        const QRect r = tile.united(TexturesViewport::nameRect(tile)).translated(viewport->mapTo(widget, QPoint(0, 0)));
+        const QRect r = TexturesViewport::markedRect(tile).translated(viewport->mapTo(widget, QPoint(0, 0)));
         const QImage image = widget->grab().toImage();
-        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left() - 2, r.center().y()))
-            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.top() - 2));
+        return Velmar::Testing::isMarkBlue(image.pixelColor(r.left(), r.center().y()))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(r.center().x(), r.top()));
     };
     QVERIFY2(markedAt(0), "no mark on the first tile");
     QVERIFY2(!markedAt(1), "a mark on a tile that is not current");
