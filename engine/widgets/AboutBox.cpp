@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "ControlName.h"
 #include "FixedSizeWindow.h"
 #include "ReturnKey.h"
 #include "settings/Settings.h"
@@ -138,6 +139,8 @@ void AboutBox::build()
     licenseText->setObjectName(QStringLiteral("licenseText"));
     licenseText->setHtml(localized(collection, QStringLiteral("license.copyright")));
     licenseText->setReadOnly(true);
+    setControlName(licenseText, localizedOr(collection, QStringLiteral("accessible.about.license"),
+                                            QStringLiteral("Licence")));
 
     qtLicenseButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.qt.license.button")), this);
     qtLicenseButton->setObjectName(QStringLiteral("qtLicenseButton"));

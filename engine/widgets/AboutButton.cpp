@@ -1,6 +1,9 @@
 #include "AboutButton.h"
 
+#include "ControlName.h"
+#include "settings/Settings.h"
 #include "util/Fonts.h"
+#include "util/ThemeLookups.h"
 
 namespace Velmar {
 
@@ -10,6 +13,12 @@ AboutButton::AboutButton(QWidget *parent)
     textColor = QColor(0, 129, 183, 255);
     setFont(boldFont(4));
     setText(QString(QChar(0x2026)));
+    applyCollectionTexts(Settings::lastUsedCollection());
+}
+
+void AboutButton::applyCollectionTexts(const QUuid &collection)
+{
+    setIconControlName(this, localizedOr(collection, QStringLiteral("accessible.about"), QStringLiteral("About")));
 }
 
 QRect AboutButton::captionRect(const QRect &widgetRect, bool down)

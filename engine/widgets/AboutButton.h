@@ -2,6 +2,8 @@
 
 #include "TaskButton.h"
 
+#include <QUuid>
+
 namespace Velmar {
 
 // The round task button for the about box: a blue horizontal ellipsis.
@@ -11,6 +13,10 @@ class AboutButton : public TaskButton
 
 public:
     explicit AboutButton(QWidget *parent = nullptr);
+
+    // The name a screen reader speaks and the tooltip, in the collection's
+    // language: the ellipsis alone says little.
+    void applyCollectionTexts(const QUuid &collection);
 
     // The caption's rectangle: the button with its bottom edge raised by
     // 8 px (the ellipsis sits on the baseline and would look low otherwise),

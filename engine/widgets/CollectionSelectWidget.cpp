@@ -2,6 +2,7 @@
 
 #include "CapsureMatch.h"
 #include "CapsureSelectDialog.h"
+#include "ControlName.h"
 #include "DropDownButton.h"
 #include "FixedSizes.h"
 #include "FocusMark.h"
@@ -81,6 +82,7 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
     setFont(regularFont(3));
 
     dropDown = new DropDownButton(this);
+    dropDown->setObjectName(QStringLiteral("dropDownButton"));
     dropDown->setFixedSize(buttonSize);
     dropDown->setOpen(false);
     // Inside a dialog a focused push button would become its default button,
@@ -93,11 +95,13 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
     const QImage capsureImage =
         globalThemeImage(QStringLiteral("image.capsure.button.normal"), capsureImageFallback);
     capsure = new ImageButton(capsureImage, capsureImage, this);
+    capsure->setObjectName(QStringLiteral("capsureButton"));
     capsure->setFixedSize(buttonSize);
     capsure->setAutoDefault(false);
     capsure->hide();
 
     list = new QListWidget(parentWidget());
+    list->setObjectName(QStringLiteral("collectionList"));
     ownsList = !parentWidget();
     list->setFont(regularFont(3));
     for (const QUuid &uuid : collections) {
@@ -122,6 +126,8 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
 
     layoutChildren();
     updateDropDownBackground();
+    nameControls(Settings::lastUsedCollection());
+    enableAccessibleItems(this);
 }
 
 CollectionSelectWidget::~CollectionSelectWidget()
@@ -150,12 +156,25 @@ void CollectionSelectWidget::applyCollectionTheme(const QUuid &collection)
     QSharedPointer<DB::Collection> found;
     if (DB::getCollection(collection, found) == DB::ResultOk && found)
         name = found->name();
-    // A reader speaks the collection shown, then what the strip is.
-    setAccessibleName(name);
-    setAccessibleDescription(
-        localizedOr(collection, QStringLiteral("accessible.collection"), QStringLiteral("Collection")));
+    nameControls(collection);
     layoutChildren();
     updateDropDownBackground();
+}
+
+void CollectionSelectWidget::nameControls(const QUuid &collection)
+{
+    // A reader speaks the collection shown, then what the strip is.
+    setControlName(this, name);
+    const QString what = localizedOr(collection, QStringLiteral("accessible.collection"), QStringLiteral("Collection"));
+    if (accessibleDescription() != what)
+        setAccessibleDescription(what);
+    setIconControlName(dropDown, localizedOr(collection, QStringLiteral("accessible.collection.choose"),
+                                             QStringLiteral("Choose collection")));
+    setIconControlName(capsure, localizedOr(collection, QStringLiteral("accessible.capsure"),
+                                            QStringLiteral("Capsure match")));
+    if (list)
+        setControlName(list, localizedOr(collection, QStringLiteral("accessible.collections"),
+                                         QStringLiteral("Collections")));
 }
 
 QRect CollectionSelectWidget::capsureButtonRectFor(const QSize &selectorSize, const QSize &capsureSize,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleItems.h"
 #include "db/ColorEntry.h"
 
 #include <QColor>
@@ -27,7 +28,10 @@ class ImageButton;
 // The list is a child of the selector's parent (the main widget), so that
 // it can hang below the selector over the other children; without a parent
 // it is a window of its own, owned by the selector.
-class CollectionSelectWidget : public QWidget
+//
+// A screen reader meets it as a combo box named after what it chooses,
+// the current collection's name as its description; it paints no items.
+class CollectionSelectWidget : public QWidget, public AccessibleItems
 {
     Q_OBJECT
 
@@ -86,7 +90,18 @@ private Q_SLOTS:
     void capsureButtonClicked();
     void listWidgetItemActivated(QListWidgetItem *item);
 
+protected:
+    int accessibleItemCount() const override { return 0; }
+    QString accessibleItemName(int) const override { return QString(); }
+    QRect accessibleItemRect(int) const override { return QRect(); }
+    int accessibleCurrentItem() const override { return -1; }
+    void activateAccessibleItem(int) override {}
+    QAccessible::Role accessibleItemsRole() const override { return QAccessible::ComboBox; }
+
 private:
+    // Names the selector, its buttons and its list in the collection's
+    // language; the buttons get the same text as their tooltip.
+    void nameControls(const QUuid &collection);
     void layoutChildren();
     void updateDropDownBackground();
     void showCollectionList();

@@ -1,6 +1,9 @@
 #include "HelpButton.h"
 
+#include "ControlName.h"
+#include "settings/Settings.h"
 #include "util/Fonts.h"
+#include "util/ThemeLookups.h"
 
 namespace Velmar {
 
@@ -10,6 +13,12 @@ HelpButton::HelpButton(QWidget *parent)
     textColor = QColor(0, 129, 183, 255);
     setFont(boldFont(4));
     setText(QStringLiteral("?"));
+    applyCollectionTexts(Settings::lastUsedCollection());
+}
+
+void HelpButton::applyCollectionTexts(const QUuid &collection)
+{
+    setIconControlName(this, localizedOr(collection, QStringLiteral("accessible.help"), QStringLiteral("Help")));
 }
 
 QRect HelpButton::captionRect(const QRect &widgetRect, bool down)

@@ -2,6 +2,8 @@
 
 #include "TaskButton.h"
 
+#include <QUuid>
+
 namespace Velmar {
 
 // The round task button for help: a blue "?".
@@ -11,6 +13,10 @@ class HelpButton : public TaskButton
 
 public:
     explicit HelpButton(QWidget *parent = nullptr);
+
+    // The name a screen reader speaks and the tooltip, in the collection's
+    // language: the "?" alone says little.
+    void applyCollectionTexts(const QUuid &collection);
 
     // The caption's rectangle: the whole button, its top-left corner moved
     // in by (2, 2) while the button is down.

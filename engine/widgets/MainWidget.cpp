@@ -73,6 +73,20 @@ bool isShown(QWidget *widget)
     return widget && widget->isVisible();
 }
 
+// Marks a name given here, so that a collection switch renews it; a name
+// the widget gave itself is left alone.
+const char fallbackNameProperty[] = "_velmar_fallback_name";
+
+void nameUnnamedWidget(QWidget *widget, const QUuid &collection, const QString &key, const QString &fallback)
+{
+    if (!widget)
+        return;
+    if (!widget->accessibleName().isEmpty() && !widget->property(fallbackNameProperty).toBool())
+        return;
+    widget->setAccessibleName(localizedOr(collection, key, fallback));
+    widget->setProperty(fallbackNameProperty, true);
+}
+
 // "%PROGRAMDATA%" of the Capsure folder setting stands for the all-users
 // data folder; the setting is written with Windows separators.
 QString resolveCapsureFolder(const QString &setting)
@@ -213,6 +227,8 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
 
     noButton = new TaskButton(this);
     noButton->hide();
+    // A stand-in for unknown keys, never shown: nothing to reach or name.
+    noButton->setFocusPolicy(Qt::NoFocus);
     const struct
     {
         ushort key;
@@ -286,6 +302,7 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     updateCapsureWatcher();
 
     connectChildren();
+    nameChildWidgets(collection);
     updateTabOrder();
     // A user starts at the cards; no mark shows until a key moves the focus.
     cardRoller->setFocus(Qt::OtherFocusReason);
@@ -619,6 +636,7 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     showTabPage(Settings::tabPageIndex(collectionId));
     taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
     taskButton(LoadTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.load")));
+    nameChildWidgets(collectionId);
     layoutChildren();
     updateCapsureWatcher();
     emit onCapsureFileChanged(m_capsureFile);
@@ -939,6 +957,37 @@ MainWidget::NearestMatch MainWidget::matchNearestColor(const QColor &color, QVec
             rows.append(row);
     }
     return NearestOffered;
+}
+
+void MainWidget::nameChildWidgets(const QUuid &collection)
+{
+    const struct
+    {
+        QWidget *widget;
+        const char *key;
+        const char *fallback;
+    } children[] = {{colorWheel, "accessible.wheel", "Colour wheel"},
+                    {moodSelect, "accessible.moods", "Moods"},
+                    {cardRoller, "accessible.cardroller", "Colour cards"},
+                    {tabBar, "accessible.tabs", "Pages"},
+                    {colorSchemer, "accessible.schemes", "Colour schemes"},
+                    {colorSchemerSintara, "accessible.schemes", "Colour schemes"},
+                    {colorTrendset, "accessible.trends", "Colour trends"},
+                    {textures, "accessible.textures", "Textures"},
+                    {products, "accessible.products", "Products"},
+                    {m_myPalette, "accessible.mypalette", "My palette"},
+                    {myPaletteFull, "accessible.mypalettefull", "My palette, full size"}};
+    for (const auto &child : children)
+        nameUnnamedWidget(child.widget, collection, QString::fromLatin1(child.key), QString::fromLatin1(child.fallback));
+    // The frame takes a click's focus, so a reader lists it among the
+    // focusable controls: it is the picker, as the host's title says.
+    nameUnnamedWidget(this, collection, QStringLiteral("color.palette.caption"), QStringLiteral("Colour picker"));
+    for (TaskButton *button : std::as_const(taskButtons)) {
+        if (auto *help = qobject_cast<HelpButton *>(button))
+            help->applyCollectionTexts(collection);
+        else if (auto *about = qobject_cast<AboutButton *>(button))
+            about->applyCollectionTexts(collection);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -260,6 +260,9 @@ private:
     // The five pages under the tab bar.
     QList<QWidget *> tabPages() const;
     void connectChildren();
+    // Short accessible names for the children that give themselves none,
+    // and the round task buttons' names, in the collection's language.
+    void nameChildWidgets(const QUuid &collection);
     // Tab and Shift+Tab follow the picker's columns, top to bottom: the
     // left one (selector, wheel, moods, cards, search), then the right one
     // (tabs, page, My palette, task buttons). Run again whenever a task

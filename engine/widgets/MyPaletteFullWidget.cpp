@@ -1,5 +1,6 @@
 #include "MyPaletteFullWidget.h"
 
+#include "ControlName.h"
 #include "DelvoCustomStyle.h"
 #include "FocusMark.h"
 #include "ImageButton.h"
@@ -62,6 +63,7 @@ MyPaletteFullWidget::MyPaletteFullWidget(QWidget *parent)
     // Connected after the first value, which is therefore not stored again.
     connect(slider, &QSlider::valueChanged, this, &MyPaletteFullWidget::backgroundColorSliderValueChanged);
     connect(backButton, &QAbstractButton::clicked, this, &MyPaletteFullWidget::backClicked);
+    nameControls(Settings::lastUsedCollection());
     setAccessibleName(localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.mypalettefull"),
                                   QStringLiteral("My palette, full size")));
     enableAccessibleItems(this);
@@ -97,9 +99,18 @@ bool MyPaletteFullWidget::storedColor(QPoint cell, QColor &color)
     return true;
 }
 
-void MyPaletteFullWidget::selectedCollectionChanged(const QUuid &)
+void MyPaletteFullWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
+    nameControls(collectionId);
     update();
+}
+
+void MyPaletteFullWidget::nameControls(const QUuid &collection)
+{
+    setIconControlName(backButton, localizedOr(collection, QStringLiteral("accessible.mypalettefull.back"),
+                                               QStringLiteral("Back")));
+    setControlName(slider, localizedOr(collection, QStringLiteral("accessible.mypalettefull.background"),
+                                       QStringLiteral("Background brightness")));
 }
 
 bool MyPaletteFullWidget::focusNextPrevChild(bool next)

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void backgroundColorSliderValueChanged(int value);
 
 private:
+    // The back button (name and tooltip) and the slider, in the collection's language.
+    void nameControls(const QUuid &collection);
     // The stored chip's colour, or false when the cell is empty or its row
     // cannot be read.
     static bool storedColor(QPoint cell, QColor &color);

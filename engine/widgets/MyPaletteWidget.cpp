@@ -1,6 +1,7 @@
 #include "MyPaletteWidget.h"
 
 #include "ChipToolTip.h"
+#include "ControlName.h"
 #include "EditTextColors.h"
 #include "FocusMark.h"
 #include "ImageButton.h"
@@ -275,6 +276,17 @@ void MyPaletteWidget::updateAccessibleName(const QUuid &collection)
 void MyPaletteWidget::updatePlaceholderText(const QUuid &collection)
 {
     descriptionEdit->setPlaceholderText(localized(collection, QStringLiteral("mypalette.note.instructions")));
+    // The buttons show only icons; their names are their tooltips too.
+    setIconControlName(zoomButton, localizedOr(collection, QStringLiteral("accessible.mypalette.zoom"),
+                                               QStringLiteral("Zoom My palette")));
+    setIconControlName(eraserButton, localizedOr(collection, QStringLiteral("accessible.mypalette.erase"),
+                                                 QStringLiteral("Erase")));
+    setIconControlName(trashButton, localizedOr(collection, QStringLiteral("accessible.mypalette.clear"),
+                                                QStringLiteral("Clear My palette")));
+    setIconControlName(gridButton, localizedOr(collection, QStringLiteral("accessible.mypalette.grid"),
+                                               QStringLiteral("Show grid")));
+    setControlName(descriptionEdit, localizedOr(collection, QStringLiteral("accessible.mypalette.note"),
+                                                QStringLiteral("My palette note")));
 }
 
 void MyPaletteWidget::fillCell(QPoint cell, const QUuid &collection, const DB::ColorEntry &entry)

@@ -1,7 +1,9 @@
 #include "RollButton.h"
 
+#include "ControlName.h"
 #include "FocusMark.h"
 #include "ReturnKey.h"
+#include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>
@@ -16,6 +18,7 @@ RollButton::RollButton(int direction, QWidget *parent)
     clickOnReturn(this);
     loadImages();
     setFixedSize(m_normalImage.size());
+    selectedCollectionChanged(Settings::lastUsedCollection());
 }
 
 RollButton::~RollButton() = default;
@@ -28,7 +31,13 @@ QRect RollButton::imageRectFor(const QSize &buttonSize, const QSize &imageSize)
 
 void RollButton::selectedCollectionChanged(const QUuid &collectionId)
 {
-    Q_UNUSED(collectionId);
+    // The images stay; only the name follows the collection's language.
+    if (m_direction == Backward)
+        setIconControlName(this, localizedOr(collectionId, QStringLiteral("accessible.roll.backward"),
+                                             QStringLiteral("Previous card")));
+    else
+        setIconControlName(this, localizedOr(collectionId, QStringLiteral("accessible.roll.forward"),
+                                             QStringLiteral("Next card")));
 }
 
 void RollButton::loadImages()

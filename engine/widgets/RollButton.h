@@ -29,7 +29,8 @@ public:
     static QRect imageRectFor(const QSize &buttonSize, const QSize &imageSize);
 
 public Q_SLOTS:
-    // The images are the global theme's, so a collection change keeps them.
+    // The images are the global theme's, so a collection change keeps them;
+    // the name and tooltip take the collection's text.
     void selectedCollectionChanged(const QUuid &collectionId);
 
 protected:

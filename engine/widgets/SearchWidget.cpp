@@ -1,5 +1,6 @@
 #include "SearchWidget.h"
 
+#include "ControlName.h"
 #include "EditTextColors.h"
 #include "FixedSizes.h"
 #include "FocusMark.h"
@@ -85,6 +86,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     setFont(regularFont(fieldSizeClass));
 
     m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("searchEdit"));
     m_edit->setFocusPolicy(Qt::StrongFocus);
     m_edit->setFrame(false);
     m_edit->setTextMargins(0, 0, 0, 0);
@@ -92,7 +94,9 @@ SearchWidget::SearchWidget(QWidget *parent)
     m_edit->setFont(italicFont(fieldSizeClass));
 
     m_backwardButton = new RollButton(Backward, this);
+    m_backwardButton->setObjectName(QStringLiteral("backwardButton"));
     m_forwardButton = new RollButton(Forward, this);
+    m_forwardButton->setObjectName(QStringLiteral("forwardButton"));
 
     setMinimumSize(searchWidgetFixedSize);
     setMaximumSize(searchWidgetFixedSize);
@@ -127,8 +131,15 @@ void SearchWidget::loadCollection(const QUuid &collection)
 {
     m_glassImage = globalThemeImage(QStringLiteral("image.widget.search.magnifying.glass"), size());
     m_edit->setPlaceholderText(localized(collection, QStringLiteral("color.palette.enter.search.text")));
-    m_edit->setAccessibleName(
+    // The placeholder says what the field is for, but a reader does not
+    // speak it once the field holds a text.
+    const QString searchName = localizedOr(
+        collection, QStringLiteral("accessible.search"),
         localizedOr(collection, QStringLiteral("color.palette.enter.search.text"), QStringLiteral("Search")));
+    setControlName(this, searchName);
+    setControlName(m_edit, searchName);
+    m_backwardButton->selectedCollectionChanged(collection);
+    m_forwardButton->selectedCollectionChanged(collection);
 
     // The completion words are many and only needed once the field is
     // used: they are read then, for the collection shown at that time.

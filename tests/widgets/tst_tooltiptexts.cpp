@@ -7,11 +7,15 @@
 #include "db/NameOrders.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
+#include "widgets/AboutButton.h"
 #include "widgets/CardRollerWidget.h"
+#include "widgets/CollectionSelectWidget.h"
 #include "widgets/ColorSchemerSintaraWidget.h"
 #include "widgets/ColorSchemerWidget.h"
+#include "widgets/HelpButton.h"
 #include "widgets/MoodSelectWidget.h"
 #include "widgets/MyPaletteWidget.h"
+#include "widgets/SearchWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
 
 #include <QApplication>
@@ -42,6 +46,18 @@ const QString moodTip = QStringLiteral("<b>Fresh</b>: <i>clear</i> & <a href=\"h
 const QString noCardTip = QStringLiteral("<b>No</b> card of this &amp; <i>mood</i>");
 const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the <a href='https://example.com/'>wheel</a>");
 const QString sintaraTip = QStringLiteral("<u>Across</u> &lt;the&gt; <i>wheel</i>");
+
+// An icon button's name: mark-up, a run of spaces and a line break.
+QString buttonName(const char *key)
+{
+    return QStringLiteral("<b>%1</b>  &amp; <a href=\"https://example.com/\">more</a>\nof it").arg(QLatin1String(key));
+}
+
+const char *const buttonKeys[] = {"accessible.mypalette.zoom", "accessible.mypalette.erase",
+                                  "accessible.mypalette.clear", "accessible.mypalette.grid",
+                                  "accessible.collection.choose", "accessible.capsure",
+                                  "accessible.roll.backward", "accessible.roll.forward",
+                                  "accessible.help", "accessible.about"};
 
 QString collectionName(qint64 id)
 {
@@ -152,6 +168,8 @@ private slots:
 
     void shownAsWritten_data();
     void shownAsWritten();
+    void iconButtonShowsItsName_data();
+    void iconButtonShowsItsName();
 
 private:
     bool writeFixture();
@@ -215,6 +233,8 @@ bool TestTooltipTexts::writeFixture()
     file.addSetting(idN, QStringLiteral("has.color.schemes.page"), 1);
     file.addSettingList(idN, QStringLiteral("schemes"), {QStringLiteral("harmonic")});
     file.addLocale(idN, QStringLiteral("tiptext.mood.fresh.button"), moodTip);
+    for (const char *key : buttonKeys)
+        file.addLocale(idN, QString::fromLatin1(key), buttonName(key));
     file.addLocale(idN, QStringLiteral("tiptext.mood.warm.button"), moodTip);
     file.addLocale(idN, QStringLiteral("tiptext.mood.no.cards"), noCardTip);
     file.addLocale(idN, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"), schemeTip);
@@ -329,6 +349,58 @@ void TestTooltipTexts::shownAsWritten()
     }
     }
 
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
+    const QString problem = shownProblem(expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Each icon button's tooltip is its accessible name, shown as written.
+void TestTooltipTexts::iconButtonShowsItsName_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("zoom") << "MyPaletteWidget" << "zoomButton" << "accessible.mypalette.zoom";
+    QTest::newRow("eraser") << "MyPaletteWidget" << "eraserButton" << "accessible.mypalette.erase";
+    QTest::newRow("bin") << "MyPaletteWidget" << "trashButton" << "accessible.mypalette.clear";
+    QTest::newRow("grid") << "MyPaletteWidget" << "gridButton" << "accessible.mypalette.grid";
+    QTest::newRow("drop-down arrow") << "CollectionSelectWidget" << "dropDownButton" << "accessible.collection.choose";
+    QTest::newRow("Capsure crosshair") << "CollectionSelectWidget" << "capsureButton" << "accessible.capsure";
+    QTest::newRow("previous card") << "SearchWidget" << "backwardButton" << "accessible.roll.backward";
+    QTest::newRow("next card") << "SearchWidget" << "forwardButton" << "accessible.roll.forward";
+    QTest::newRow("help") << "HelpButton" << "" << "accessible.help";
+    QTest::newRow("about") << "AboutButton" << "" << "accessible.about";
+}
+
+void TestTooltipTexts::iconButtonShowsItsName()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+
+    select(collectionN, 1, 1);
+    std::unique_ptr<QWidget> widget;
+    if (owner == QLatin1String("MyPaletteWidget"))
+        widget = shown(std::make_unique<Velmar::MyPaletteWidget>(), QSize(565, 180));
+    else if (owner == QLatin1String("CollectionSelectWidget"))
+        widget = shown(std::make_unique<Velmar::CollectionSelectWidget>(), QSize(234, 30));
+    else if (owner == QLatin1String("SearchWidget"))
+        widget = shown(std::make_unique<Velmar::SearchWidget>(), QSize(234, 30));
+    else if (owner == QLatin1String("HelpButton"))
+        widget = shown(std::make_unique<Velmar::HelpButton>(), QSize(24, 24));
+    else
+        widget = shown(std::make_unique<Velmar::AboutButton>(), QSize(24, 24));
+    QWidget *target = button.isEmpty() ? widget.get() : widget->findChild<QWidget *>(button);
+    QVERIFY2(target, "no such button");
+    const QString expected = buttonName(qPrintable(key));
+    QCOMPARE(target->accessibleName(), expected);
+
+    // A hidden button (the Capsure one without its file) still has its tip.
+    target->setVisible(true);
+    const QPoint pos = target->rect().center();
+    QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &help);
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
     const QString problem = shownProblem(expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

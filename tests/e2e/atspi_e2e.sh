@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# End to end: what a screen reader reads. The stand-in host opens the
+# picker on a virtual X server with a session bus and an accessibility bus
+# of their own; atspi_tree.py reads the tree over AT-SPI as Orca does and
+# moves through the items with keys.
+#   atspi_e2e.sh BUILD_DIR
+# Everything it starts (the X server, both buses, the registry, the host)
+# runs in a process group of its own, ended at the close.
+set -euo pipefail
+build=$1
+
+if [ "${2:-}" != --inside ]; then
+    source "$(dirname "$0")/../../scripts/lib/e2e-case.sh"
+    e2e_case_folder "$build" velmar-atspi
+    export work
+    # Not a group leader, so setsid makes the group without forking: its
+    # id is the background job's.
+    setsid -w xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" --inside &
+    group=$!
+    trap 'kill -TERM -- -$group 2>/dev/null || true; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
+    status=0
+    wait "$group" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "--- host stderr" >&2
+        cat "$work/host.err" >&2 2>/dev/null || true
+        echo "FAIL: e2e atspi (status $status)" >&2
+    fi
+    exit "$status"
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+scripts=$(cd "$here/../../scripts/lib" && pwd)
+
+# The session bus, then the accessibility bus that a reader finds on it,
+# with accessibility switched on (org.a11y.Status IsEnabled).
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus-address" &
+for _ in $(seq 1 100); do
+    [ -s "$work/bus-address" ] && break
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
+# The launcher reads its settings' schemas from the system's data folders,
+# which the case's own folder replaces for the host.
+XDG_DATA_DIRS=/usr/local/share:/usr/share /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 \
+    >"$work/launcher.log" 2>&1 &
+ready=
+for _ in $(seq 1 100); do
+    # Asked without starting it: the bus would start a launcher of its own.
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; then
+        ready=1
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$ready" ] || { echo "the accessibility bus did not start" >&2; exit 1; }
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0
+
+"$build/tools/stand-in-host/velmar-stand-in-host" --key revit.selectcolor.button \
+    >"$work/host.log" 2>"$work/host.err" &
+host_pid=$!
+picker=$(bash "$scripts/picker-window.sh" "$host_pid")
+xdotool windowfocus --sync "$picker"
+
+status=0
+timeout 150 /usr/bin/python3 "$here/atspi_tree.py" "$host_pid" 120 || status=$?
+
+# The picker closes on Escape and the host ends; a host that does not is
+# ended with the group.
+xdotool windowfocus --sync "$picker" key Escape 2>/dev/null || true
+for _ in $(seq 1 100); do
+    kill -0 "$host_pid" 2>/dev/null || break
+    sleep 0.1
+done
+exit "$status"
