@@ -15,7 +15,9 @@
 #include "util/ColorChipDnd.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/LabColumns.h"
+#include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
 
 #include <QAction>
@@ -92,12 +94,10 @@ QString tooltipKey(int kind)
     }
 }
 
-// The collection's text as written, its line ends kept as breaks.
+// The collection's text as written, in the tooltips' size.
 QString tooltipSpan(const QString &text)
 {
-    QString body = text.toHtmlEscaped();
-    body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
-    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(htmlText(text));
 }
 
 QColor rowColor(const DB::ColorEntry &row)
@@ -411,7 +411,7 @@ bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key)
 {
     DB::ColorEntry row;
     if (DB::getRowByIndex(current, key.pageIndex, key.rowIndex, row) != DB::ResultOk) {
-        qDebug() << "fake";
+        qCDebug(lcWidgets) << "fake";
         return false;
     }
     // The substitute's colours as kept for it; empty, and so no nearest
@@ -422,7 +422,7 @@ bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key)
     DB::ColorPage page;
     if (nearest.isEmpty() || DB::getRowById(schemeCollection, nearest.first().rowId, mapped) != DB::ResultOk
         || DB::getPageById(schemeCollection, mapped.pageId, true, page) != DB::ResultOk) {
-        qDebug() << "fake";
+        qCDebug(lcWidgets) << "fake";
         return false;
     }
     key.collection = schemeCollection;

@@ -1113,12 +1113,14 @@ void TestColorSchemerWidget::tooltips()
     // GIVEN the pointer over a button, THEN its scheme's text, lines as breaks
     hover(schemer.get(), schemer->buttonRect(1).center());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over a button");
-    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">Neighbours<br/>on the wheel</span>"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
+                                              "Neighbours<br/>on the wheel</span></span>"));
     QCOMPARE(schemer->cursor().shape(), Qt::PointingHandCursor);
 
     // The neutral button describes the stored sub-kind.
     hover(schemer.get(), schemer->labelRect(6).center());
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">Greys of the opposite hue</span>"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
+                                                  "Greys of the opposite hue</span></span>"));
 
     // A chip shows its colour's tooltip, in a window of its own beside it.
     const QPointer<QWidget> buttonTip = Velmar::Testing::shownToolTip();

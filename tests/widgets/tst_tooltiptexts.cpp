@@ -28,8 +28,9 @@ using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
 
-// Every text of a collection that a tooltip shows holds mark-up; hovering
-// each place must show the text as written: no bold, no link.
+// Every text of a collection that a tooltip shows holds mark-up, runs of
+// spaces and line breaks; hovering each place must show the text as
+// written: no bold, no link, every space and break kept.
 
 namespace {
 
@@ -38,13 +39,14 @@ const QUuid collectionS(QStringLiteral("{7e570000-0000-4000-8000-0000000000bb}")
 const qint64 idN = 1;
 const qint64 idS = 2;
 
-const QString moodTip = QStringLiteral("<b>Fresh</b>: <i>clear</i> & <a href=\"https://example.com/\">light</a>");
-const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the <a href='https://example.com/'>wheel</a>");
-const QString sintaraTip = QStringLiteral("<u>Across</u> &lt;the&gt; <i>wheel</i>");
+// Runs of spaces, leading ones too, and line breaks are part of the text.
+const QString moodTip = QStringLiteral("<b>Fresh</b>:  <i>clear</i>\n & <a href=\"https://example.com/\">light</a>");
+const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the   <a href='https://example.com/'>wheel</a>");
+const QString sintaraTip = QStringLiteral("<u>Across</u>  &lt;the&gt;\n<i>wheel</i>");
 
 QString collectionName(qint64 id)
 {
-    return id == idN ? QStringLiteral("<b>Norhaven</b> & <i>Sons</i>")
+    return id == idN ? QStringLiteral("<b>Norhaven</b>  & <i>Sons</i>")
                      : QStringLiteral("<u>Lantern</u> <a href=\"https://example.com/\">Glazes</a>");
 }
 
@@ -60,7 +62,7 @@ QString code(qint64 id, int page, int row)
 
 QString rowName(qint64 id, int page, int row)
 {
-    return QStringLiteral("<a href=\"https://example.com/\">%1-%2-%3</a> <i>name</i>").arg(id).arg(page).arg(row);
+    return QStringLiteral("<a href=\"https://example.com/\">%1-%2-%3</a>  <i>name</i>").arg(id).arg(page).arg(row);
 }
 
 QString extra(qint64 id, int page, int row)
@@ -240,9 +242,9 @@ void TestTooltipTexts::shownAsWritten_data()
     QTest::addColumn<Place>("place");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("mood button") << MoodButton << moodTip;
-    QTest::newRow("scheme button, its line break kept") << SchemerButton << schemeTip;
-    QTest::newRow("Sintara caption") << SintaraCaption << sintaraTip;
+    QTest::newRow("mood button, its spaces and line break kept") << MoodButton << moodTip;
+    QTest::newRow("scheme button, its spaces and line break kept") << SchemerButton << schemeTip;
+    QTest::newRow("Sintara caption, its spaces and line break kept") << SintaraCaption << sintaraTip;
     QTest::newRow("card roller chip") << RollerChip << chipText(idN, 2, 3);
     QTest::newRow("My palette chip") << PaletteChip << chipText(idN, 3, 4);
     QTest::newRow("scheme chip") << SchemerChip << chipText(idN, 2, 2);
