@@ -11,9 +11,11 @@
 #include "db/RowLabCache.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
+#include "util/ButtonText.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "util/LabColumns.h"
+#include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
@@ -34,6 +36,7 @@
 #include "widgets/TabBarWidget.h"
 #include "widgets/TaskButton.h"
 #include "widgets/TexturesWidget.h"
+#include "widgets/WindowModalMessageBox.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -254,8 +257,8 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     myPaletteFull->hide();
     slideAnimation = new QPropertyAnimation(this);
 
-    taskButton(SaveTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.save")));
-    taskButton(LoadTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.load")));
+    taskButton(SaveTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.save"))));
+    taskButton(LoadTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.load"))));
     connect(taskButton(SaveTaskButton), SIGNAL(clicked()), this, SLOT(saveButtonClicked()));
     connect(taskButton(LoadTaskButton), SIGNAL(clicked()), this, SLOT(loadButtonClicked()));
     connect(taskButton(HelpTaskButton), SIGNAL(clicked()), this, SLOT(helpButtonClicked()));
@@ -558,8 +561,8 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     settleMoodFilter();
 
     showTabPage(Settings::tabPageIndex(collectionId));
-    taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
-    taskButton(LoadTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.load")));
+    taskButton(SaveTaskButton)->setText(buttonText(localized(collectionId, QStringLiteral("mypalette.palette.save"))));
+    taskButton(LoadTaskButton)->setText(buttonText(localized(collectionId, QStringLiteral("mypalette.palette.load"))));
     layoutChildren();
     updateCapsureWatcher();
     emit onCapsureFileChanged(m_capsureFile);
@@ -828,7 +831,7 @@ void MainWidget::selectNearestColor(const QColor &color)
 {
     if (color == QColor(Qt::transparent))
         return;
-    qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    qCDebug(lcWidgets).noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
 
     QVector<DB::ColorEntry> rows;
     const NearestMatch match = matchNearestColor(color, rows);
@@ -1043,7 +1046,22 @@ void MainWidget::helpButtonClicked()
         url.setPath(path, QUrl::DecodedMode);
     }
     if (url.isValid())
-        DesktopServices::openUrl(url);
+        openPage(url);
+}
+
+void MainWidget::openPage(const QUrl &url)
+{
+    if (DesktopServices::openUrl(url))
+        return;
+    const QString page = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QMessageBox *box = windowModalMessageBox(QMessageBox::Information, window()->windowTitle(),
+                                             tr("No program on this computer opens this page:\n%1").arg(page),
+                                             QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("pageNotOpened"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The page's name as it is: a name that looks like mark-up stays text.
+    box->setTextFormat(Qt::PlainText);
+    box->open();
 }
 
 void MainWidget::linkActivated(const QString &link)
@@ -1066,9 +1084,9 @@ void MainWidget::linkActivated(const QString &link)
             file->close();
         }
         if (QFile::exists(file->fileName()))
-            DesktopServices::openUrl(QUrl::fromLocalFile(file->fileName()));
+            openPage(QUrl::fromLocalFile(file->fileName()));
     } else if (link == headerLinkKey && !headerLink.isEmpty()) {
-        DesktopServices::openUrl(QUrl(headerLink));
+        openPage(QUrl(headerLink));
     }
 }
 

@@ -97,6 +97,8 @@ private slots:
     void linkPages_data();
     void linkPages();
     void linkPageTemporaryFileGoesWithTheWidget();
+    void pageWithoutProgramIsNamed_data();
+    void pageWithoutProgramIsNamed();
 
     void capsureWatcherFollowsTheFile();
     void capsureWatcherWithoutFolder();
@@ -111,7 +113,8 @@ private slots:
     void colorCodeOfAPaletteCell();
 
 private:
-    bool writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts = {});
+    bool writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts = {},
+                             const QString &headerLink = QString());
 
     Environment env;
     QTemporaryDir m_app;
@@ -138,13 +141,16 @@ void TestMainWidgetTasks::cleanup()
     m_linkFolder.reset();
 }
 
-bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts)
+bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts,
+                                              const QString &headerLink)
 {
     m_linkFolder = std::make_unique<Velmar::Testing::DatabaseFolder>();
     CollectionFileBuilder file(m_linkFolder->filePath(QStringLiteral("links.db")));
     file.addCollection(1, linkCollection, QStringLiteral("Links"), 1);
     file.enableCollection(1);
     file.addSetting(1, QStringLiteral("help.link"), helpLink);
+    if (!headerLink.isEmpty())
+        file.addSetting(1, QStringLiteral("header.link"), headerLink);
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         file.addLocale(1, it.key(), it.value());
     file.addPage(1, Velmar::Testing::makePage(1, 1));
@@ -588,6 +594,55 @@ void TestMainWidgetTasks::linkPageTemporaryFileGoesWithTheWidget()
     QVERIFY(QFileInfo::exists(page));
     widget.reset();
     QVERIFY2(!QFileInfo::exists(page), "the temporary page outlived the widget");
+}
+
+void TestMainWidgetTasks::pageWithoutProgramIsNamed_data()
+{
+    QTest::addColumn<QString>("page"); // help, motto or header
+    QTest::addColumn<bool>("pagesOpen");
+
+    QTest::newRow("help page opened: no message") << "help" << true;
+    QTest::newRow("help page without a program") << "help" << false;
+    QTest::newRow("motto page without a program") << "motto" << false;
+    QTest::newRow("header link without a program") << "header" << false;
+}
+
+// A page that the desktop cannot open is named in a message, as plain text,
+// so that the user can open it by hand.
+void TestMainWidgetTasks::pageWithoutProgramIsNamed()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, pagesOpen);
+    QVERIFY(env.startCase(interiors()));
+    // A file name that looks like mark-up.
+    const QString headerLink = QStringLiteral("https://example.org/<b>help</b>?a=1&b=2");
+    if (page == QLatin1String("header"))
+        QVERIFY(writeLinkCollection(QString(), {}, headerLink));
+    env.desktop().pagesOpen = pagesOpen;
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+
+    if (page == QLatin1String("help"))
+        QVERIFY(QMetaObject::invokeMethod(&widget, "helpButtonClicked"));
+    else if (page == QLatin1String("motto"))
+        QVERIFY(QMetaObject::invokeMethod(&widget, "linkActivated", Q_ARG(QString, QStringLiteral("links/motto"))));
+    else
+        QVERIFY(QMetaObject::invokeMethod(&widget, "linkActivated", Q_ARG(QString, QStringLiteral("links/header"))));
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+
+    auto *box = widget.findChild<QMessageBox *>(QStringLiteral("pageNotOpened"));
+    if (pagesOpen) {
+        QVERIFY2(!box, "a message for a page that opened");
+        return;
+    }
+    QVERIFY2(box, "no message for a page that did not open");
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    const QUrl url = env.desktop().openedUrls.first();
+    const QString name = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QVERIFY2(box->text().contains(name), qPrintable(box->text()));
+    box->close();
 }
 
 void TestMainWidgetTasks::capsureWatcherFollowsTheFile()
