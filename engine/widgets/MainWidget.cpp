@@ -14,6 +14,7 @@
 #include "util/ButtonText.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/LabColumns.h"
 #include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
@@ -143,6 +144,10 @@ MainWidgetLayout MainWidgetLayout::compute(const Input &input)
     l.myPalette = l.tabPage.translated(0, l.tabPage.height());
     l.myPalette.setBottom(l.cardRoller.bottom());
     l.separatorX = l.selector.right() + 1;
+    // Each link stays in its own pane, a margin clear of the divider: the
+    // motto left of it, the copyright right of it.
+    l.leftLink.setWidth(qBound(0, l.leftLink.width(), l.separatorX - 2 * 12));
+    l.rightLink.setLeft(qMax(l.rightLink.left(), qMin(l.separatorX + 12, l.rightLink.right() + 1)));
     return l;
 }
 
@@ -462,6 +467,20 @@ void MainWidget::layoutChildren()
     myPaletteFull->setGeometry(rect());
     leftLinkLabel->setGeometry(m_layout.leftLink);
     rightLinkLabel->setGeometry(m_layout.rightLink);
+    // A text longer than its pane is cut to fit; the tooltip has all of it.
+    const struct
+    {
+        QLabel *label;
+        const char *key;
+        const QString &link;
+    } links[] = {{leftLinkLabel, "color.palette.motto", mottoLink},
+                 {rightLinkLabel, "color.palette.copyright", copyrightLink}};
+    for (const auto &link : links) {
+        const QString text = localized(collection, QString::fromLatin1(link.key));
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, link.label->width() - 1);
+        setLinkLabel(link.label, shown, link.link);
+        link.label->setToolTip(shown == text ? QString() : htmlText(text));
+    }
     collectionSelector->move(m_layout.selector.topLeft());
     colorWheel->move(m_layout.wheel.topLeft());
     moodSelect->setGeometry(m_layout.mood);

@@ -845,11 +845,19 @@ void TestMainWidgetTasks::collectionTextsStandAsWritten()
     QVERIFY(writeLinkCollection(QString(), texts));
     MainWidget widget(&Velmar::mainWidgetInstance);
 
-    // The link labels carry their own link only, around the text as written.
+    // The link labels carry their own link only, around the text as written,
+    // or its start where the pane is too narrow, the whole of it in the
+    // tooltip.
     for (QLabel *label : {widget.leftLink(), widget.rightLink()}) {
         QTextDocument shown;
         shown.setHtml(label->text());
-        QCOMPARE(shown.toPlainText(), markup);
+        QString text = shown.toPlainText();
+        if (text != markup) {
+            QTextDocument tip;
+            tip.setHtml(label->toolTip());
+            QCOMPARE(tip.toPlainText(), markup);
+            QVERIFY2(text.endsWith(QChar(0x2026)) && markup.startsWith(text.chopped(1)), qPrintable(text));
+        }
         QCOMPARE(label->text().count(QStringLiteral("<a ")), 1);
     }
 
