@@ -71,6 +71,11 @@ void TestLogCategories::pickerInAHost()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // Qt warns on its own about a missing one; that is not the library's.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    // The child, like a host, keeps Qt and the engine to its end on purpose:
+    // a sanitizer build must not report that as leaks on standard error.
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
     // The child's messages come out as plain lines with their category.
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}: %{message}"));
 

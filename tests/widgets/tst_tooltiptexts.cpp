@@ -216,6 +216,8 @@ bool TestTooltipTexts::writeFixture()
     file.addSettingList(idN, QStringLiteral("schemes"), {QStringLiteral("harmonic")});
     file.addLocale(idN, QStringLiteral("tiptext.mood.fresh.button"), moodTip);
     file.addLocale(idN, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"), schemeTip);
+    // A caption that fits under its button: a cut one would head the tooltip.
+    file.addLocale(idN, QStringLiteral("harmonizer.palette.scheme.harmonic"), QStringLiteral("Harmonic"));
     for (int r = 1; r <= 4; ++r)
         file.addRowScheme(idN, rowId(idN, 1, 1), 1, rowId(idN, 2, r), 0, r);
 
