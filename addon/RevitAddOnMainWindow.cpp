@@ -4,6 +4,7 @@
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
+#include "util/ButtonText.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutBox.h"
 #include "widgets/FixedSizeWindow.h"
@@ -65,7 +66,7 @@ QColor RevitAddOnMainWindow::chosenColor() const
 void RevitAddOnMainWindow::retranslate(const QUuid &collection)
 {
     mainWidget->taskButton(selectButtonKey)->setText(
-        Velmar::localized(collection, QStringLiteral("revit.selectcolor.button")));
+        Velmar::buttonText(Velmar::localized(collection, QStringLiteral("revit.selectcolor.button"))));
     setWindowTitle(Velmar::localized(collection, QStringLiteral("color.palette.caption")));
 }
 

@@ -3,6 +3,7 @@
 #include "Collection.h"
 #include "ConnectionLimits.h"
 #include "Platform.h"
+#include "util/LogCategories.h"
 
 #include <QDebug>
 #include <QDir>
@@ -335,7 +336,7 @@ StoreResult getCollection(const QUuid &collection, QSharedPointer<Collection> &o
 
 QString debugSql(QString sql)
 {
-    qDebug().noquote() << sql;
+    qCDebug(lcSql).noquote() << sql;
     return sql;
 }
 

@@ -1,6 +1,7 @@
 #include "ColorEntry.h"
 
 #include "RecordReading.h"
+#include "util/LogCategories.h"
 
 #include <QDebug>
 
@@ -57,7 +58,7 @@ int ColorEntry::fromSource(const Record::Source &source)
     reset();
     AbstractBase::fromSource(source);
     if (!read(source, COLLECTION_ID, collectionId))
-        qDebug() << "Oops.";
+        qCDebug(lcDb) << "Oops.";
     read(source, PAGE_ID, pageId);
     read(source, CODE, m_code);
     names.reserve(10);

@@ -2,6 +2,7 @@
 
 #include "PageDirectory.h"
 #include "StoreSql.h"
+#include "util/LogCategories.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -36,8 +37,8 @@ StoreResult readPage(const QUuid &collection, const QString &where, bool reportE
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT *") + StoreSql::collectionPages(dbId) + where)) {
         if (reportError && query.lastError().type() != QSqlError::NoError) {
-            qDebug() << query.lastError().driverText();
-            qDebug() << query.lastError().databaseText();
+            qCDebug(lcDb) << query.lastError().driverText();
+            qCDebug(lcDb) << query.lastError().databaseText();
         }
         return ResultQueryFailed;
     }

@@ -1,6 +1,7 @@
 #include "StoreSql.h"
 
 #include "RecordReading.h"
+#include "util/LogCategories.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -70,7 +71,7 @@ void readCollectionPageRows(const QSqlDatabase &db, qint64 dbId, ColorPage &page
 void debugError(const QSqlError &error)
 {
     if (error.type() != QSqlError::NoError)
-        qDebug().noquote() << error.nativeErrorCode() + QStringLiteral(" : ") + error.text();
+        qCDebug(lcDb).noquote() << error.nativeErrorCode() + QStringLiteral(" : ") + error.text();
 }
 
 } // namespace StoreSql

@@ -1,6 +1,7 @@
 #include "Texture.h"
 
 #include "RecordReading.h"
+#include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@ Texture::Texture(const Record::Source &source)
     : AbstractBase(source)
 {
     if (!Record::read(source, Record::COLLECTION_ID, collectionId))
-        qDebug() << "Oops.";
+        qCDebug(lcDb) << "Oops.";
     Record::read(source, Record::NAME, m_name);
     Record::read(source, Record::BASE_ALPHA, baseAlpha);
     const QVariant data = source.value(Record::IMAGE);

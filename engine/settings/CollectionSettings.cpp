@@ -6,6 +6,7 @@
 #include "db/PageQueries.h"
 #include "db/SettingQueries.h"
 #include "Enums.h"
+#include "util/HtmlText.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -475,11 +476,11 @@ namespace Velmar {
 
 namespace {
 
-// A collection's text as the tooltip shows it: escaped in the mark-up form,
-// so that names holding tags or entities read as written.
+// A collection's text as the tooltip shows it: in the mark-up form, names
+// holding tags, entities or runs of spaces read as written.
 QString lineText(const QString &text, bool html)
 {
-    return html ? text.toHtmlEscaped() : text;
+    return html ? htmlText(text) : text;
 }
 
 // Appends the non-empty texts that the list's column numbers name.

@@ -4,7 +4,9 @@
 #include "FixedSizeWindow.h"
 #include "ReturnKey.h"
 #include "settings/Settings.h"
+#include "util/ButtonText.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
@@ -44,12 +46,26 @@ public:
 
 const int margin = 16;
 const int lineGap = 4;
+const QSize boxSize(680, 480);
 
 // One line of the label's text in its own font.
 void fitToText(QLabel *label)
 {
     const QFontMetrics metrics(label->font());
     label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
+}
+
+// A caption longer than its button's width is elided; the whole text is
+// then the button's tooltip.
+void fitCaption(QPushButton *button, const QString &text, int width)
+{
+    const QFontMetrics metrics(button->font());
+    // What the button adds around its caption.
+    const int frame = qMax(0, button->sizeHint().width() - metrics.horizontalAdvance(text));
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, width - frame);
+    button->setText(buttonText(shown));
+    button->setToolTip(shown == text ? QString() : htmlText(text));
+    button->resize(width, button->height());
 }
 
 } // namespace
@@ -142,12 +158,14 @@ void AboutBox::build()
     setControlName(licenseText, localizedOr(collection, QStringLiteral("accessible.about.license"),
                                             QStringLiteral("Licence")));
 
-    qtLicenseButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.qt.license.button")), this);
+    const QString qtLicenseCaption = localized(collection, QStringLiteral("aboutbox.qt.license.button"));
+    qtLicenseButton = new QPushButton(buttonText(qtLicenseCaption), this);
     qtLicenseButton->setObjectName(QStringLiteral("qtLicenseButton"));
     qtLicenseButton->setAutoDefault(false);
     clickOnReturn(qtLicenseButton);
     qtLicenseButton->adjustSize();
-    closeButton = new QPushButton(localized(collection, QStringLiteral("aboutbox.close.button")), this);
+    const QString closeCaption = localized(collection, QStringLiteral("aboutbox.close.button"));
+    closeButton = new QPushButton(buttonText(closeCaption), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoDefault(false);
     closeButton->setDefault(true);
@@ -156,6 +174,14 @@ void AboutBox::build()
     const int buttonWidth = qMax(qtLicenseButton->width(), closeButton->width()) + 6;
     qtLicenseButton->resize(buttonWidth, qtLicenseButton->height());
     closeButton->resize(buttonWidth, closeButton->height());
+    // Both share the row under the text column, a margin apart; captions
+    // too long for it are cut to half the row each.
+    const int row = boxSize.width() - (margin + logoLabel->width() + margin) - margin;
+    if (2 * buttonWidth + margin > row) {
+        const int half = (row - margin) / 2;
+        fitCaption(qtLicenseButton, qtLicenseCaption, half);
+        fitCaption(closeButton, closeCaption, half);
+    }
 
     background = new QWidget(this);
     background->setObjectName(QStringLiteral("background"));
@@ -164,7 +190,7 @@ void AboutBox::build()
         "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0.5, y2:1, "
         "stop:0 rgba(238, 238, 238, 255), stop:1 rgba(218, 218, 218, 255));"));
 
-    setFixedSize(680, 480);
+    setFixedSize(boxSize);
     FixedSizeWindow::keep(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/ThemeLookups.h"
 
 #include <QApplication>
@@ -26,12 +27,10 @@ namespace Velmar {
 namespace {
 
 
-// The collection's text as written, its line ends kept as breaks.
+// The collection's text as written, in the tooltips' size.
 QString tooltipSpan(const QString &text)
 {
-    QString body = text.toHtmlEscaped();
-    body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
-    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(htmlText(text));
 }
 
 } // namespace

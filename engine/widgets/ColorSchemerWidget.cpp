@@ -17,7 +17,9 @@
 #include "util/ColorChipDnd.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/LabColumns.h"
+#include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
 
 #include <QAction>
@@ -95,12 +97,10 @@ QString tooltipKey(int kind)
     }
 }
 
-// The collection's text as written, its line ends kept as breaks.
+// The collection's text as written, in the tooltips' size.
 QString tooltipSpan(const QString &text)
 {
-    QString body = text.toHtmlEscaped();
-    body.replace(QLatin1String("\n"), QLatin1String("<br/>"));
-    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(body);
+    return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(htmlText(text));
 }
 
 QColor rowColor(const DB::ColorEntry &row)
@@ -254,6 +254,10 @@ void ColorSchemerWidget::relayout(const QRect &r)
     const int n = schemeKinds.size();
     int labelHeight = 0;
     int left = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
+    // A caption keeps within its button's share of the row, clear of its
+    // neighbours' captions; a longer one is cut when painted.
+    const int cell = buttonWidth + 40 - 4;
+    const int markerSpace = complementaryMarkerNormal.width() + 4;
 
     for (int kind : std::as_const(schemeKinds)) {
         const QRect button(left, 8, buttonWidth, buttonHeight);
@@ -263,15 +267,14 @@ void ColorSchemerWidget::relayout(const QRect &r)
         buttonShapes.insert(kind, shape);
 
         const QSize s = fm.size(0, schemeNames.value(kind));
-        const int u = (s.width() + 4) / 2;
+        const int u = std::min(s.width() + 4, cell - (kind == NeutralScheme ? markerSpace : 0)) / 2;
         const int cx = left + buttonWidth / 2;
         QRect label(QPoint(cx - u, buttonHeight + 9), QPoint(cx + u - 1, buttonHeight + 10 + s.height()));
         if (kind == NeutralScheme) {
-            const int markerSpace = complementaryMarkerNormal.width() + 4;
             label.setRight(label.right() + markerSpace);
             const QSize tonal = fm.size(0, schemeNames.value(TonalNeutralScheme));
             const QSize complementary = fm.size(0, schemeNames.value(ComplementaryNeutralScheme));
-            const int a = std::max(tonal.width() + 4, complementary.width() + 4) / 2;
+            const int a = std::min(std::max(tonal.width() + 4, complementary.width() + 4), cell - markerSpace) / 2;
             const int h = std::max(tonal.height(), complementary.height()) + 2;
             const QRect toggle(QPoint(cx - a, buttonHeight + 9), QPoint(cx + a - 1 + markerSpace, buttonHeight + 8 + h));
             labelRects.insert(TonalNeutralScheme, toggle);
@@ -419,7 +422,7 @@ bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key)
 {
     DB::ColorEntry row;
     if (DB::getRowByIndex(current, key.pageIndex, key.rowIndex, row) != DB::ResultOk) {
-        qDebug() << "fake";
+        qCDebug(lcWidgets) << "fake";
         return false;
     }
     // The substitute's colours as kept for it; empty, and so no nearest
@@ -430,7 +433,7 @@ bool ColorSchemerWidget::mapIntoSubstitute(const QUuid &current, SchemeKey &key)
     DB::ColorPage page;
     if (nearest.isEmpty() || DB::getRowById(schemeCollection, nearest.first().rowId, mapped) != DB::ResultOk
         || DB::getPageById(schemeCollection, mapped.pageId, true, page) != DB::ResultOk) {
-        qDebug() << "fake";
+        qCDebug(lcWidgets) << "fake";
         return false;
     }
     key.collection = schemeCollection;
@@ -499,7 +502,7 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
         // Natural neutral has no toggle label of its own: the toggle's place.
         if (k == NeutralScheme && nameKey == NaturalNeutralScheme)
             label = labelRects.value(TonalNeutralScheme);
-        const QString name = schemeNames.value(nameKey);
+        const QString name = shownCaption(k, nameKey, label);
         const int flags = Qt::AlignHCenter | Qt::AlignTop;
         const bool selected = k == kind;
         painter.drawImage(buttonRects.value(k), selected ? selectedImages.value(k) : normalImages.value(k));
@@ -653,14 +656,20 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
             continue;
         setCursor(Qt::PointingHandCursor);
         where = mapToGlobal(buttonRects.value(k).bottomRight());
-        const QString key = tooltipKey(k == NeutralScheme ? Settings::schemeNeutralSubKind(cur) : k);
+        const int nameKey = k == NeutralScheme ? Settings::schemeNeutralSubKind(cur) : k;
+        const QString key = tooltipKey(nameKey);
         if (!key.isEmpty()) {
             text = localized(cur, key);
             if (text.isEmpty())
                 text = localized(schemeCollection, key);
-            if (!text.isEmpty())
-                text = tooltipSpan(text);
         }
+        // A caption cut to fit is written out whole above the description.
+        const QRect label = labelRects.value(nameKey, labelRects.value(k));
+        const QString written = schemeNames.value(nameKey);
+        if (shownCaption(k, nameKey, label) != written)
+            text = text.isEmpty() ? written : written + QLatin1Char('\n') + text;
+        if (!text.isEmpty())
+            text = tooltipSpan(text);
         break;
     }
     if (chipArea.contains(pos)) {
@@ -673,6 +682,13 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
         }
     }
     ChipToolTip::show(where, text);
+}
+
+QString ColorSchemerWidget::shownCaption(int kind, int nameKey, const QRect &label) const
+{
+    const int markerSpace = kind == NeutralScheme ? complementaryMarkerNormal.width() + 4 : 0;
+    return QFontMetrics(font()).elidedText(schemeNames.value(nameKey), Qt::ElideRight,
+                                           label.width() - 3 - markerSpace);
 }
 
 void ColorSchemerWidget::resizeEvent(QResizeEvent *event)

@@ -176,6 +176,9 @@ private:
     // lines of a positive d.
     void addRowChips(const std::vector<DB::ColorEntry> &rows, const QUuid &collection,
                      int (*lineKey)(const DB::ColorEntry &row));
+    // A scheme's caption as painted in its label: cut with an ellipsis to
+    // the label's width.
+    QString shownCaption(int kind, int nameKey, const QRect &label) const;
 
     QUuid schemeCollection;
     int buttonWidth = 0;

@@ -1,5 +1,7 @@
 #include "ControlName.h"
 
+#include "util/HtmlText.h"
+
 #include <QLatin1String>
 #include <QWidget>
 
@@ -16,18 +18,7 @@ void setIconControlName(QWidget *control, const QString &name)
     if (!control)
         return;
     setControlName(control, name);
-    control->setToolTip(plainToolTip(name));
-}
-
-QString plainToolTip(const QString &text)
-{
-    if (text.isEmpty())
-        return QString();
-    // Qt's own conversion turns spaces into no-break spaces and a blank
-    // line into a paragraph gap; pre-wrap keeps both as written.
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return QLatin1String("<p style=\"white-space:pre-wrap\">") + html + QLatin1String("</p>");
+    control->setToolTip(name.isEmpty() ? QString() : htmlText(name));
 }
 
 } // namespace Velmar

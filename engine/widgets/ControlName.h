@@ -19,9 +19,4 @@ void setControlName(QWidget *control, const QString &name);
 // The accessible name and, as written, the same text as the tooltip.
 void setIconControlName(QWidget *control, const QString &name);
 
-// text as a tooltip shows it as written: escaped rich text that keeps
-// spaces and line breaks (a plain text would be taken as mark-up whenever
-// it looks like some).
-QString plainToolTip(const QString &text);
-
 } // namespace Velmar

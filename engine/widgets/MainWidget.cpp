@@ -11,9 +11,12 @@
 #include "db/RowLabCache.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
+#include "util/ButtonText.h"
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/LabColumns.h"
+#include "util/LogCategories.h"
 #include "util/ThemeLookups.h"
 #include "widgets/AboutBox.h"
 #include "widgets/AboutButton.h"
@@ -34,6 +37,7 @@
 #include "widgets/TabBarWidget.h"
 #include "widgets/TaskButton.h"
 #include "widgets/TexturesWidget.h"
+#include "widgets/WindowModalMessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +160,10 @@ MainWidgetLayout MainWidgetLayout::compute(const Input &input)
     l.myPalette = l.tabPage.translated(0, l.tabPage.height());
     l.myPalette.setBottom(l.cardRoller.bottom());
     l.separatorX = l.selector.right() + 1;
+    // Each link stays in its own pane, a margin clear of the divider: the
+    // motto left of it, the copyright right of it.
+    l.leftLink.setWidth(qBound(0, l.leftLink.width(), l.separatorX - 2 * 12));
+    l.rightLink.setLeft(qMax(l.rightLink.left(), qMin(l.separatorX + 12, l.rightLink.right() + 1)));
     return l;
 }
 
@@ -272,8 +280,8 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     myPaletteFull->hide();
     slideAnimation = new QPropertyAnimation(this);
 
-    taskButton(SaveTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.save")));
-    taskButton(LoadTaskButton)->setText(localized(collection, QStringLiteral("mypalette.palette.load")));
+    taskButton(SaveTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.save"))));
+    taskButton(LoadTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.load"))));
     connect(taskButton(SaveTaskButton), SIGNAL(clicked()), this, SLOT(saveButtonClicked()));
     connect(taskButton(LoadTaskButton), SIGNAL(clicked()), this, SLOT(loadButtonClicked()));
     connect(taskButton(HelpTaskButton), SIGNAL(clicked()), this, SLOT(helpButtonClicked()));
@@ -535,6 +543,20 @@ void MainWidget::layoutChildren()
     myPaletteFull->setGeometry(rect());
     leftLinkLabel->setGeometry(m_layout.leftLink);
     rightLinkLabel->setGeometry(m_layout.rightLink);
+    // A text longer than its pane is cut to fit; the tooltip has all of it.
+    const struct
+    {
+        QLabel *label;
+        const char *key;
+        const QString &link;
+    } links[] = {{leftLinkLabel, "color.palette.motto", mottoLink},
+                 {rightLinkLabel, "color.palette.copyright", copyrightLink}};
+    for (const auto &link : links) {
+        const QString text = localized(collection, QString::fromLatin1(link.key));
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, link.label->width() - 1);
+        setLinkLabel(link.label, shown, link.link);
+        link.label->setToolTip(shown == text ? QString() : htmlText(text));
+    }
     collectionSelector->move(m_layout.selector.topLeft());
     colorWheel->move(m_layout.wheel.topLeft());
     moodSelect->setGeometry(m_layout.mood);
@@ -634,8 +656,8 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     settleMoodFilter();
 
     showTabPage(Settings::tabPageIndex(collectionId));
-    taskButton(SaveTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.save")));
-    taskButton(LoadTaskButton)->setText(localized(collectionId, QStringLiteral("mypalette.palette.load")));
+    taskButton(SaveTaskButton)->setText(buttonText(localized(collectionId, QStringLiteral("mypalette.palette.save"))));
+    taskButton(LoadTaskButton)->setText(buttonText(localized(collectionId, QStringLiteral("mypalette.palette.load"))));
     nameChildWidgets(collectionId);
     layoutChildren();
     updateCapsureWatcher();
@@ -905,7 +927,7 @@ void MainWidget::selectNearestColor(const QColor &color)
 {
     if (color == QColor(Qt::transparent))
         return;
-    qDebug().noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    qCDebug(lcWidgets).noquote() << QStringLiteral("RGB(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
 
     QVector<DB::ColorEntry> rows;
     const NearestMatch match = matchNearestColor(color, rows);
@@ -1152,7 +1174,22 @@ void MainWidget::helpButtonClicked()
         url.setPath(path, QUrl::DecodedMode);
     }
     if (url.isValid())
-        DesktopServices::openUrl(url);
+        openPage(url);
+}
+
+void MainWidget::openPage(const QUrl &url)
+{
+    if (DesktopServices::openUrl(url))
+        return;
+    const QString page = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QMessageBox *box = windowModalMessageBox(QMessageBox::Information, window()->windowTitle(),
+                                             tr("No program on this computer opens this page:\n%1").arg(page),
+                                             QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("pageNotOpened"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The page's name as it is: a name that looks like mark-up stays text.
+    box->setTextFormat(Qt::PlainText);
+    box->open();
 }
 
 void MainWidget::linkActivated(const QString &link)
@@ -1175,9 +1212,9 @@ void MainWidget::linkActivated(const QString &link)
             file->close();
         }
         if (QFile::exists(file->fileName()))
-            DesktopServices::openUrl(QUrl::fromLocalFile(file->fileName()));
+            openPage(QUrl::fromLocalFile(file->fileName()));
     } else if (link == headerLinkKey && !headerLink.isEmpty()) {
-        DesktopServices::openUrl(QUrl(headerLink));
+        openPage(QUrl(headerLink));
     }
 }
 

@@ -244,6 +244,9 @@ private:
     void applyCollectionTheme(const QUuid &collection);
     void layoutChildren();
     void setLinkLabel(QLabel *label, const QString &text, const QString &link);
+    // Opens a page with the desktop's program for it; when there is none,
+    // a message names the page so that the user can open it by hand.
+    void openPage(const QUrl &url);
     void updateCapsureWatcher();
     void applyFilterChange();
     // A stored mood the collection has no card of under the stored exterior

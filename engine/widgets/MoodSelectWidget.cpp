@@ -5,6 +5,7 @@
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/ThemeLookups.h"
 
 #include <QCursor>
@@ -466,8 +467,8 @@ bool MoodSelectWidget::event(QEvent *event)
         event->ignore();
     } else {
         // The collection's text reads as written, never as mark-up.
-        const QString escaped = text.toHtmlEscaped();
-        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(escaped), this);
+        ChipToolTip::show(tipPos, QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(htmlText(text)),
+                          this);
     }
     return true;
 }

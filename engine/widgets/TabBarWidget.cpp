@@ -4,6 +4,7 @@
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
+#include "util/HtmlText.h"
 #include "util/ThemeLookups.h"
 
 #include <QAction>
@@ -66,6 +67,36 @@ QVector<QRect> TabBarWidget::tabRectsFor(const QVector<int> &captionWidths, int 
 int TabBarWidget::captionWidth(const QFont &font, const QString &caption)
 {
     return QFontMetrics(font).size(Qt::TextSingleLine, caption).width();
+}
+
+QVector<int> TabBarWidget::fittedCaptionWidths(const QVector<int> &captionWidths, int barWidth)
+{
+    const int n = int(captionWidths.size());
+    // Each tab takes 32 pixels beside its caption; the bar's first pixel
+    // is its left line.
+    int room = qMax(0, barWidth - 1 - 32 * n);
+    int total = 0;
+    for (int width : captionWidths)
+        total += width;
+    if (total <= room)
+        return captionWidths;
+    // The largest cap that the captions, each cut to it, share the room by.
+    QVector<int> sorted = captionWidths;
+    std::sort(sorted.begin(), sorted.end());
+    int cap = 0;
+    for (int i = 0; i < n; ++i) {
+        const int share = room / (n - i);
+        if (sorted.at(i) > share) {
+            cap = share;
+            break;
+        }
+        room -= sorted.at(i);
+    }
+    QVector<int> fitted;
+    fitted.reserve(n);
+    for (int width : captionWidths)
+        fitted.append(qMin(width, cap));
+    return fitted;
 }
 
 QVector<int> TabBarWidget::shownPages(const QVector<int> &order, int available)
@@ -299,7 +330,12 @@ void TabBarWidget::mousePressEvent(QMouseEvent *event)
 
 void TabBarWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    setCursor(pageAt(event->position().toPoint()) != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const int page = pageAt(event->position().toPoint());
+    setCursor(page != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A tab whose caption is cut shows all of it in its tooltip.
+    const TabInfo tab = m_tabs.value(page);
+    const bool cut = page != 0 && captionWidth(font(), tab.caption) > tab.rect.width() - 32;
+    setToolTip(cut ? htmlText(tab.caption) : QString());
 }
 
 void TabBarWidget::paintEvent(QPaintEvent *)
@@ -323,7 +359,8 @@ void TabBarWidget::paintEvent(QPaintEvent *)
     widths.reserve(m_pages.size());
     for (int page : m_pages)
         widths.append(captionWidth(font(), m_tabs.value(page).caption));
-    const QVector<QRect> rects = tabRectsFor(widths, h);
+    const QVector<QRect> rects = tabRectsFor(fittedCaptionWidths(widths, w), h);
+    const QFontMetrics metrics(font());
 
     const int current = Settings::tabPageIndex(Settings::lastUsedCollection());
     const int cursor = currentTab();
@@ -341,8 +378,10 @@ void TabBarWidget::paintEvent(QPaintEvent *)
         }
         // Drawn twice for a heavier caption on the light fill.
         const QRect textRect = rect.adjusted(0, 0, -1, 0);
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
+        // A caption cut to fit its tab ends in an ellipsis.
+        const QString shown = metrics.elidedText(tab.caption, Qt::ElideRight, rect.width() - 32);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
         painter.setPen(lineColor);
         painter.drawLine(rect.right(), 0, rect.right(), h - 1);
         tab.rect = rect;

@@ -42,6 +42,10 @@ public:
     static QVector<QRect> tabRectsFor(const QVector<int> &captionWidths, int height);
     // Width of a caption in the font, as one line.
     static int captionWidth(const QFont &font, const QString &caption);
+    // The caption widths cut so that every tab fits a bar of that width:
+    // the widest captions give way first, down to an equal share; widths
+    // that fit come back unchanged.
+    static QVector<int> fittedCaptionWidths(const QVector<int> &captionWidths, int barWidth);
     // The shown pages: each entry of order that is one of the four pages and
     // whose bit the collection allows, once; an empty order means every
     // page in bit order.

@@ -163,8 +163,8 @@ void TaskButton::paintEvent(QPaintEvent *)
     // glyph edges on the light body.
     painter.setPen(caption);
     const QRect textArea = captionRect(area, isDown());
-    painter.drawText(textArea, Qt::AlignCenter, text());
-    painter.drawText(textArea, Qt::AlignCenter, text());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 
     if (rings) {
         painter.setBrush(Qt::NoBrush);
@@ -202,8 +202,8 @@ void TaskButton::paintRoundButton(const QRect &captionArea)
     painter.drawEllipse(area);
 
     painter.setPen(caption);
-    painter.drawText(captionArea, Qt::AlignCenter, text());
-    painter.drawText(captionArea, Qt::AlignCenter, text());
+    painter.drawText(captionArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(captionArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 
     // The round buttons have no focus rings of their own.
     paintFocusMark(&painter, this, area);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LibraryDebugOn.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,9 @@ namespace Testing {
 // QTest::ignoreMessage sees them, so an expectation set with ignoreMessage
 // for a line written while a swallowing log is alive is never met. A log
 // that forwards hands each message on to the handler before it.
+//
+// The library's own debug lines, off by default, are on while a log lives,
+// so that a log sees whatever the library would write with them turned on.
 class MessageLog
 {
 public:
@@ -46,6 +51,7 @@ private:
 
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
+    LibraryDebugOn m_libraryDebug;
     QList<Message> m_messages;
     Forwarding m_forwarding;
     QtMessageHandler m_previous = nullptr;

@@ -1510,6 +1510,8 @@ void tst_CollectionRegistry::debugSql()
 {
     QFETCH(QString, sql);
 
+    // The trace is off by default.
+    Velmar::Testing::LibraryDebugOn debugOn;
     QTest::ignoreMessage(QtDebugMsg, qPrintable(sql));
     QCOMPARE(Velmar::DB::debugSql(sql), sql);
 }

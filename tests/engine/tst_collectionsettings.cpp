@@ -23,6 +23,7 @@ using Velmar::CollectionSettings;
 using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::finishFixture;
+using Velmar::Testing::LibraryDebugOn;
 using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
@@ -463,6 +464,7 @@ void TestCollectionSettings::failingSettingQuery()
     CollectionSettings::setCurrentCollection(m_uuid);
 
     // ignoreMessage fails the case when an expected line does not come.
+    LibraryDebugOn debugOn;
     QTest::ignoreMessage(QtDebugMsg, queryErrorLine);
     QCOMPARE(variantText(DB::getSetting(m_uuid, QStringLiteral("card.type"), QStringLiteral("default"))),
              variantText(QStringLiteral("default")));

@@ -39,6 +39,20 @@ QString markup(const QStringList &lines)
     return QStringLiteral("<div style=\"margin:2px;\">") + lines.join(QStringLiteral("<br/>")) + QStringLiteral("</div>");
 }
 
+// A collection's text in the mark-up form: its spaces and breaks kept.
+QString kept(const QString &text)
+{
+    return QStringLiteral("<span style=\"white-space:pre-wrap;\">") + text + QStringLiteral("</span>");
+}
+
+QStringList kept(const QStringList &texts)
+{
+    QStringList lines;
+    for (const QString &text : texts)
+        lines << kept(text);
+    return lines;
+}
+
 QString italic(const QString &text)
 {
     return QStringLiteral("<span style=\"font-style:italic;\">") + text + QStringLiteral("</span>");
@@ -155,9 +169,10 @@ void TestColorTooltip::tooltip_data()
                                     << QStringLiteral("<div style=\"margin:2px;\"></div>") << QString();
     QTest::newRow("every flag on")
         << everyFlag << code << order << name
-        << QStringLiteral("<div style=\"margin:2px;\">Classic<br/>Karte A<br/>Card A<br/>A-100<br/>Ambre<br/>Amber<br/>"
-                          "<span style=\"font-style:italic;\">Matt</span><br/>"
-                          "<span style=\"font-style:italic;\">Interior only</span><br/>5<br/>3</div>")
+        << markup(kept({QStringLiteral("Classic"), QStringLiteral("Karte A"), QStringLiteral("Card A"),
+                        QStringLiteral("A-100"), QStringLiteral("Ambre"), QStringLiteral("Amber")})
+                  + QStringList {italic(kept(QStringLiteral("Matt"))), italic(kept(QStringLiteral("Interior only"))),
+                                 QStringLiteral("5"), QStringLiteral("3")})
         << QStringLiteral("Classic\nKarte A\nCard A\nA-100\nAmbre\nAmber\nMatt\nInterior only\n5\n3");
 
     const QList<QPair<QString, QStringList>> single {
@@ -173,33 +188,35 @@ void TestColorTooltip::tooltip_data()
         {QStringLiteral("color.tooltip.show.color.name"), {QStringLiteral("Ambre"), QStringLiteral("Amber")}},
     };
     for (const auto &flag : single) {
+        const bool number = flag.first == pageIndexFlag || flag.first == rowIndexFlag;
         QTest::addRow("only %s", qPrintable(flag.first))
-            << QStringList {flag.first} << code << order << name << markup(flag.second) << plain(flag.second);
+            << QStringList {flag.first} << code << order << name
+            << markup(number ? flag.second : kept(flag.second)) << plain(flag.second);
     }
     const QStringList extras {QStringLiteral("Matt"), QStringLiteral("Interior only")};
     for (const QString &flag : {extraFlag, QStringLiteral("color.tooltip.show.auxiliary")}) {
         QTest::addRow("only %s", qPrintable(flag))
             << QStringList {flag} << code << order << name
-            << markup({italic(extras.at(0)), italic(extras.at(1))}) << plain(extras);
+            << markup({italic(kept(extras.at(0))), italic(kept(extras.at(1)))}) << plain(extras);
     }
 
     QTest::newRow("empty code, names 2 and 0") << QStringList {codeFlag, rowNameFlag} << QString() << QVariantList {2, 0}
-                                               << name << markup({QStringLiteral("Amber")}) << QStringLiteral("Amber");
+                                               << name << markup({kept(QStringLiteral("Amber"))}) << QStringLiteral("Amber");
     QTest::newRow("empty code alone") << QStringList {codeFlag} << QString() << order << name << markup({}) << QString();
     QTest::newRow("columns outside 0..9 skipped")
         << QStringList {rowNameFlag} << code << QVariantList {12, 1, -1, 0, 10} << name
-        << markup({QStringLiteral("Ambre"), QStringLiteral("Amber")}) << QStringLiteral("Ambre\nAmber");
+        << markup(kept({QStringLiteral("Ambre"), QStringLiteral("Amber")})) << QStringLiteral("Ambre\nAmber");
     QTest::newRow("no row name order") << QStringList {rowNameFlag} << code << QVariantList {} << name << markup({})
                                        << QString();
     QTest::newRow("empty collection name kept") << QStringList {collectionFlag, rowIndexFlag} << code << order
-                                                << QString() << QStringLiteral("<div style=\"margin:2px;\"><br/>3</div>")
+                                                << QString() << markup({kept(QString()), QStringLiteral("3")})
                                                 << QStringLiteral("\n3");
     // The mark-up form shows a collection's text as written; the plain form keeps it.
     QTest::newRow("texts escaped in the mark-up form")
         << QStringList {codeFlag, collectionFlag} << QStringLiteral("<b>A&B</b>") << order
         << QStringLiteral("<i>\"Classic\"</i>")
-        << QStringLiteral("<div style=\"margin:2px;\">&lt;i&gt;&quot;Classic&quot;&lt;/i&gt;<br/>"
-                          "&lt;b&gt;A&amp;B&lt;/b&gt;</div>")
+        << markup(kept({QStringLiteral("&lt;i&gt;&quot;Classic&quot;&lt;/i&gt;"),
+                        QStringLiteral("&lt;b&gt;A&amp;B&lt;/b&gt;")}))
         << QStringLiteral("<i>\"Classic\"</i>\n<b>A&B</b>");
 }
 
@@ -319,8 +336,8 @@ void TestColorTooltip::unreadablePage()
                              QStringLiteral("Amber"), QStringLiteral("Matt"), QStringLiteral("Interior only"),
                              QStringLiteral("3")};
     QCOMPARE(CollectionSettings::colorTooltip(m_uuid, rowId, false), plain(lines));
-    const QStringList markupLines {lines.at(0), lines.at(1), lines.at(2), lines.at(3),
-                                   italic(lines.at(4)), italic(lines.at(5)), lines.at(6)};
+    const QStringList markupLines {kept(lines.at(0)), kept(lines.at(1)), kept(lines.at(2)), kept(lines.at(3)),
+                                   italic(kept(lines.at(4))), italic(kept(lines.at(5))), lines.at(6)};
     QCOMPARE(CollectionSettings::colorTooltip(m_uuid, rowId, true), markup(markupLines));
 }
 
@@ -374,7 +391,8 @@ void TestColorTooltip::chipOfAnotherCollection()
     QCOMPARE(CollectionSettings::colorTooltip(m_otherUuid, rowId, false),
              QStringLiteral("Beta\nB page 1\nB row 1\n8"));
     QCOMPARE(CollectionSettings::colorTooltip(m_otherUuid, rowId, true),
-             QStringLiteral("<div style=\"margin:2px;\">Beta<br/>B page 1<br/>B row 1<br/>8</div>"));
+             markup(kept({QStringLiteral("Beta"), QStringLiteral("B page 1"), QStringLiteral("B row 1")})
+                    + QStringList {QStringLiteral("8")}));
     QVERIFY2(CollectionSettings::colorTooltip(m_uuid, rowId, false) == alphaTooltip,
              "the selected collection's tooltip changed after a chip of another collection");
 }

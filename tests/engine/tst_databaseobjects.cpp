@@ -30,6 +30,7 @@ Q_DECLARE_METATYPE(QSqlRecord)
 using namespace Velmar;
 using namespace Velmar::DB;
 using Velmar::Testing::encodeImage;
+using Velmar::Testing::LibraryDebugOn;
 using Velmar::Testing::MessageLog;
 
 namespace {
@@ -744,6 +745,7 @@ void TestDatabaseObjects::missingCollectionId()
     std::unique_ptr<AbstractBase> object;
     int unexpectedOops = 0;
     if (oops) {
+        LibraryDebugOn debugOn;
         QTest::ignoreMessage(QtDebugMsg, "Oops.");
         object = makeFromRecord(kind, record);
     } else {

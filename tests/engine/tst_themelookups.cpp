@@ -21,6 +21,7 @@ using Velmar::Fixtures::CollectionFileBuilder;
 using Velmar::Testing::DatabaseFolder;
 using Velmar::Testing::encodeImage;
 using Velmar::Testing::finishFixture;
+using Velmar::Testing::LibraryDebugOn;
 using Velmar::Testing::MessageLog;
 namespace DB = Velmar::DB;
 
@@ -422,6 +423,7 @@ void TestThemeLookups::failingQuery()
 
     // Every failing query writes one line; ignoreMessage fails the case when
     // an expected line does not come.
+    LibraryDebugOn debugOn;
     const int themeLines = themeFails ? 3 : 0;
     for (int i = 0; i < themeLines; ++i)
         QTest::ignoreMessage(QtDebugMsg, queryErrorLine);

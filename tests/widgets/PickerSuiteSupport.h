@@ -85,6 +85,8 @@ struct Desktop
     // (empty keeps the preselected one).
     QString answerPath;
     QString answerFilter;
+    // Whether the desktop has a program for the pages opened.
+    bool pagesOpen = true;
 
     void install()
     {
@@ -110,7 +112,7 @@ struct Desktop
         });
         Velmar::DesktopServices::setOpenUrlHandler([this](const QUrl &url) {
             openedUrls.append(url);
-            return true;
+            return pagesOpen;
         });
     }
     static void uninstall()

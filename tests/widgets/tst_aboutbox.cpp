@@ -6,6 +6,7 @@
 #include "util/Fonts.h"
 #include "widgets/AboutBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -39,6 +41,23 @@ const qint64 idB = 6;
 const QUuid collectionC(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000c}"));
 const qint64 idC = 7;
 const QColor logoColor(30, 90, 160);
+// D's button captions come from each case.
+const QUuid collectionD(QStringLiteral("{ab0ab0ab-0000-4000-8000-00000000000d}"));
+const qint64 idD = 8;
+
+// The caption as the button shows it, and as a screen reader reads it.
+QString shownCaption(QPushButton *button)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+QString plainToolTip(const QWidget *widget)
+{
+    QTextDocument shown;
+    shown.setHtml(widget->toolTip());
+    return shown.toPlainText();
+}
 
 const QString backgroundSheet = QStringLiteral(
     "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0.5, y2:1, stop:0 rgba(238, 238, 238, 255), "
@@ -95,6 +114,13 @@ private slots:
     void qtLicenseButtonShowsQtAbout();
     void licenceImages_data();
     void licenceImages();
+    void buttonCaptionsAsWritten_data();
+    void buttonCaptionsAsWritten();
+
+private:
+    // A collection of its own whose buttons carry these captions, made the
+    // last used one.
+    bool useButtonCaptions(const QString &qtCaption, const QString &closeCaption);
 };
 
 void TestAboutBox::init()
@@ -463,6 +489,71 @@ void TestAboutBox::licenceImages()
         QVERIFY2(redPixels >= 40 * 40, qPrintable(QString::number(redPixels)));
     else
         QVERIFY2(redPixels == 0, qPrintable(QStringLiteral("%1 red pixels of %2").arg(redPixels).arg(src)));
+}
+
+bool TestAboutBox::useButtonCaptions(const QString &qtCaption, const QString &closeCaption)
+{
+    CollectionFileBuilder file(m_folder->filePath(QStringLiteral("captions.db")));
+    file.addCollection(idD, collectionD, QStringLiteral("D"), 4);
+    file.enableCollection(idD);
+    file.addLocale(idD, QStringLiteral("aboutbox.qt.license.button"), qtCaption);
+    file.addLocale(idD, QStringLiteral("aboutbox.close.button"), closeCaption);
+    if (!finishFixture(file))
+        return false;
+    Settings::setLastUsedCollection(collectionD);
+    return true;
+}
+
+void TestAboutBox::buttonCaptionsAsWritten_data()
+{
+    QTest::addColumn<QString>("qtCaption");
+    QTest::addColumn<QString>("closeCaption");
+    QTest::addColumn<bool>("elided");
+
+    QTest::newRow("ampersands") << "R&D licence" << "Close & go" << false;
+    QTest::newRow("entity and double ampersand") << "&amp; more" << "A && B" << false;
+    QTest::newRow("ampersand alone, and last") << "&" << "Tom &" << false;
+    const QString long1 = QStringLiteral("The licence of the Qt toolkit & its many modules, in full, as published");
+    const QString long2 = QStringLiteral("Close this window & go back to the colours of the meadows above town");
+    QTest::newRow("long captions share the row") << long1 << long2 << true;
+    QTest::newRow("long close caption, short Qt caption") << "Qt" << long2 << true;
+}
+
+// Captions read as written (no "&" taken as a mnemonic) and stay apart,
+// within the box: one too long is cut, its whole text in its tooltip.
+void TestAboutBox::buttonCaptionsAsWritten()
+{
+    QFETCH(QString, qtCaption);
+    QFETCH(QString, closeCaption);
+    QFETCH(bool, elided);
+
+    QVERIFY(useButtonCaptions(qtCaption, closeCaption));
+    AboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QPushButton *qt = child<QPushButton>(box, "qtLicenseButton");
+    QPushButton *close = child<QPushButton>(box, "closeButton");
+
+    const QList<QPair<QPushButton *, QString>> buttons {{qt, qtCaption}, {close, closeCaption}};
+    for (const auto &[button, caption] : buttons) {
+        QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(),
+                 qPrintable(QStringLiteral("\"%1\" makes a mnemonic").arg(button->text())));
+        const QString shown = shownCaption(button);
+        // The caption, with its text in the box's font, inside its button.
+        const QFontMetrics metrics(button->font());
+        QVERIFY2(metrics.horizontalAdvance(shown) <= button->width(),
+                 qPrintable(QStringLiteral("\"%1\" (%2 px) runs past its button (%3 px)")
+                                .arg(shown).arg(metrics.horizontalAdvance(shown)).arg(button->width())));
+        QVERIFY2(box.rect().contains(button->geometry()), qPrintable(shown));
+        if (shown == caption)
+            continue;
+        QVERIFY2(elided, qPrintable(QStringLiteral("shown as \"%1\", written \"%2\"").arg(shown, caption)));
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QCOMPARE(plainToolTip(button), caption);
+    }
+    QVERIFY2(!qt->geometry().intersects(close->geometry()), "the buttons overlap");
+    if (elided)
+        QVERIFY2(shownCaption(close) != closeCaption, "a caption too long for its half was not cut");
 }
 
 QTEST_MAIN(TestAboutBox)

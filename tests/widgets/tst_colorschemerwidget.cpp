@@ -25,6 +25,7 @@
 #include <QDrag>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QToolTip>
@@ -119,6 +120,7 @@ struct FixtureOptions
     bool schemesPageC = true;
     bool rowsInB = true;
     bool removeB = false; // B's file is gone when the engine opens it
+    QString contrastName = QStringLiteral("CONTRAST"); // A's caption of the contrast scheme
 };
 
 void addRange(CollectionFileBuilder &file, const RangeIds &range)
@@ -310,6 +312,8 @@ private slots:
     void failedMappingStaysOnCurrent();
 
     void tooltips();
+    void longCaptionsStayApart_data();
+    void longCaptionsStayApart();
     void dragStart_data();
     void dragStart();
     void dragCarriesThePressedChip_data();
@@ -368,7 +372,8 @@ bool TestColorSchemerWidget::writeFixture(const FixtureOptions &options)
     const QStringList names {QStringLiteral("harmonic"), QStringLiteral("contrast"), QStringLiteral("tonal.neutral"),
                              QStringLiteral("complementary.neutral")};
     for (const QString &name : names)
-        file.addLocale(rangeA.dbId, QStringLiteral("harmonizer.palette.scheme.") + name, name.toUpper());
+        file.addLocale(rangeA.dbId, QStringLiteral("harmonizer.palette.scheme.") + name,
+                       name == QLatin1String("contrast") ? options.contrastName : name.toUpper());
     file.addLocale(rangeA.dbId, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"),
                    QStringLiteral("Neighbours\non the wheel"));
     file.addLocale(rangeA.dbId, QStringLiteral("tiptext.harmonizer.palette.scheme.complementary.neutral"),
@@ -1117,6 +1122,48 @@ void TestColorSchemerWidget::failedMappingStaysOnCurrent()
     QCOMPARE(QString::fromUtf8(drags.first()->mimeData()->data(Dnd::mimeType())), databaseChip(collectionA, id));
 }
 
+void TestColorSchemerWidget::longCaptionsStayApart_data()
+{
+    QTest::addColumn<QString>("contrastName");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("caption that fits") << "CONTRAST" << false;
+    QTest::newRow("caption wider than its share")
+        << "Strong contrasts across the whole wheel, for rooms that want to be noticed" << true;
+}
+
+// Each caption stays within its button's share of the row, clear of its
+// neighbours; a cut one ends in an ellipsis and the button's tooltip
+// writes it out whole.
+void TestColorSchemerWidget::longCaptionsStayApart()
+{
+    QFETCH(QString, contrastName);
+    QFETCH(bool, cut);
+
+    FixtureOptions options;
+    options.contrastName = contrastName;
+    QVERIFY(writeFixture(options));
+    store(1, 7);
+    auto schemer = newSchemer();
+
+    const QList<int> kinds {1, 2, 6};
+    for (int i = 0; i + 1 < kinds.size(); ++i) {
+        const QRect left = schemer->labelRect(kinds.at(i));
+        const QRect right = schemer->labelRect(kinds.at(i + 1));
+        QVERIFY2(left.right() < right.left(),
+                 qPrintable(QStringLiteral("captions %1 and %2 overlap: from x %3 and from x %4")
+                                .arg(kinds.at(i)).arg(kinds.at(i + 1))
+                                .arg(left.left()).arg(right.left())));
+    }
+    QVERIFY(schemer->rect().contains(schemer->labelRect(2)));
+
+    hover(schemer.get(), schemer->buttonRect(2).center());
+    QTRY_VERIFY2(QToolTip::isVisible() || !cut, "no tooltip over the button");
+    QTextDocument tip;
+    tip.setHtml(QToolTip::text());
+    QCOMPARE(tip.toPlainText().startsWith(contrastName), cut);
+}
+
 void TestColorSchemerWidget::tooltips()
 {
     FixtureOptions options;
@@ -1128,12 +1175,15 @@ void TestColorSchemerWidget::tooltips()
     // GIVEN the pointer over a button, THEN its scheme's text, lines as breaks
     hover(schemer.get(), schemer->buttonRect(1).center());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over a button");
-    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">Neighbours<br/>on the wheel</span>"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
+                                              "Neighbours<br/>on the wheel</span></span>"));
     QCOMPARE(schemer->cursor().shape(), Qt::PointingHandCursor);
 
-    // The neutral button describes the stored sub-kind.
+    // The neutral button describes the stored sub-kind, under its caption,
+    // written out since it is too wide for its label.
     hover(schemer.get(), schemer->labelRect(6).center());
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">Greys of the opposite hue</span>"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
+                                                  "COMPLEMENTARY.NEUTRAL<br/>Greys of the opposite hue</span></span>"));
 
     // A chip shows its colour's tooltip, in a window of its own beside it.
     const QPointer<QWidget> buttonTip = Velmar::Testing::shownToolTip();

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QtTest>
 
 using Velmar::MainWidget;
@@ -64,6 +65,8 @@ private slots:
     void sizeIsFixed();
     void childrenAtTheirRectangles_data();
     void childrenAtTheirRectangles();
+    void linksFitTheirPanes_data();
+    void linksFitTheirPanes();
     void taskButtonsAtTheirRectangles();
     void paintsBackgroundBannerAndSeparator();
     void headerLink_data();
@@ -207,6 +210,57 @@ void TestMainWidgetLayout::childrenAtTheirRectangles_data()
     QTest::newRow("Interiors") << interiors();
     QTest::newRow("Lantern Glazes (Sintara)") << lantern();
     QTest::newRow("Meadow Accents (second file)") << meadow();
+}
+
+void TestMainWidgetLayout::linksFitTheirPanes_data()
+{
+    QTest::addColumn<QUuid>("collection");
+    QTest::addColumn<bool>("mottoCut");
+
+    QTest::newRow("Interiors: both fit") << interiors() << false;
+    // "Light colours from the meadows above town" is wider than its pane.
+    QTest::newRow("Meadow: the motto cut at the divider") << meadow() << true;
+}
+
+// The motto stays left of the divider and the copyright right of it, each
+// text within its label in the label's own font; a cut text ends in an
+// ellipsis and its tooltip holds all of it.
+void TestMainWidgetLayout::linksFitTheirPanes()
+{
+    QFETCH(QUuid, collection);
+    QFETCH(bool, mottoCut);
+    QVERIFY(env.startCase(collection));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    const MainWidgetLayout &l = widget.currentLayout();
+
+    QVERIFY2(widget.leftLink()->geometry().right() < l.separatorX - 1,
+             qPrintable(describeRect(widget.leftLink()->geometry())));
+    QVERIFY2(widget.rightLink()->geometry().left() > l.separatorX + 1,
+             qPrintable(describeRect(widget.rightLink()->geometry())));
+    QVERIFY(widget.rect().contains(widget.rightLink()->geometry()));
+    const struct
+    {
+        QLabel *label;
+        const char *key;
+        bool cut;
+    } links[] = {{widget.leftLink(), "color.palette.motto", mottoCut}, {widget.rightLink(), "color.palette.copyright", false}};
+    for (const auto &link : links) {
+        const QString written = Velmar::localized(collection, QString::fromLatin1(link.key));
+        QTextDocument document;
+        document.setHtml(link.label->text());
+        const QString shown = document.toPlainText();
+        const int width = QFontMetrics(link.label->font()).horizontalAdvance(shown);
+        QVERIFY2(width <= link.label->width(),
+                 qPrintable(QStringLiteral("\"%1\" is %2 px wide in a label of %3 px").arg(shown).arg(width).arg(link.label->width())));
+        if (!link.cut) {
+            QCOMPARE(shown, written);
+            continue;
+        }
+        QVERIFY2(shown != written && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QTextDocument tip;
+        tip.setHtml(link.label->toolTip());
+        QCOMPARE(tip.toPlainText(), written);
+    }
 }
 
 // Every child sits where the layout rules put it, with the sizes the

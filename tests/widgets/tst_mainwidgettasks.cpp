@@ -97,6 +97,8 @@ private slots:
     void linkPages_data();
     void linkPages();
     void linkPageTemporaryFileGoesWithTheWidget();
+    void pageWithoutProgramIsNamed_data();
+    void pageWithoutProgramIsNamed();
 
     void capsureWatcherFollowsTheFile();
     void capsureWatcherWithoutFolder();
@@ -111,7 +113,8 @@ private slots:
     void colorCodeOfAPaletteCell();
 
 private:
-    bool writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts = {});
+    bool writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts = {},
+                             const QString &headerLink = QString());
 
     Environment env;
     QTemporaryDir m_app;
@@ -138,13 +141,16 @@ void TestMainWidgetTasks::cleanup()
     m_linkFolder.reset();
 }
 
-bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts)
+bool TestMainWidgetTasks::writeLinkCollection(const QString &helpLink, const QHash<QString, QString> &texts,
+                                              const QString &headerLink)
 {
     m_linkFolder = std::make_unique<Velmar::Testing::DatabaseFolder>();
     CollectionFileBuilder file(m_linkFolder->filePath(QStringLiteral("links.db")));
     file.addCollection(1, linkCollection, QStringLiteral("Links"), 1);
     file.enableCollection(1);
     file.addSetting(1, QStringLiteral("help.link"), helpLink);
+    if (!headerLink.isEmpty())
+        file.addSetting(1, QStringLiteral("header.link"), headerLink);
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         file.addLocale(1, it.key(), it.value());
     file.addPage(1, Velmar::Testing::makePage(1, 1));
@@ -590,6 +596,55 @@ void TestMainWidgetTasks::linkPageTemporaryFileGoesWithTheWidget()
     QVERIFY2(!QFileInfo::exists(page), "the temporary page outlived the widget");
 }
 
+void TestMainWidgetTasks::pageWithoutProgramIsNamed_data()
+{
+    QTest::addColumn<QString>("page"); // help, motto or header
+    QTest::addColumn<bool>("pagesOpen");
+
+    QTest::newRow("help page opened: no message") << "help" << true;
+    QTest::newRow("help page without a program") << "help" << false;
+    QTest::newRow("motto page without a program") << "motto" << false;
+    QTest::newRow("header link without a program") << "header" << false;
+}
+
+// A page that the desktop cannot open is named in a message, as plain text,
+// so that the user can open it by hand.
+void TestMainWidgetTasks::pageWithoutProgramIsNamed()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, pagesOpen);
+    QVERIFY(env.startCase(interiors()));
+    // A file name that looks like mark-up.
+    const QString headerLink = QStringLiteral("https://example.org/<b>help</b>?a=1&b=2");
+    if (page == QLatin1String("header"))
+        QVERIFY(writeLinkCollection(QString(), {}, headerLink));
+    env.desktop().pagesOpen = pagesOpen;
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+
+    if (page == QLatin1String("help"))
+        QVERIFY(QMetaObject::invokeMethod(&widget, "helpButtonClicked"));
+    else if (page == QLatin1String("motto"))
+        QVERIFY(QMetaObject::invokeMethod(&widget, "linkActivated", Q_ARG(QString, QStringLiteral("links/motto"))));
+    else
+        QVERIFY(QMetaObject::invokeMethod(&widget, "linkActivated", Q_ARG(QString, QStringLiteral("links/header"))));
+    QCOMPARE(env.desktop().openedUrls.size(), 1);
+
+    auto *box = widget.findChild<QMessageBox *>(QStringLiteral("pageNotOpened"));
+    if (pagesOpen) {
+        QVERIFY2(!box, "a message for a page that opened");
+        return;
+    }
+    QVERIFY2(box, "no message for a page that did not open");
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    const QUrl url = env.desktop().openedUrls.first();
+    const QString name = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QVERIFY2(box->text().contains(name), qPrintable(box->text()));
+    box->close();
+}
+
 void TestMainWidgetTasks::capsureWatcherFollowsTheFile()
 {
     QVERIFY(env.startCase(interiors()));
@@ -790,11 +845,19 @@ void TestMainWidgetTasks::collectionTextsStandAsWritten()
     QVERIFY(writeLinkCollection(QString(), texts));
     MainWidget widget(&Velmar::mainWidgetInstance);
 
-    // The link labels carry their own link only, around the text as written.
+    // The link labels carry their own link only, around the text as written,
+    // or its start where the pane is too narrow, the whole of it in the
+    // tooltip.
     for (QLabel *label : {widget.leftLink(), widget.rightLink()}) {
         QTextDocument shown;
         shown.setHtml(label->text());
-        QCOMPARE(shown.toPlainText(), markup);
+        QString text = shown.toPlainText();
+        if (text != markup) {
+            QTextDocument tip;
+            tip.setHtml(label->toolTip());
+            QCOMPARE(tip.toPlainText(), markup);
+            QVERIFY2(text.endsWith(QChar(0x2026)) && markup.startsWith(text.chopped(1)), qPrintable(text));
+        }
         QCOMPARE(label->text().count(QStringLiteral("<a ")), 1);
     }
 

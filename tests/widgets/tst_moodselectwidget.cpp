@@ -788,7 +788,9 @@ void TestMoodSelectWidget::tooltips()
     }
     QVERIFY(help.isAccepted());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
-    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(expected));
+    QCOMPARE(QToolTip::text(),
+             QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">%1</span></span>")
+                 .arg(expected));
     const bool refused = expected.contains(QLatin1String("no ")) || !noCardsText.isEmpty();
     QCOMPARE(widget->cursor().shape(), refused ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }

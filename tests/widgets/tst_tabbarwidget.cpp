@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -157,6 +158,8 @@ private slots:
 
     void tabGeometry_data();
     void tabGeometry();
+    void longCaptionsKeepEveryTab_data();
+    void longCaptionsKeepEveryTab();
     void paintsBackgroundAndLines();
     void paintsSelectedTabAndCaptions_data();
     void paintsSelectedTabAndCaptions();
@@ -454,6 +457,53 @@ void TestTabBarWidget::tabGeometry()
     if (schemesCaption.isEmpty())
         QCOMPARE(bar->tab(Velmar::PageOfColorSchemes).rect.width(), 32);
     QCOMPARE(TabBarWidget::tabRectsFor({0, 10}, 30), (QVector<QRect> {QRect(1, 0, 32, 30), QRect(33, 0, 42, 30)}));
+}
+
+void TestTabBarWidget::longCaptionsKeepEveryTab_data()
+{
+    QTest::addColumn<QString>("schemesCaption");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("captions that fit") << "Schemes" << false;
+    QTest::newRow("one caption wider than the bar")
+        << "Colour schemes for every room of the house, from the hall and the stairs up to the attic and "
+           "down again to the cellar, the garden shed and the garage"
+        << true;
+}
+
+// Every tab stays on the bar and can be clicked: a caption too long for
+// its share is cut with an ellipsis, its whole text in the tab's tooltip.
+void TestTabBarWidget::longCaptionsKeepEveryTab()
+{
+    QFETCH(QString, schemesCaption);
+    QFETCH(bool, cut);
+
+    FixtureOptions options;
+    options.schemesCaption = schemesCaption;
+    QVERIFY(writeFixture(options));
+    TabBarWidget *bar = newShownBar();
+    QCOMPARE(bar->pages().size(), 4);
+
+    const QFontMetrics metrics(bar->font());
+    for (int page : bar->pages()) {
+        const TabBarWidget::TabInfo tab = bar->tab(page);
+        QVERIFY2(tab.rect.right() < barSize.width() && tab.rect.width() >= 32,
+                 qPrintable(QStringLiteral("tab %1 at %2..%3, the bar ends at %4")
+                                .arg(page).arg(tab.rect.left()).arg(tab.rect.right()).arg(barSize.width() - 1)));
+        // Each tab is reached by a click.
+        QSignalSpy selected(bar, &TabBarWidget::tabPageSelected);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, tab.rect.center());
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().first().value<Velmar::TabBarPage>(), Velmar::TabBarPage(page));
+    }
+
+    const TabBarWidget::TabInfo schemes = bar->tab(Velmar::PageOfColorSchemes);
+    const bool wider = metrics.size(Qt::TextSingleLine, schemesCaption).width() > schemes.rect.width() - 32;
+    QCOMPARE(wider, cut);
+    hover(bar, schemes.rect.center());
+    QTextDocument tip;
+    tip.setHtml(bar->toolTip());
+    QCOMPARE(tip.toPlainText(), cut ? schemesCaption : QString());
 }
 
 void TestTabBarWidget::paintsBackgroundAndLines()

@@ -32,8 +32,9 @@ using Velmar::Testing::finishFixture;
 namespace DB = Velmar::DB;
 namespace Settings = Velmar::Settings;
 
-// Every text of a collection that a tooltip shows holds mark-up; hovering
-// each place must show the text as written: no bold, no link.
+// Every text of a collection that a tooltip shows holds mark-up, runs of
+// spaces and line breaks; hovering each place must show the text as
+// written: no bold, no link, every space and break kept.
 
 namespace {
 
@@ -42,10 +43,11 @@ const QUuid collectionS(QStringLiteral("{7e570000-0000-4000-8000-0000000000bb}")
 const qint64 idN = 1;
 const qint64 idS = 2;
 
-const QString moodTip = QStringLiteral("<b>Fresh</b>: <i>clear</i> & <a href=\"https://example.com/\">light</a>");
-const QString noCardTip = QStringLiteral("<b>No</b> card of this &amp; <i>mood</i>");
-const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the <a href='https://example.com/'>wheel</a>");
-const QString sintaraTip = QStringLiteral("<u>Across</u> &lt;the&gt; <i>wheel</i>");
+// Runs of spaces, leading ones too, and line breaks are part of the text.
+const QString moodTip = QStringLiteral("<b>Fresh</b>:  <i>clear</i>\n & <a href=\"https://example.com/\">light</a>");
+const QString schemeTip = QStringLiteral("<b>Neighbours</b>\non the   <a href='https://example.com/'>wheel</a>");
+const QString sintaraTip = QStringLiteral("<u>Across</u>  &lt;the&gt;\n<i>wheel</i>");
+const QString noCardTip = QStringLiteral("<b>No</b>  card of this &amp;\n<i>mood</i>");
 
 // An icon button's name: mark-up, a run of spaces and a line break.
 QString buttonName(const char *key)
@@ -61,7 +63,7 @@ const char *const buttonKeys[] = {"accessible.mypalette.zoom", "accessible.mypal
 
 QString collectionName(qint64 id)
 {
-    return id == idN ? QStringLiteral("<b>Norhaven</b> & <i>Sons</i>")
+    return id == idN ? QStringLiteral("<b>Norhaven</b>  & <i>Sons</i>")
                      : QStringLiteral("<u>Lantern</u> <a href=\"https://example.com/\">Glazes</a>");
 }
 
@@ -77,7 +79,7 @@ QString code(qint64 id, int page, int row)
 
 QString rowName(qint64 id, int page, int row)
 {
-    return QStringLiteral("<a href=\"https://example.com/\">%1-%2-%3</a> <i>name</i>").arg(id).arg(page).arg(row);
+    return QStringLiteral("<a href=\"https://example.com/\">%1-%2-%3</a>  <i>name</i>").arg(id).arg(page).arg(row);
 }
 
 QString extra(qint64 id, int page, int row)
@@ -238,6 +240,8 @@ bool TestTooltipTexts::writeFixture()
     file.addLocale(idN, QStringLiteral("tiptext.mood.warm.button"), moodTip);
     file.addLocale(idN, QStringLiteral("tiptext.mood.no.cards"), noCardTip);
     file.addLocale(idN, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"), schemeTip);
+    // A caption that fits under its button: a cut one would head the tooltip.
+    file.addLocale(idN, QStringLiteral("harmonizer.palette.scheme.harmonic"), QStringLiteral("Harmonic"));
     for (int r = 1; r <= 4; ++r)
         file.addRowScheme(idN, rowId(idN, 1, 1), 1, rowId(idN, 2, r), 0, r);
 
@@ -264,11 +268,11 @@ void TestTooltipTexts::shownAsWritten_data()
     QTest::addColumn<Place>("place");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("mood button") << MoodButton << moodTip;
+    QTest::newRow("mood button, its spaces and line break kept") << MoodButton << moodTip;
     // N has fresh cards only: warm's tooltip says it has none.
     QTest::newRow("mood without a card") << MoodWithoutCard << noCardTip;
-    QTest::newRow("scheme button, its line break kept") << SchemerButton << schemeTip;
-    QTest::newRow("Sintara caption") << SintaraCaption << sintaraTip;
+    QTest::newRow("scheme button, its spaces and line break kept") << SchemerButton << schemeTip;
+    QTest::newRow("Sintara caption, its spaces and line break kept") << SintaraCaption << sintaraTip;
     QTest::newRow("card roller chip") << RollerChip << chipText(idN, 2, 3);
     QTest::newRow("My palette chip") << PaletteChip << chipText(idN, 3, 4);
     QTest::newRow("scheme chip") << SchemerChip << chipText(idN, 2, 2);
