@@ -180,7 +180,8 @@ maximise() {
     before=$(wc -l <"$work/host.err")
     local _ configured=
     # Once the compositor has configured the window's new state, a repaint
-    # makes the window commit a size to it: focus moves on with Tab.
+    # makes the window commit a size to it: focus moves back with Shift+Tab
+    # (Tab from the cards would reach the search field, which takes Escape).
     case "$how" in
     button) click "$max_x" "$max_y" ;;
     key) press super+shift+m ;;
@@ -194,7 +195,7 @@ maximise() {
         sleep 0.1
     done
     [ -n "$configured" ] || fail "the maximise $how of $3 configured nothing"
-    DISPLAY=$outer_display xdotool key Tab
+    DISPLAY=$outer_display xdotool key shift+Tab
     # Back within a few seconds.
     local restored=
     for _ in $(seq 1 100); do
