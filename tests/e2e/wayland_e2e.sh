@@ -543,12 +543,12 @@ x11-host | x11-maximise-key | x11-about-maximise-key)
         DISPLAY=$xwayland_display xdotool windowfocus --sync "$picker" key Escape
     else
         # weston gives the keyboard on as it sees fit after a window goes
-        # or shrinks back: a click on the picker's status line, a plain
-        # label, gives it to the picker.
+        # or shrinks back: a click on the tab bar's empty end gives it to the
+        # picker (the status line's motto is a link, whose page would open).
         read -r picker_x picker_y < <(DISPLAY=$xwayland_display xwininfo -id "$picker" |
             awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2} END {print x + 0, y + 0}')
         for _ in 1 2 3; do
-            click $((picker_x + 60)) $((picker_y + 590))
+            click $((picker_x + 700)) $((picker_y + 86))
             sleep 0.3
             DISPLAY=$outer_display xdotool key Escape
             timeout 3 tail --pid="$host_pid" -f /dev/null && break
