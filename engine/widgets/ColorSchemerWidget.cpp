@@ -255,11 +255,35 @@ void ColorSchemerWidget::relayout(const QRect &r)
     int labelHeight = 0;
     int left = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
     // A caption keeps within its button's share of the row, clear of its
-    // neighbours' captions; a longer one is cut when painted.
+    // neighbours' captions, and may take what shorter neighbours leave
+    // free on both sides; a longer one is cut when painted.
     const int cell = buttonWidth + 40 - 4;
     const int markerSpace = complementaryMarkerNormal.width() + 4;
+    QVector<int> natural;
+    for (int kind : std::as_const(schemeKinds)) {
+        int width = fm.size(0, schemeNames.value(kind)).width() + 4;
+        if (kind == NeutralScheme) {
+            width = std::max({width, fm.size(0, schemeNames.value(TonalNeutralScheme)).width() + 4,
+                              fm.size(0, schemeNames.value(ComplementaryNeutralScheme)).width() + 4})
+                + markerSpace;
+        }
+        natural << width;
+    }
+    const int firstLeft = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
+    // Free on each side of a caption's share: what a shorter neighbour
+    // leaves, or the widget's margin beside the first and the last.
+    const auto spare = [&](int i) {
+        if (i < 0)
+            return std::max(0, firstLeft + buttonWidth / 2 - cell / 2);
+        if (i >= n)
+            return std::max(0, r.width() - (firstLeft + (n - 1) * (buttonWidth + 40) + buttonWidth / 2 + cell / 2));
+        return std::max(0, (cell - natural.at(i)) / 2);
+    };
+    int index = 0;
 
     for (int kind : std::as_const(schemeKinds)) {
+        const int room = cell + 2 * std::min(spare(index - 1), spare(index + 1));
+        ++index;
         const QRect button(left, 8, buttonWidth, buttonHeight);
         buttonRects.insert(kind, button);
         QPainterPath shape;
@@ -267,14 +291,14 @@ void ColorSchemerWidget::relayout(const QRect &r)
         buttonShapes.insert(kind, shape);
 
         const QSize s = fm.size(0, schemeNames.value(kind));
-        const int u = std::min(s.width() + 4, cell - (kind == NeutralScheme ? markerSpace : 0)) / 2;
+        const int u = std::min(s.width() + 4, room - (kind == NeutralScheme ? markerSpace : 0)) / 2;
         const int cx = left + buttonWidth / 2;
         QRect label(QPoint(cx - u, buttonHeight + 9), QPoint(cx + u - 1, buttonHeight + 10 + s.height()));
         if (kind == NeutralScheme) {
             label.setRight(label.right() + markerSpace);
             const QSize tonal = fm.size(0, schemeNames.value(TonalNeutralScheme));
             const QSize complementary = fm.size(0, schemeNames.value(ComplementaryNeutralScheme));
-            const int a = std::min(std::max(tonal.width() + 4, complementary.width() + 4), cell - markerSpace) / 2;
+            const int a = std::min(std::max(tonal.width() + 4, complementary.width() + 4), room - markerSpace) / 2;
             const int h = std::max(tonal.height(), complementary.height()) + 2;
             const QRect toggle(QPoint(cx - a, buttonHeight + 9), QPoint(cx + a - 1 + markerSpace, buttonHeight + 8 + h));
             labelRects.insert(TonalNeutralScheme, toggle);
@@ -664,9 +688,8 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
                 text = localized(schemeCollection, key);
         }
         // A caption cut to fit is written out whole above the description.
-        const QRect label = labelRects.value(nameKey, labelRects.value(k));
         const QString written = schemeNames.value(nameKey);
-        if (shownCaption(k, nameKey, label) != written)
+        if (captionCut(k))
             text = text.isEmpty() ? written : written + QLatin1Char('\n') + text;
         if (!text.isEmpty())
             text = tooltipSpan(text);
@@ -682,6 +705,13 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
         }
     }
     ChipToolTip::show(where, text);
+}
+
+bool ColorSchemerWidget::captionCut(int kind) const
+{
+    const int nameKey = kind == NeutralScheme ? Settings::schemeNeutralSubKind(Settings::lastUsedCollection()) : kind;
+    const QRect label = labelRects.value(nameKey, labelRects.value(kind));
+    return shownCaption(kind, nameKey, label) != schemeNames.value(nameKey);
 }
 
 QString ColorSchemerWidget::shownCaption(int kind, int nameKey, const QRect &label) const

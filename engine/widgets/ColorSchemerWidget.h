@@ -81,6 +81,9 @@ public:
     QRect buttonRect(int kind) const { return buttonRects.value(kind); }
     QPainterPath buttonShape(int kind) const { return buttonShapes.value(kind); }
     QRect labelRect(int kind) const { return labelRects.value(kind); }
+    // Whether the caption under kind's button is painted cut to fit (for
+    // the neutral button: the stored neutral scheme's caption).
+    bool captionCut(int kind) const;
     QSize buttonSize() const { return QSize(buttonWidth, buttonHeight); }
     QRect chipAreaRect() const { return chipArea; }
     SchemeKey lastBuiltKey() const { return builtKey; }
