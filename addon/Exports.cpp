@@ -1,6 +1,7 @@
 // The library's only exported functions, called by the host's add-in on its
 // GUI thread.
 
+#include "ForkedChildExit.h"
 #include "HostRecords.h"
 #include "HostStartup.h"
 #include "Platform.h"
@@ -84,6 +85,8 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
         HostRecords::writeTextField(record->name, dialog->colorName());
     }
     delete dialog;
+    // The picker has shown: Qt's session-bus thread runs from now on.
+    Velmar::Platform::ForkedChildExit::windowShown();
     Velmar::Settings::closeSession();
     return 1;
 }

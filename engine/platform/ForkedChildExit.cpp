@@ -1,5 +1,6 @@
 #include "ForkedChildExit.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -101,6 +102,16 @@ void inChild()
 }
 
 } // namespace
+
+void windowShown()
+{
+    if (sessionBusStarted.load())
+        return;
+    if (void *dbus = ::dlopen("libQt6DBus.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+        sessionBusStarted = true;
+        ::dlclose(dbus);
+    }
+}
 
 void endChildrenAtExit()
 {

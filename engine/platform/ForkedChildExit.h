@@ -18,6 +18,11 @@ namespace ForkedChildExit {
 // process. Safe to call more than once: registers only the first time.
 void endChildrenAtExit();
 
+// Called once a window of ours has shown: from then on Qt's D-Bus library,
+// where it is loaded, has started that thread, which may not carry its
+// name yet when the host forks, so the children are ended as above.
+void windowShown();
+
 } // namespace ForkedChildExit
 } // namespace Platform
 } // namespace Velmar
