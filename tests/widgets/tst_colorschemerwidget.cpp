@@ -1346,8 +1346,8 @@ void TestColorSchemerWidget::dragCarriesThePressedChip()
     switch (moveEnd) {
     case Down25:
         end = start + QPoint(0, 25);
-        // The case: from the top line onto the bottom one, and from
-        // above the strip onto its top line.
+        // A short drag down crosses one line: from the top line onto the
+        // bottom one, or from above the strip onto its top line.
         QVERIFY((place == PressOnTopChip ? bottom : top).contains(end));
         break;
     case OnNextChip:

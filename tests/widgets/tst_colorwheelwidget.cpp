@@ -278,8 +278,8 @@ void TestColorWheelWidget::ranges_data()
            "8:135-165 9:105-135 10:75-105 11:45-75 12:15-45";
     QTest::newRow("orientation names ignore case")
         << "4" << "90" << "ccw" << QVector<int> {1, 2, 3, 4} << "1:45-135 2:135-225 3:225-315 4:0-45 4:315-360";
-    // Left open by the original rules: without an orientation the ranges
-    // count clockwise, and so does the pointer.
+    // A collection that names no orientation: the ranges count clockwise,
+    // and so does the pointer.
     QTest::newRow("no orientation counts clockwise")
         << "4" << "90" << "" << QVector<int> {1, 2, 3, 4} << "1:45-135 2:315-360 2:0-45 3:225-315 4:135-225";
     QTest::newRow("counter-clockwise segment 1 across 0")
