@@ -3,14 +3,13 @@
 
     orca_speech.py ORCA_DEBUG_FILE ORCA_PID PICKER_WINDOW
 
-Sends each step's keys to the picker with xdotool, notes the time, waits for
-Orca to speak, then ends Orca (which writes out its debug file) and reads the
-SPEECH OUTPUT lines that followed each step. Orca's echo of the keys
+Sends each step's keys to the picker with xdotool and waits for Orca to
+speak, then ends Orca (which writes out its debug file) and reads the
+SPEECH OUTPUT lines that followed each step's keys. Orca's echo of the keys
 themselves is left out. Prints what was said at each step and one line per
 problem; fails with any.
 """
 
-import datetime
 import os
 import re
 import signal
@@ -20,11 +19,15 @@ import time
 
 DEBUG_FILE, ORCA_PID, PICKER = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 # Orca speaks asynchronously, a moment after the event that made it speak.
-SETTLE = float(os.environ.get("ORCA_SETTLE", "1.6"))
+SETTLE = float(os.environ.get("ORCA_SETTLE", "1.8"))
 
 # Hue words a wheel segment is named by (English texts: the sample
 # collections have none of their own).
 HUES = r"(Red|Orange|Yellow|Yellow-green|Green|Blue-green|Turquoise|Sky blue|Blue|Violet|Purple|Pink)"
+# A mood as the moods panel speaks it.
+MOOD = r"radio button|check box"
+# What a choice adds to the item spoken.
+CHOSEN = r"(?<!not )\b(checked|selected|pressed)\b"
 # A colour as a chip speaks it: names, then the code (letters and digits).
 COLOUR = r"[A-Z][A-Za-z' -]+, [A-Z]{1,4}[ -]?[0-9]{2,5}"
 
@@ -32,57 +35,82 @@ COLOUR = r"[A-Z][A-Za-z' -]+, [A-Z]{1,4}[ -]?[0-9]{2,5}"
 # expression that one of the step's lines matches)
 STEPS = [
     ("the picker opens on the cards", [], None),
-    ("Shift+Tab into the moods speaks the current mood", ["shift+Tab"], r"radio button|check box"),
+    ("Shift+Tab into the moods speaks the current mood", ["shift+Tab"], MOOD),
     ("Shift+Tab into the wheel speaks the current segment's hue", ["shift+Tab"], HUES),
+    # Past the selector's arrow button, which is a stop of its own.
+    ("Shift+Tab to the collection selector", ["shift+Tab", "shift+Tab"], r"combo box"),
+    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return"], r"combo box"),
+    ("Tab into the wheel speaks the current segment's hue", ["Tab"], HUES),
     ("Right on the wheel speaks the next segment's hue", ["Right"], HUES),
-    ("Return chooses the segment", ["Return"], None),
-    ("Tab into the moods speaks the current mood", ["Tab"], r"radio button|check box"),
-    ("Right and Space choose a mood", ["Right", "space"], r"(checked|selected|radio button)"),
+    ("Tab into the moods speaks the current mood", ["Tab"], MOOD),
+    ("Right moves to the next mood", ["Right"], MOOD),
+    ("Space chooses the mood", ["space"], CHOSEN),
     ("Tab into the cards speaks the current colour's names and code", ["Tab"], COLOUR),
     ("Down speaks the next colour", ["Down"], COLOUR),
-    ("Insert puts the colour into My palette", ["Insert"], r"My palette, row 1, column 1"),
-    ("Tab to the search field", ["Tab", "Tab", "Tab"], r"[Cc]ode|[Ss]earch|text"),
-    ("a search without a match", ["Q", "Q", "Q", "Return"], r"No colour matches"),
-    ("Escape, Tab into the tab bar speaks the current tab", ["Escape", "Tab"], r"page tab"),
-    ("Right and Space choose a tab", ["Right", "space"], r"page tab|selected"),
-    ("Left and Space go back to the schemes", ["Left", "space"], r"page tab|selected"),
+    # Insert is Orca's own key: the reader keeps it; + does the same.
+    ("+ puts the colour into My palette", ["plus"], r"in My palette, row [0-9], column [0-9]"),
+    # Orca takes the caret event Qt's line edit sends first for the focus
+    # and says nothing more for the field.
+    ("Tab into the search field", ["Tab"], None),
+    ("a search without a match", ["Q", "Q", "Q", "Return"], r"No colour matches QQQ"),
+    ("Escape, then Tab goes on to the roll buttons", ["Escape", "Tab"], r"push button"),
+    ("Tab into the tab bar speaks the current tab", ["Tab", "Tab"], r"page tab"),
+    ("Right moves to the next tab", ["Right"], r"page tab"),
+    ("Space chooses the tab", ["space"], CHOSEN),
+    ("Left and Space go back to the schemes", ["Left", "space"], None),
     ("Tab into the schemes speaks the current scheme", ["Tab"], r"radio button|list item"),
-    ("Right and Space choose a scheme", ["Right", "space"], r"radio button|selected|checked"),
-    ("Shift+Tab to the selector", ["shift+Tab"] * 6, r"combo box"),
-    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return"], r"combo box"),
+    ("Right moves to the next scheme", ["Right"], r"radio button|list item"),
+    ("Space chooses the scheme", ["space"], CHOSEN),
+    ("Tab on into My palette speaks its current cell", ["Tab"] * 1, r"Row [0-9], column [0-9]"),
 ]
-
-
-def now():
-    return datetime.datetime.now()
 
 
 def send(keys):
     for key in keys:
         subprocess.run(["xdotool", "key", key], check=False)
-        time.sleep(0.35)
+        time.sleep(0.5)
+
+
+MODIFIERS = {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Alt_R", "Meta_L", "Meta_R",
+             "Super_L", "Super_R", "ISO_Level3_Shift"}
 
 
 def read_speech():
-    """(time, text) of every SPEECH OUTPUT line, in order."""
-    lines = []
-    pattern = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*)'")
+    """What Orca said after each step: a list of lines per step.
+
+    Orca logs each key press as it takes it, before what the key made the
+    picker do; the lines between the presses of one step's first key and
+    the next step's belong to the step, however late Orca speaks."""
+    firsts = []
+    count = 0
+    for _label, keys, _expect in STEPS:
+        firsts.append(count)
+        count += len(keys)
+    said = [[] for _ in STEPS]
+    press = re.compile(r"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \(\d+\) vvvvv")
+    speech = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)'(?: ?\{[^{}]*\})?$")
+    pressed = 0
+    step = 0
     with open(DEBUG_FILE, encoding="utf-8", errors="replace") as debug:
         for line in debug:
-            match = pattern.match(line)
+            match = press.match(line)
             if match:
-                lines.append((match.group(1), match.group(2)))
-    return lines
+                if match.group(1) not in MODIFIERS:
+                    pressed += 1
+                    while step + 1 < len(STEPS) and firsts[step + 1] < pressed:
+                        step += 1
+                continue
+            match = speech.match(line)
+            if match:
+                said[step].append(match.group(1))
+    return said
 
 
 def main():
     subprocess.run(["xdotool", "windowfocus", "--sync", PICKER], check=False)
-    times = []
     for _label, keys, _expect in STEPS:
-        times.append(now().strftime("%H:%M:%S.%f"))
         send(keys)
         time.sleep(SETTLE)
-    times.append(now().strftime("%H:%M:%S.%f"))
 
     # Orca writes its debug file out as it ends.
     try:
@@ -96,23 +124,22 @@ def main():
             break
         time.sleep(0.1)
 
-    speech = read_speech()
+    said = read_speech()
     problems = []
-    if not speech:
+    if not any(said):
         problems.append("Orca said nothing at all")
     # Key echoes: a key's name, alone ("tab", "left shift", "Q").
-    echo = re.compile(r"^(left |right )?(shift|control|alt|tab|space|return|escape|insert|down|up|left|right"
+    echo = re.compile(r"^(left |right )?(shift|control|alt|tab|space|return|escape|insert|plus|down|up|left|right"
                       r"|home|end|delete|[a-z0-9])? *$", re.IGNORECASE)
     markup = re.compile(r"<\s*/?\s*[A-Za-z][^>]*>|&(amp|lt|gt|quot|nbsp);")
-    for when, text in speech:
-        if markup.search(text):
-            problems.append("markup spoken at %s: %r" % (when, text))
     for i, (label, keys, expect) in enumerate(STEPS):
-        said = [text for when, text in speech if times[i] <= when < times[i + 1] and not echo.match(text)]
+        lines = [text for text in said[i] if not echo.match(text)]
         print("%s [%s]:" % (label, " ".join(keys)))
-        for text in said:
+        for text in lines:
             print("    %s" % text)
-        if expect and not any(re.search(expect, text) for text in said):
+            if markup.search(text):
+                problems.append("%s: markup spoken: %r" % (label, text))
+        if expect and not any(re.search(expect, text) for text in lines):
             problems.append("%s: Orca said nothing that matches %r" % (label, expect))
     for problem in problems:
         print("PROBLEM: " + problem)

@@ -500,6 +500,10 @@ void TestMainWidgetNavigation::collectionSwitch()
              Velmar::localized(target, QStringLiteral("mypalette.palette.save")));
     QCOMPARE(widget->taskButton(Velmar::LoadTaskButton)->text(),
              Velmar::localized(target, QStringLiteral("mypalette.palette.load")));
+    // What a reader calls the picker and the help button follows too.
+    QCOMPARE(widget->accessibleName(), Velmar::localized(target, QStringLiteral("color.palette.caption")));
+    QCOMPARE(widget->taskButton(Velmar::HelpTaskButton)->accessibleName(),
+             Velmar::localizedOr(target, QStringLiteral("accessible.help"), QStringLiteral("Help")));
     QCOMPARE(capsureFile.count(), 1);
     QCOMPARE(capsureFile.first().first().toString(), widget->capsureFile());
     QCOMPARE(widget->capsureFile().isEmpty(), !capsure);
@@ -1375,7 +1379,9 @@ void TestMainWidgetNavigation::noPushButtonIsADefault()
 
     QStringList defaults;
     for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
-        if (button->isDefault() || button->autoDefault())
+        // The dialog makes the first auto-default button that takes the
+        // focus its default as it shows.
+        if (button->isDefault() || (button->autoDefault() && button->focusPolicy() != Qt::NoFocus))
             defaults << QStringLiteral("%1 (%2)").arg(button->accessibleName(), button->objectName());
     }
     QVERIFY2(defaults.isEmpty(), qPrintable(QStringLiteral("defaults: ") + defaults.join(QStringLiteral(", "))));
@@ -1419,8 +1425,9 @@ void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour_data()
 }
 
 // The main job in a few keys: Insert puts the card's colour into My palette
-// as its one selected chip, and Ctrl+Return asks for "Use this colour" from
-// anywhere; with no colour selected it asks nothing.
+// as its one selected chip (another one selected before is not), and
+// Ctrl+Return asks for "Use this colour" from anywhere (the host's button
+// does nothing while it is disabled).
 void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour()
 {
     QFETCH(QString, from);
@@ -1432,6 +1439,17 @@ void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour()
             Settings::setMyPaletteSelected(QPoint(column, row), false);
         }
     }
+    // A colour the user selected earlier, in the last cell.
+    DB::ColorPage page;
+    QVERIFY(DB::getPageByIndex(interiors(), Settings::pageIndex(interiors()), page) == DB::ResultOk);
+    QVERIFY(!page.rows.isEmpty());
+    const DB::ColorEntry earlier = page.rows.last();
+    DB::ItemIndex earlierIndex;
+    earlierIndex.collection = interiors();
+    earlierIndex.pageId = earlier.pageId;
+    earlierIndex.rowId = earlier.id;
+    Settings::setMyPaletteEntry(QPoint(5, 3), earlierIndex);
+    Settings::setMyPaletteSelected(QPoint(5, 3), true);
     MainWidget widget(&Velmar::mainWidgetInstance);
     widget.show();
     widget.activateWindow();
@@ -1445,8 +1463,8 @@ void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour()
     const Qt::KeyboardModifiers modifiers
         = key == Qt::Key_Enter ? Qt::ControlModifier | Qt::KeypadModifier : Qt::ControlModifier;
 
-    QTest::keyClick(target, Qt::Key(key), modifiers);
-    QCOMPARE(use.count(), 0);
+    QCOMPARE(widget.myPalette()->selectionCount(), 1);
+    QCOMPARE(widget.myPalette()->selectedCell(0), QPoint(5, 3));
 
     QTest::keyClick(roller, Qt::Key_Insert);
     Velmar::MyPaletteWidget *palette = widget.myPalette();
