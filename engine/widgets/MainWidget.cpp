@@ -686,14 +686,13 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     setUpdatesEnabled(true);
     setCursor(Qt::ArrowCursor);
     setEnabled(true);
-    if (focused && focused->isVisible() && focused->isEnabled() && (focused->focusPolicy() & Qt::TabFocus)) {
-        // A reader speaks the selector, with the new collection's name.
+    if (focused && focused->isVisible() && focused->isEnabled() && (focused->focusPolicy() & Qt::TabFocus))
         focused->setFocus(Qt::OtherFocusReason);
-    } else {
-        QSharedPointer<DB::Collection> record;
-        if (DB::getCollection(collectionId, record) == DB::ResultOk && record)
-            notice->say(record->name());
-    }
+    // A reader takes the selector for the list it just left and says
+    // nothing of the switch by itself.
+    QSharedPointer<DB::Collection> record;
+    if (DB::getCollection(collectionId, record) == DB::ResultOk && record)
+        notice->say(record->name());
 }
 
 void MainWidget::segmentChangedInteractivelyByWheel(int newSegment)

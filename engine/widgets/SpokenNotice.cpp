@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace Velmar {
@@ -18,10 +19,9 @@ public:
 
     SpokenNotice *notice() const { return static_cast<SpokenNotice *>(object()); }
 
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(notice()->widget());
-    }
+    // The application's: a reader then speaks the words alone, not the
+    // window and the widget they come from again.
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }

@@ -13,7 +13,7 @@ namespace Velmar {
 // Screen readers speak a notification as it shows, wherever the focus
 // is; Qt 6.4 has no announcement event for it.
 //
-// An accessible child of the widget it is made for, never painted.
+// Owned by the widget it is made for; never painted.
 class SpokenNotice : public QObject
 {
     Q_OBJECT

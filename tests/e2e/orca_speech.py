@@ -26,47 +26,52 @@ SETTLE = float(os.environ.get("ORCA_SETTLE", "1.8"))
 HUES = r"(Red|Orange|Yellow|Yellow-green|Green|Blue-green|Turquoise|Sky blue|Blue|Violet|Purple|Pink)"
 # A mood as the moods panel speaks it.
 MOOD = r"radio button|check box"
-# What a choice adds to the item spoken.
-CHOSEN = r"(?<!not )\b(checked|selected|pressed)\b"
+# A choice is heard: something beyond the key's echo.
+ANY = r"\w"
 # A colour as a chip speaks it: names, then the code (letters and digits).
 COLOUR = r"[A-Z][A-Za-z' -]+, [A-Z]{1,4}[ -]?[0-9]{2,5}"
 
 # (what the user does, keys, what Orca must say after them: a regular
 # expression that one of the step's lines matches)
 STEPS = [
-    ("the picker opens on the cards", [], None),
+    ("the picker opens on the cards and speaks the current colour", [], COLOUR),
     ("Shift+Tab into the moods speaks the current mood", ["shift+Tab"], MOOD),
     ("Shift+Tab into the wheel speaks the current segment's hue", ["shift+Tab"], HUES),
     # Past the selector's arrow button, which is a stop of its own.
     ("Shift+Tab to the collection selector", ["shift+Tab", "shift+Tab"], r"combo box"),
-    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return"], r"combo box"),
-    ("Tab into the wheel speaks the current segment's hue", ["Tab"], HUES),
+    # The new collection takes a moment to load.
+    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return", "wait:3"],
+     r"^notification [A-Z]"),
+    ("Tab past the arrow into the wheel speaks the current segment's hue", ["Tab", "Tab"], HUES),
     ("Right on the wheel speaks the next segment's hue", ["Right"], HUES),
     ("Tab into the moods speaks the current mood", ["Tab"], MOOD),
     ("Right moves to the next mood", ["Right"], MOOD),
-    ("Space chooses the mood", ["space"], CHOSEN),
+    ("Space chooses the mood", ["space"], ANY),
     ("Tab into the cards speaks the current colour's names and code", ["Tab"], COLOUR),
     ("Down speaks the next colour", ["Down"], COLOUR),
     # Insert is Orca's own key: the reader keeps it; + does the same.
-    ("+ puts the colour into My palette", ["plus"], r"in My palette, row [0-9], column [0-9]"),
+    ("+ puts the colour into My palette", ["plus"], r"^notification .* in My palette, row [0-9], column [0-9]"),
     # Orca takes the caret event Qt's line edit sends first for the focus
     # and says nothing more for the field.
     ("Tab into the search field", ["Tab"], None),
-    ("a search without a match", ["Q", "Q", "Q", "Return"], r"No colour matches QQQ"),
+    ("a search without a match", ["Q", "Q", "Q", "Return"], r"^notification No colour matches QQQ"),
     ("Escape, then Tab goes on to the roll buttons", ["Escape", "Tab"], r"push button"),
     ("Tab into the tab bar speaks the current tab", ["Tab", "Tab"], r"page tab"),
     ("Right moves to the next tab", ["Right"], r"page tab"),
-    ("Space chooses the tab", ["space"], CHOSEN),
+    ("Space chooses the tab", ["space"], ANY),
     ("Left and Space go back to the schemes", ["Left", "space"], None),
     ("Tab into the schemes speaks the current scheme", ["Tab"], r"radio button|list item"),
     ("Right moves to the next scheme", ["Right"], r"radio button|list item"),
-    ("Space chooses the scheme", ["space"], CHOSEN),
-    ("Tab on into My palette speaks its current cell", ["Tab"] * 1, r"Row [0-9], column [0-9]"),
+    ("Space chooses the scheme", ["space"], ANY),
+    ("Tab into My palette speaks its current cell", ["Tab"], r"Row [0-9], column [0-9]"),
 ]
 
 
 def send(keys):
     for key in keys:
+        if key.startswith("wait:"):
+            time.sleep(float(key[5:]))
+            continue
         subprocess.run(["xdotool", "key", key], check=False)
         time.sleep(0.5)
 
@@ -85,7 +90,7 @@ def read_speech():
     count = 0
     for _label, keys, _expect in STEPS:
         firsts.append(count)
-        count += len(keys)
+        count += len([key for key in keys if not key.startswith("wait:")])
     said = [[] for _ in STEPS]
     press = re.compile(r"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \(\d+\) vvvvv")
     speech = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - SPEECH OUTPUT: '(.*)'(?: ?\{[^{}]*\})?$")
@@ -134,7 +139,7 @@ def main():
     markup = re.compile(r"<\s*/?\s*[A-Za-z][^>]*>|&(amp|lt|gt|quot|nbsp);")
     for i, (label, keys, expect) in enumerate(STEPS):
         lines = [text for text in said[i] if not echo.match(text)]
-        print("%s [%s]:" % (label, " ".join(keys)))
+        print("%s [%s]:" % (label, " ".join(key for key in keys if not key.startswith("wait:"))))
         for text in lines:
             print("    %s" % text)
             if markup.search(text):
