@@ -60,7 +60,6 @@ HOME="$work/orca-home" XDG_CONFIG_HOME="$work/orca-home/.config" XDG_DATA_DIRS=/
 orca_pid=$!
 for _ in $(seq 1 200); do
     grep -q "SPEECH OUTPUT" "$work/orca.debug" 2>/dev/null && break
-    grep -q "Orca.*ready\|ORCA: Initialized\|startup complete" "$work/orca.debug" 2>/dev/null && break
     sleep 0.1
 done
 sleep 2

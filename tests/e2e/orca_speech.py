@@ -40,7 +40,7 @@ STEPS = [
     # Past the selector's arrow button, which is a stop of its own.
     ("Shift+Tab to the collection selector", ["shift+Tab", "shift+Tab"], r"combo box"),
     # The new collection takes a moment to load.
-    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return", "wait:3"],
+    ("Down opens the list, Down and Return switch the collection", ["Down", "Down", "Return", "wait:6"],
      r"^notification [A-Z]"),
     ("Tab past the arrow into the wheel speaks the current segment's hue", ["Tab", "Tab"], HUES),
     ("Right on the wheel speaks the next segment's hue", ["Right"], HUES),
