@@ -32,25 +32,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/../../scripts/lib" && pwd)
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus-address" &
-for _ in $(seq 1 100); do
-    [ -s "$work/bus-address" ] && break
-    sleep 0.1
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
-export DBUS_SESSION_BUS_ADDRESS
-XDG_DATA_DIRS=/usr/local/share:/usr/share /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 \
-    >"$work/launcher.log" 2>&1 &
-ready=
-for _ in $(seq 1 100); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; then
-        ready=1
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$ready" ] || { echo "the accessibility bus did not start" >&2; exit 1; }
+source "$scripts/accessibility-buses.sh"
+start_accessibility_buses "$work"
 
 # Orca writes its settings under a home of its own; it finds no speech
 # server or braille display, which it logs and goes on without.
