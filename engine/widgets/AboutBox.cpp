@@ -65,6 +65,8 @@ void fitCaption(QPushButton *button, const QString &text, int width)
     const QString shown = metrics.elidedText(text, Qt::ElideRight, width - frame);
     button->setText(buttonText(shown));
     button->setToolTip(shown == text ? QString() : htmlText(text));
+    // Else a reader gets the tooltip's markup as the description.
+    button->setAccessibleDescription(shown == text ? QString() : text);
     button->resize(width, button->height());
 }
 

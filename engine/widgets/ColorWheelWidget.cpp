@@ -7,6 +7,7 @@
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
+#include "widgets/HueWord.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -339,8 +340,14 @@ QString ColorWheelWidget::accessibleItemName(int index) const
     if (index < 0 || index >= shownSegments.size())
         return QString();
     const int segment = shownSegments.at(index);
-    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.segment.%1").arg(segment),
-                       QStringLiteral("Segment %1").arg(segment));
+    const QUuid collection = Settings::lastUsedCollection();
+    // The hue the wheel's picture shows where the segment's mark lies: a
+    // user hears a colour, not a number.
+    const QPoint middle = segmentMarkRect(segment).center();
+    QString name = background.valid(middle) ? hueWord(collection, background.pixelColor(middle)) : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("Segment %1").arg(segment);
+    return localizedOr(collection, QStringLiteral("accessible.segment.%1").arg(segment), name);
 }
 
 QRect ColorWheelWidget::accessibleItemRect(int index) const

@@ -19,6 +19,9 @@ void setIconControlName(QWidget *control, const QString &name)
         return;
     setControlName(control, name);
     control->setToolTip(name.isEmpty() ? QString() : htmlText(name));
+    // Qt hands a reader the tooltip, markup and all, when there is no
+    // description; the name itself adds nothing a reader speaks twice.
+    control->setAccessibleDescription(name);
 }
 
 } // namespace Velmar

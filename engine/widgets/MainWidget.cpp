@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "FixedSizes.h"
 #include "Platform.h"
+#include "db/Collection.h"
 #include "db/CollectionRegistry.h"
 #include "db/NameOrders.h"
 #include "db/NavigationQueries.h"
@@ -34,6 +35,7 @@
 #include "widgets/ProductsWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
+#include "widgets/SpokenNotice.h"
 #include "widgets/TabBarWidget.h"
 #include "widgets/TaskButton.h"
 #include "widgets/TexturesWidget.h"
@@ -53,6 +55,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -279,6 +282,7 @@ MainWidget::MainWidget(MainWidget **instanceSlot, QWidget *parent)
     myPaletteFull = new MyPaletteFullWidget(this);
     myPaletteFull->hide();
     slideAnimation = new QPropertyAnimation(this);
+    notice = new SpokenNotice(this);
 
     taskButton(SaveTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.save"))));
     taskButton(LoadTaskButton)->setText(buttonText(localized(collection, QStringLiteral("mypalette.palette.load"))));
@@ -415,6 +419,15 @@ void MainWidget::connectChildren()
         connect(action, &QAction::triggered, tabBar, [this, step] { tabBar->selectAdjacentTab(step); });
         addAction(action);
     }
+    // Ctrl+Return presses "Use this colour" from anywhere in the picker, as
+    // Return does on the one selected colour; the host's button does
+    // nothing while it is disabled.
+    auto *use = new QAction(this);
+    use->setShortcuts({QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)),
+                       QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))});
+    use->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(use, &QAction::triggered, this, &MainWidget::myPaletteColorUseRequested);
+    addAction(use);
 }
 
 MainWidget::~MainWidget()
@@ -556,6 +569,8 @@ void MainWidget::layoutChildren()
         const QString shown = metrics.elidedText(text, Qt::ElideRight, link.label->width() - 1);
         setLinkLabel(link.label, shown, link.link);
         link.label->setToolTip(shown == text ? QString() : htmlText(text));
+        // Else a reader gets the tooltip's markup as the description.
+        link.label->setAccessibleDescription(shown == text ? QString() : text);
     }
     collectionSelector->move(m_layout.selector.topLeft());
     colorWheel->move(m_layout.wheel.topLeft());
@@ -648,6 +663,11 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     CollectionSettings::setCurrentCollection(collectionId);
     applyCollectionTheme(collectionId);
 
+    // Disabled, the picker drops the focus; the control that had it (the
+    // selector whose list chose the collection) takes it back at the end.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused))
+        focused = nullptr;
     setEnabled(false);
     setCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
@@ -666,6 +686,13 @@ void MainWidget::collectionChangedInteractively(const QUuid &collectionId)
     setUpdatesEnabled(true);
     setCursor(Qt::ArrowCursor);
     setEnabled(true);
+    if (focused && focused->isVisible() && focused->isEnabled() && (focused->focusPolicy() & Qt::TabFocus))
+        focused->setFocus(Qt::OtherFocusReason);
+    // A reader takes the selector for the list it just left and says
+    // nothing of the switch by itself.
+    QSharedPointer<DB::Collection> record;
+    if (DB::getCollection(collectionId, record) == DB::ResultOk && record)
+        notice->say(record->name());
 }
 
 void MainWidget::segmentChangedInteractivelyByWheel(int newSegment)
@@ -826,8 +853,13 @@ void MainWidget::searchForPhrase(const QString &phrase)
     int segment = -1;
     int mood = 0;
     bool exterior = false;
-    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk)
+    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk) {
+        // The focus stays in the search field, which shows no result.
+        notice->say(localizedOr(collection, QStringLiteral("accessible.search.nomatch"),
+                                QStringLiteral("No colour matches %1"))
+                        .arg(phrase));
         return;
+    }
 
     bool wheelChanged = false;
     bool moodChanged = false;
@@ -867,6 +899,8 @@ void MainWidget::searchForPhrase(const QString &phrase)
         cardRoller->update();
         refreshTabPages(collection, false);
     }
+    // The colour found, on the cards, which do not have the focus.
+    notice->say(cardRoller->accessibleItemName(cardRoller->accessibleCurrentItem()));
 }
 
 void MainWidget::tabPageSelected(TabBarPage newPage)
@@ -1143,7 +1177,15 @@ void MainWidget::loadButtonClicked()
     const QString path = runPaletteFileDialog(dialog);
     if (path.isEmpty())
         return;
+    // Only a file My palette took is said to be loaded.
+    const QMetaObject::Connection loaded
+        = connect(m_myPalette, &MyPaletteWidget::paletteFileUsed, this, [this, collection](const QString &used) {
+              notice->say(localizedOr(collection, QStringLiteral("accessible.palette.loaded"),
+                                      QStringLiteral("Palette loaded: %1"))
+                              .arg(QFileInfo(used).fileName()));
+          });
     emit loadPaletteFrom(PaletteXmlFormat, path);
+    disconnect(loaded);
     Settings::setMyPaletteSaveFileFormat(PaletteXmlFormat);
 }
 

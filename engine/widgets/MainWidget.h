@@ -34,6 +34,7 @@ class MyPaletteFullWidget;
 class MyPaletteWidget;
 class ProductsWidget;
 class SearchWidget;
+class SpokenNotice;
 class TabBarWidget;
 class TaskButton;
 class TexturesWidget;
@@ -126,6 +127,8 @@ public:
     void reloadLabIndex(const QUuid &collection);
 
     MyPaletteWidget *myPalette() const { return m_myPalette; }
+    // Speaks the changes that no focused control shows.
+    SpokenNotice *spokenNotice() const { return notice; }
 
     // The button registered under key, or the hidden placeholder: never null.
     TaskButton *taskButton(ushort key) const;
@@ -311,6 +314,7 @@ private:
     QString paletteFileFilter;
     QString textFileFilter;
     MainWidgetLayout m_layout;
+    SpokenNotice *notice = nullptr;
 };
 
 // Creates a main widget with that parent and makes it mainWidgetInstance.

@@ -17,6 +17,7 @@
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
+#include "widgets/SpokenNotice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -515,10 +516,18 @@ void MyPaletteWidget::addColorToPalette(const QUuid &collection, const DB::Color
         fillCell(target, collection, row);
     }
     cursorCell = target;
-    updateButtons();
-    update();
     emit myPaletteChanged();
+    // The colour put in is the one selected, so that "Use this colour"
+    // takes it at once.
+    clickCell(target, Qt::NoModifier);
     announceCurrentItem(this, itemIndex(target));
+    // The focus is where the colour came from: a reader hears where it went.
+    auto *notice = findChild<SpokenNotice *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notice)
+        notice = new SpokenNotice(this);
+    notice->say(localizedOr(collection, QStringLiteral("accessible.mypalette.added"),
+                            QStringLiteral("%1 in My palette, row %2, column %3"))
+                    .arg(spokenColorName(row), QString::number(target.y() + 1), QString::number(target.x() + 1)));
 }
 
 int MyPaletteWidget::accessibleItemCount() const

@@ -293,4 +293,22 @@ void SearchWidget::paintEvent(QPaintEvent *)
     }
 }
 
+bool SearchWidget::focusNextPrevChild(bool next)
+{
+    if (!hasFocus() || !m_edit)
+        return QWidget::focusNextPrevChild(next);
+    QWidget *candidate = m_edit;
+    for (;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == m_edit)
+            break;
+        if (candidate != this && candidate->window() == window() && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 } // namespace Velmar

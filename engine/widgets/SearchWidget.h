@@ -82,6 +82,9 @@ private Q_SLOTS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // After Escape the box holds the focus, outside the Tab order: Tab and
+    // Shift+Tab go on from the field's place in it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void loadCollection(const QUuid &collection);

@@ -336,6 +336,8 @@ void TabBarWidget::mouseMoveEvent(QMouseEvent *event)
     const TabInfo tab = m_tabs.value(page);
     const bool cut = page != 0 && captionWidth(font(), tab.caption) > tab.rect.width() - 32;
     setToolTip(cut ? htmlText(tab.caption) : QString());
+    // Else a reader gets the tooltip's markup as the description.
+    setAccessibleDescription(cut ? tab.caption : QString());
 }
 
 void TabBarWidget::paintEvent(QPaintEvent *)

@@ -12,7 +12,7 @@ VELMAR_PACKAGES=(qt6-base-dev qt6-base-private-dev qt6-wayland libqt6sql6-sqlite
 # and KWin beside it; twm: a window manager that draws title bars; the
 # accessibility bus and its Python client: the screen reader's case).
 VELMAR_X11_PACKAGES=(xvfb xauth xdotool x11-apps x11-utils imagemagick evilwm twm libgtk-3-dev
-                     weston xwayland sway mutter kwin-wayland x11-xserver-utils dbus python3-pyatspi at-spi2-core)
+                     weston xwayland sway mutter kwin-wayland x11-xserver-utils dbus python3-pyatspi at-spi2-core orca)
 
 # ensure_packages PKG...: installs with apt-get whatever is not installed yet.
 ensure_packages() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the stand-in host opens the picker on a virtual X server and
 # xdotool plays the user. One case per call:
-#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|keys|no-window|nested|
+#   picker_e2e.sh BUILD_DIR select|escape|placement|drag|keys|keys-short|no-window|nested|
 #                           update|host-input-select|host-input-escape|
 #                           host-input-wm|host-window-gone|placement-bottom|
 #                           placement-corner|placement-frame-bottom|
@@ -10,7 +10,9 @@
 # chip selected in My palette; drag starts from an empty My palette and fills
 # it from the card roller. keys: the same from an empty My palette by keyboard
 # alone: Down to the card's second colour, Insert puts it into My palette,
-# Tab to My palette, Return uses it. nested: a GLib timeout of the host calls both
+# Tab to My palette, Return uses it. keys-short: the same main job in three
+# keys: Down, Insert (the colour goes into My palette as its one selected
+# chip) and Ctrl+Return ("Use this colour" from anywhere). nested: a GLib timeout of the host calls both
 # exports again while the picker is open, then the user selects. update: an
 # update of the shown collection's file is renamed over it while the picker
 # is open; the host reads its texts again and opens a second picker, which
@@ -40,7 +42,7 @@ seed_options=(--cell 0,0)
 case "$case_name" in
 drag) seed_config="$work/seed-config" ;;
 # The colour below the first one of the card the picker opens on.
-keys) seed_config="$work/seed-config" seed_options+=(--row-index 2) ;;
+keys | keys-short) seed_config="$work/seed-config" seed_options+=(--row-index 2) ;;
 esac
 mapfile -t seed < <(XDG_CONFIG_HOME=$seed_config QT_QPA_PLATFORM=offscreen \
     "$build/tools/settings-seed/velmar-settings-seed" "${seed_options[@]}" 2>/dev/null)
@@ -209,6 +211,10 @@ if ! bash "$scripts/virtual-x-run.sh" -s "-screen 0 1280x1024x24" bash -c '
         done
         xdotool key --delay 150 Return
         ;;
+    keys-short)
+        sleep 0.5
+        xdotool key --delay 150 Down Insert ctrl+Return
+        ;;
     host-input-*)
         host_window=$(sed -n "s/^host window: //p" "$work/host.log")
         click_host() {
@@ -325,7 +331,7 @@ expect_line() {
 expect_line "ShowPickerDialog call 1: 1"
 expect_line "caller bytes: intact"
 case "$case_name" in
-select | drag | keys | host-input-select | host-window-gone)
+select | drag | keys | keys-short | host-input-select | host-window-gone)
     expect_line "colour bytes: $red $green $blue 0"
     expect_line "name: $expected_name"
     ;;&

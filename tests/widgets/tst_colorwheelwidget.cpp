@@ -811,7 +811,9 @@ void TestColorWheelWidget::accessibleSegments()
     QCOMPARE(iface->role(), QAccessible::List);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Colour wheel"));
     QCOMPARE(iface->childCount(), 4);
-    const QStringList names {"Segment 1", "Segment 2", "Yellow <b>&</b> green", "Segment 5"};
+    // The fixture's wheel is one blue all round: each segment is named by
+    // the hue shown over it, the collection's own text first.
+    const QStringList names {"Blue", "Blue", "Yellow <b>&</b> green", "Blue"};
     QSignalSpy chosen(wheel.get(), &ColorWheelWidget::segmentChangedInteractively);
     for (int i = 0; i < 4; ++i) {
         QAccessibleInterface *segment = iface->child(i);

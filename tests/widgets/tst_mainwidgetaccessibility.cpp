@@ -1,9 +1,15 @@
 #include "PickerSuiteSupport.h"
 #include "db/Collection.h"
 #include "util/ThemeLookups.h"
+#include "widgets/CardRollerWidget.h"
+#include "widgets/ColorWheelWidget.h"
+#include "widgets/SearchWidget.h"
+#include "widgets/SpokenNotice.h"
 #include "widgets/TaskButton.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 using PickerSuite::Environment;
@@ -60,6 +66,10 @@ private slots:
     void controlNames();
     void everyFocusableControlIsNamed_data();
     void everyFocusableControlIsNamed();
+    void nothingReadHoldsMarkup_data();
+    void nothingReadHoldsMarkup();
+    void changesAwayFromTheFocusAreSpoken();
+    void wheelSegmentsAreNamedByHue();
 
 private:
     Environment env;
@@ -180,6 +190,107 @@ void TestMainWidgetAccessibility::everyFocusableControlIsNamed()
     }
     QVERIFY2(controls >= 20, qPrintable(QStringLiteral("only %1 focusable controls found").arg(controls)));
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("without a name:\n  ") + unnamed.join(QStringLiteral("\n  "))));
+}
+
+void TestMainWidgetAccessibility::nothingReadHoldsMarkup_data()
+{
+    everyFocusableControlIsNamed_data();
+}
+
+// Names and descriptions are plain text: a reader speaks markup aloud. Qt
+// hands over a rich-text tooltip as the description when none is set.
+void TestMainWidgetAccessibility::nothingReadHoldsMarkup()
+{
+    QFETCH(QUuid, collection);
+
+    QVERIFY(env.startCase(collection));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    addHostButtons(widget, collection);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>|&(amp|lt|gt|quot|nbsp);"));
+    QStringList found;
+    auto check = [&](QAccessibleInterface *iface, const QString &where) {
+        for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description}) {
+            const QString said = iface->text(text);
+            if (markup.match(said).hasMatch())
+                found << QStringLiteral("%1: %2").arg(where, said);
+        }
+    };
+    const QList<QWidget *> children = QList<QWidget *> {&widget} + widget.findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child);
+        if (!iface)
+            continue;
+        check(iface, describe(child));
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *item = iface->child(i);
+            if (item && !item->object())
+                check(item, QStringLiteral("%1, item %2").arg(describe(child)).arg(i));
+        }
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("markup:\n  ") + found.join(QStringLiteral("\n  "))));
+}
+
+// Where no focused control shows a change, a notification speaks it: a
+// colour put into My palette from the cards, a search without a match, and
+// one with a match, whose colour is on the cards.
+void TestMainWidgetAccessibility::changesAwayFromTheFocusAreSpoken()
+{
+    const QUuid collection = PickerSuite::interiors();
+    QVERIFY(env.startCase(collection));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    Velmar::SpokenNotice *notice = widget.spokenNotice();
+    QVERIFY(notice);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+
+    Velmar::CardRollerWidget *roller = widget.cardRollerWidget();
+    roller->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(roller->hasFocus());
+    const QString colour = roller->accessibleItemName(roller->accessibleCurrentItem());
+    QVERIFY(!colour.isEmpty());
+    QTest::keyClick(roller, Qt::Key_Insert);
+    auto *paletteNotice = widget.myPalette()->findChild<Velmar::SpokenNotice *>();
+    QVERIFY2(paletteNotice, "My palette said nothing");
+    QVERIFY2(paletteNotice->text().startsWith(colour + QLatin1String(" in My palette, row ")),
+             qPrintable(paletteNotice->text()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(paletteNotice)->text(QAccessible::Name), paletteNotice->text());
+
+    QLineEdit *edit = widget.findChild<Velmar::SearchWidget *>()->edit();
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("QQQ"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(notice->text(), QStringLiteral("No colour matches QQQ"));
+    QCOMPARE(iface->text(QAccessible::Name), notice->text());
+}
+
+// A segment is named by the hue the wheel shows there, in words.
+void TestMainWidgetAccessibility::wheelSegmentsAreNamedByHue()
+{
+    const QUuid collection = PickerSuite::interiors();
+    QVERIFY(env.startCase(collection));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    Velmar::ColorWheelWidget *wheel = widget.colorWheelWidget();
+    QVERIFY(wheel);
+    const QStringList hues {QStringLiteral("Red"),        QStringLiteral("Orange"),  QStringLiteral("Yellow"),
+                            QStringLiteral("Yellow-green"), QStringLiteral("Green"), QStringLiteral("Blue-green"),
+                            QStringLiteral("Turquoise"),  QStringLiteral("Sky blue"), QStringLiteral("Blue"),
+                            QStringLiteral("Violet"),     QStringLiteral("Purple"),  QStringLiteral("Pink")};
+    QVERIFY(wheel->accessibleItemCount() >= 6);
+    QSet<QString> named;
+    for (int i = 0; i < wheel->accessibleItemCount(); ++i) {
+        const QString name = wheel->accessibleItemName(i);
+        QVERIFY2(hues.contains(name), qPrintable(QStringLiteral("segment %1 is named %2").arg(i).arg(name)));
+        named << name;
+    }
+    QVERIFY2(named.size() >= 6, "the segments share a few hue words");
 }
 
 QTEST_MAIN(TestMainWidgetAccessibility)

@@ -10,6 +10,9 @@
 #include "util/ColorLab.h"
 #include "util/ThemeLookups.h"
 #include "widgets/CardRollerWidget.h"
+#include "widgets/CollectionSelectWidget.h"
+#include "widgets/ColorSchemerSintaraWidget.h"
+#include "widgets/MyPaletteWidget.h"
 #include "widgets/MoodSelectWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/TabBarWidget.h"
@@ -232,6 +235,15 @@ private slots:
     void jumpTakesTheWheelAlong();
     void capsureItemInAnotherCollection();
     void capsureItemOfARefusedCollectionMovesNothing();
+
+    // Keys that reach across the picker.
+    void returnInTheCollectionListKeepsTheFocus();
+    void escapeInTheSearchKeepsTheTabOrder_data();
+    void escapeInTheSearchKeepsTheTabOrder();
+    void noPushButtonIsADefault();
+    void insertOnASintaraChipFillsMyPalette();
+    void insertThenCtrlReturnUsesTheColour_data();
+    void insertThenCtrlReturnUsesTheColour();
 
 private:
     bool writePlainCollection(int rows);
@@ -488,6 +500,10 @@ void TestMainWidgetNavigation::collectionSwitch()
              Velmar::localized(target, QStringLiteral("mypalette.palette.save")));
     QCOMPARE(widget->taskButton(Velmar::LoadTaskButton)->text(),
              Velmar::localized(target, QStringLiteral("mypalette.palette.load")));
+    // What a reader calls the picker and the help button follows too.
+    QCOMPARE(widget->accessibleName(), Velmar::localized(target, QStringLiteral("color.palette.caption")));
+    QCOMPARE(widget->taskButton(Velmar::HelpTaskButton)->accessibleName(),
+             Velmar::localizedOr(target, QStringLiteral("accessible.help"), QStringLiteral("Help")));
     QCOMPARE(capsureFile.count(), 1);
     QCOMPARE(capsureFile.first().first().toString(), widget->capsureFile());
     QCOMPARE(widget->capsureFile().isEmpty(), !capsure);
@@ -1275,6 +1291,190 @@ void TestMainWidgetNavigation::nearestColorMatchesTheSearchOverTheStore()
         (match == MainWidget::NearestTaken ? takenCases : offeredCases)++;
     }
     QVERIFY2(takenCases > 0 && offeredCases > 0, "the colours tried only one way");
+}
+
+// Return in the selector's list switches the collection; the focus comes
+// back to the selector, not to nothing (the picker is disabled meanwhile).
+void TestMainWidgetNavigation::returnInTheCollectionListKeepsTheFocus()
+{
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    auto *selector = widget.findChild<Velmar::CollectionSelectWidget *>();
+    QVERIFY(selector);
+    selector->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(selector->hasFocus());
+
+    QTest::keyClick(selector, Qt::Key_Down);
+    QWidget *list = QApplication::focusWidget();
+    QVERIFY2(list && list != selector, "Down did not open the list");
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QVERIFY2(Settings::lastUsedCollection() != interiors(), "the collection did not switch");
+    QVERIFY(widget.isEnabled());
+    QTRY_VERIFY2(selector->hasFocus(), qPrintable(QStringLiteral("the focus is on %1").arg(
+                                           QApplication::focusWidget()
+                                               ? QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                               : QStringLiteral("nothing"))));
+}
+
+void TestMainWidgetNavigation::escapeInTheSearchKeepsTheTabOrder_data()
+{
+    QTest::addColumn<bool>("forward");
+
+    QTest::newRow("Tab") << true;
+    QTest::newRow("Shift+Tab") << false;
+}
+
+// Escape clears the field and leaves it for its box, which is outside the
+// Tab order: Tab goes on from the field's place, as it does without Escape.
+void TestMainWidgetNavigation::escapeInTheSearchKeepsTheTabOrder()
+{
+    QFETCH(bool, forward);
+    QVERIFY(env.startCase(interiors()));
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    auto *search = widget.findChild<Velmar::SearchWidget *>();
+    QVERIFY(search);
+    QLineEdit *edit = search->edit();
+    const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab, modifiers);
+    QWidget *expected = QApplication::focusWidget();
+    QVERIFY(expected && expected != edit);
+
+    edit->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(search->hasFocus());
+    QTest::keyClick(search, Qt::Key_Tab, modifiers);
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY2(after == expected, qPrintable(QStringLiteral("the focus went to %1 (%2), not to %3 (%4)")
+                                               .arg(after ? QString::fromLatin1(after->metaObject()->className()) : QString(),
+                                                    after ? after->objectName() : QString(),
+                                                    QString::fromLatin1(expected->metaObject()->className()),
+                                                    expected->objectName())));
+}
+
+// In the host's dialog no button of ours is a default: Return on a control
+// that does not take it would press it.
+void TestMainWidgetNavigation::noPushButtonIsADefault()
+{
+    QVERIFY(env.startCase(interiors()));
+    QDialog dialog;
+    auto *widget = new MainWidget(&Velmar::mainWidgetInstance, &dialog);
+    widget->addAboutButton();
+    widget->addCustomTaskButton(Velmar::LoadTaskButton);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QStringList defaults;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        // The dialog makes the first auto-default button that takes the
+        // focus its default as it shows.
+        if (button->isDefault() || (button->autoDefault() && button->focusPolicy() != Qt::NoFocus))
+            defaults << QStringLiteral("%1 (%2)").arg(button->accessibleName(), button->objectName());
+    }
+    QVERIFY2(defaults.isEmpty(), qPrintable(QStringLiteral("defaults: ") + defaults.join(QStringLiteral(", "))));
+}
+
+// Insert on a chip of the second schemer puts its colour into My palette,
+// as on the cards and the first schemer.
+void TestMainWidgetNavigation::insertOnASintaraChipFillsMyPalette()
+{
+    QVERIFY(env.startCase(lantern()));
+    Settings::setTabPageIndex(lantern(), int(Velmar::PageOfColorSchemes));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column)
+            Settings::setMyPaletteEntry(QPoint(column, row), DB::ItemIndex());
+    }
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    Velmar::ColorSchemerSintaraWidget *schemer = widget.colorSchemerSintaraWidget();
+    QVERIFY(schemer && schemer->isVisible());
+    QVERIFY2(schemer->accessibleItemCount() > 0, "the schemer has no chips");
+    Velmar::MyPaletteWidget *palette = widget.myPalette();
+    QVERIFY(palette->colorCodeAt(QPoint(0, 0)).isEmpty());
+
+    schemer->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(schemer->hasFocus());
+    QTest::keyClick(schemer, Qt::Key_Insert);
+
+    QVERIFY2(!palette->colorCodeAt(QPoint(0, 0)).isEmpty(), "My palette stayed empty");
+}
+
+void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("cards, Ctrl+Return") << "cards" << int(Qt::Key_Return);
+    QTest::newRow("cards, Ctrl+Enter") << "cards" << int(Qt::Key_Enter);
+    QTest::newRow("search field, Ctrl+Return") << "search" << int(Qt::Key_Return);
+}
+
+// The main job in a few keys: Insert puts the card's colour into My palette
+// as its one selected chip (another one selected before is not), and
+// Ctrl+Return asks for "Use this colour" from anywhere (the host's button
+// does nothing while it is disabled).
+void TestMainWidgetNavigation::insertThenCtrlReturnUsesTheColour()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QVERIFY(env.startCase(interiors()));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            Settings::setMyPaletteEntry(QPoint(column, row), DB::ItemIndex());
+            Settings::setMyPaletteSelected(QPoint(column, row), false);
+        }
+    }
+    // A colour the user selected earlier, in the last cell.
+    DB::ColorPage page;
+    QVERIFY(DB::getPageByIndex(interiors(), Settings::pageIndex(interiors()), page) == DB::ResultOk);
+    QVERIFY(!page.rows.isEmpty());
+    const DB::ColorEntry earlier = page.rows.last();
+    DB::ItemIndex earlierIndex;
+    earlierIndex.collection = interiors();
+    earlierIndex.pageId = earlier.pageId;
+    earlierIndex.rowId = earlier.id;
+    Settings::setMyPaletteEntry(QPoint(5, 3), earlierIndex);
+    Settings::setMyPaletteSelected(QPoint(5, 3), true);
+    MainWidget widget(&Velmar::mainWidgetInstance);
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QSignalSpy use(&widget, &MainWidget::myPaletteColorUseRequested);
+    Velmar::CardRollerWidget *roller = widget.cardRollerWidget();
+    QWidget *target = from == QLatin1String("cards") ? static_cast<QWidget *>(roller)
+                                                     : widget.findChild<Velmar::SearchWidget *>()->edit();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Enter ? Qt::ControlModifier | Qt::KeypadModifier : Qt::ControlModifier;
+
+    QCOMPARE(widget.myPalette()->selectionCount(), 1);
+    QCOMPARE(widget.myPalette()->selectedCell(0), QPoint(5, 3));
+
+    QTest::keyClick(roller, Qt::Key_Insert);
+    Velmar::MyPaletteWidget *palette = widget.myPalette();
+    QVERIFY(!palette->colorCodeAt(QPoint(0, 0)).isEmpty());
+    QCOMPARE(palette->selectionCount(), 1);
+    QCOMPARE(palette->selectedCell(0), QPoint(0, 0));
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QCOMPARE(use.count(), 1);
 }
 
 QTEST_MAIN(TestMainWidgetNavigation)

@@ -18,6 +18,7 @@
 #include "widgets/CapsureSelectDialog.h"
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
+#include "widgets/SpokenNotice.h"
 
 #include <QFileInfo>
 #include <QAbstractButton>
@@ -341,6 +342,7 @@ void TestMainWidgetTasks::cancelledDialogsDoNothing()
     QVERIFY(QMetaObject::invokeMethod(&widget, "loadButtonClicked"));
     QCOMPARE(save.count(), 0);
     QCOMPARE(load.count(), 0);
+    QVERIFY(widget.spokenNotice()->text().isEmpty());
     QCOMPARE(Settings::myPaletteSaveFileFormat(), 1);
     QCOMPARE(Settings::myPaletteLastSavePath(), QStringLiteral("/nowhere/old.txt"));
 }
@@ -402,6 +404,8 @@ void TestMainWidgetTasks::saveAndLoadRoundTrip()
     QCOMPARE(load.first().at(1).toString(), demo);
     QCOMPARE(Settings::myPaletteLastSavePath(), demo);
     QVERIFY(changed.count() > 0);
+    // The focus is back on the Load button: a notification says what came.
+    QCOMPARE(widget.spokenNotice()->text(), QStringLiteral("Palette loaded: ") + QFileInfo(demo).fileName());
 
     QStringList loaded;
     for (int row = 0; row < 4; ++row)
