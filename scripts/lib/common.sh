@@ -31,12 +31,23 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# velmar_build DIR [CMAKE ARGS...]: configures and builds the project in DIR.
+# velmar_build DIR [CMAKE ARGS...] [--targets TARGET...]: configures the
+# project in DIR and builds the targets named (everything without them).
 velmar_build() {
     local dir=$1
     shift
-    cmake -S "$VELMAR_ROOT" -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" -j "$(nproc)"
+    local args=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != --targets ]; do
+        args+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=("$@")
+    cmake -S "$VELMAR_ROOT" -B "$dir" -G Ninja "${args[@]}"
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+    else
+        cmake --build "$dir" -j "$(nproc)"
+    fi
 }
 
 # A private runtime folder, as Qt expects one.

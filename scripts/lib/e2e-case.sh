@@ -13,5 +13,25 @@ e2e_case_folder() {
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     unset QT_QPA_PLATFORM
-    "$build/tools/sample-collections/velmar-sample-collections" "$work/share/Delvo Prane/Chromary/SQLite" >/dev/null
+    e2e_sample_collections "$build"
+    mkdir -p "$work/share/Delvo Prane/Chromary"
+    cp -R "$build/tests/e2e/sample-collections" "$work/share/Delvo Prane/Chromary/SQLite"
+}
+
+# e2e_sample_collections BUILD_DIR: the sample collections every case
+# starts from, written once per build of their generator (drawing their
+# theme images costs seconds, more under the sanitizers) and copied into
+# each case's folder. A case that runs beside another finds them whole:
+# they are written aside and renamed into place.
+e2e_sample_collections() {
+    local build=$1
+    local generator="$build/tools/sample-collections/velmar-sample-collections"
+    local kept="$build/tests/e2e/sample-collections"
+    [ -d "$kept" ] && [ "$kept" -nt "$generator" ] && return 0
+    local fresh
+    fresh=$(mktemp -d "$build/tests/e2e/sample-collections.XXXXXX")
+    "$generator" "$fresh/SQLite" >/dev/null
+    rm -rf "$kept"
+    mv -T "$fresh/SQLite" "$kept" 2>/dev/null || [ -d "$kept" ]
+    rm -rf "$fresh"
 }
