@@ -1,8 +1,8 @@
 #include "CardRollerWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "ChipToolTip.h"
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "MainWidget.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"

@@ -2,9 +2,9 @@
 
 #include "ChipFrame.h"
 #include "ChipToolTip.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
-#include "SpokenColor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
+#include "a11y/SpokenColor.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"

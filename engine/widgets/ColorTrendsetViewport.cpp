@@ -1,7 +1,7 @@
 #include "ColorTrendsetViewport.h"
 
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"

@@ -2,8 +2,8 @@
 
 #include "ColorTrendsetViewport.h"
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"

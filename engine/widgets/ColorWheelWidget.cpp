@@ -1,7 +1,7 @@
 #include "ColorWheelWidget.h"
 
 #include "FixedSizes.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"

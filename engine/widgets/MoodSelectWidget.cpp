@@ -1,6 +1,6 @@
 #include "MoodSelectWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "ChipToolTip.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"

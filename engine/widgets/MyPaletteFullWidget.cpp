@@ -1,10 +1,10 @@
 #include "MyPaletteFullWidget.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "ImageButton.h"
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"

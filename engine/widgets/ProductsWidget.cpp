@@ -1,7 +1,7 @@
 #include "ProductsWidget.h"
 
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"

@@ -1,9 +1,9 @@
 #include "SearchWidget.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "EditTextColors.h"
 #include "FixedSizes.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "RollButton.h"
 #include "ToUpperCaseValidator.h"
 #include "db/NavigationQueries.h"

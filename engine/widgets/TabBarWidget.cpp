@@ -1,6 +1,6 @@
 #include "TabBarWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"

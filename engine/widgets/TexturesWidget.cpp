@@ -1,8 +1,8 @@
 #include "TexturesWidget.h"
 
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
 #include "TexturesViewport.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"

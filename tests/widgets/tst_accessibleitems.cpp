@@ -1,4 +1,4 @@
-#include "widgets/AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -16,7 +16,7 @@
 #include "util/Fonts.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/MainWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

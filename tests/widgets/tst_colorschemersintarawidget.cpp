@@ -10,7 +10,7 @@
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerSintaraWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "FocusMarkProbe.h"
 

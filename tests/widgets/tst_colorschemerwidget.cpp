@@ -14,7 +14,7 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "FocusMarkProbe.h"
 

@@ -12,7 +12,7 @@
 #include "widgets/ImageButton.h"
 #include "widgets/MainWidget.h"
 #include "widgets/MyPaletteWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "widgets/TaskButton.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 
-#include "DelvoCustomStyle.h"
+#include "widgets/DelvoCustomStyle.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
