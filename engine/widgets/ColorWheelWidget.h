@@ -128,7 +128,6 @@ private:
     // What a click on segment k does: the store's segment for it under the
     // filters is reported.
     void chooseSegment(int k);
-    int moveCursor(int key) const;
     void setCurrentSegmentIndex(int index);
 
     QImage background;

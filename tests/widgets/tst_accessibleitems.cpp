@@ -1,7 +1,10 @@
 #include "a11y/AccessibleItems.h"
 
+#include "AccessibleEventSpy.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
@@ -39,7 +42,25 @@ public:
     int count = 3;
     int current = -1;
     int selected = -1;
+    int renamed = -1;
     std::vector<int> activated;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        Velmar::announceCurrentItemAfterFocusIn(this);
+    }
+};
+
+// Its renamed cell has a new name.
+class RenamingStrip : public CellStrip
+{
+public:
+    QString accessibleItemName(int index) const override
+    {
+        return index == renamed ? QStringLiteral("New %1").arg(index) : CellStrip::accessibleItemName(index);
+    }
 };
 
 } // namespace
@@ -101,6 +122,90 @@ private Q_SLOTS:
         QVERIFY(iface->child(1)->state().selected);
         // What a reader hears on a move is shown end to end: offscreen Qt
         // has no accessibility to send the event through.
+    }
+
+    // A reader speaks the last focus it is told about: coming into the
+    // widget, that is its current item, after Qt's own event for the widget.
+    void focusInSpeaksTheCurrentItemLast_data()
+    {
+        QTest::addColumn<Qt::FocusReason>("reason");
+        QTest::newRow("tab") << Qt::TabFocusReason;
+        QTest::newRow("backtab") << Qt::BacktabFocusReason;
+        QTest::newRow("click") << Qt::MouseFocusReason;
+    }
+    void focusInSpeaksTheCurrentItemLast()
+    {
+        QFETCH(Qt::FocusReason, reason);
+        QWidget window;
+        auto *other = new QPushButton(QStringLiteral("Other"), &window);
+        auto *strip = new CellStrip;
+        strip->setParent(&window);
+        strip->move(0, 30);
+        strip->current = 1;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        Velmar::Testing::AccessibleEventSpy spy;
+        strip->setFocus(reason);
+        QVERIFY(strip->hasFocus());
+        QVERIFY2(!spy.of(QAccessible::Focus, strip).isEmpty(), "Qt sent no focus event for the widget");
+        QTRY_COMPARE(spy.lastFocus().child, 1);
+        QCOMPARE(spy.lastFocus().object.data(), strip);
+        // Qt's own event came first.
+        QCOMPARE(spy.of(QAccessible::Focus, strip).first().child, -1);
+    }
+
+    // A reader's hit test asks with screen coordinates: a window away from
+    // the screen's corner tells them from the widget's own.
+    void childAtOnAWindowAwayFromTheOrigin()
+    {
+        CellStrip strip;
+        strip.move(300, 200);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QVERIFY2(strip.mapToGlobal(QPoint(0, 0)).x() >= 100, "the window stayed at the screen's corner");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&strip);
+        for (int i = 0; i < strip.count; ++i) {
+            const QPoint centre = iface->child(i)->rect().center();
+            QCOMPARE(iface->childAt(centre.x(), centre.y()), iface->child(i));
+        }
+        // The widget's own corner, as a screen point, is the first cell's.
+        const QPoint corner = strip.mapToGlobal(QPoint(1, 1));
+        QCOMPARE(iface->childAt(corner.x(), corner.y()), iface->child(0));
+        QVERIFY(iface->childAt(1, 1) != iface->child(0));
+    }
+
+    // What a key or a click changes in the items goes out as Qt's views
+    // send it: a state change and the new selection, a name change.
+    void watchAnnouncesChangedItems()
+    {
+        RenamingStrip strip;
+        strip.selected = 0;
+        Velmar::Testing::AccessibleEventSpy spy;
+        {
+            const Velmar::ItemChangeWatch watch(&strip);
+            strip.selected = 2;
+            strip.renamed = 1;
+        }
+        const auto changes = spy.of(QAccessible::StateChanged, &strip);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).child, 0);
+        QVERIFY(changes.at(0).changed.selected);
+        QCOMPARE(changes.at(1).child, 2);
+        QVERIFY(changes.at(1).changed.selected);
+        const auto selections = spy.of(QAccessible::Selection, &strip);
+        QCOMPARE(selections.size(), 1);
+        QCOMPARE(selections.first().child, 2);
+        const auto names = spy.of(QAccessible::NameChanged, &strip);
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names.first().child, 1);
+
+        spy.clear();
+        {
+            const Velmar::ItemChangeWatch watch(&strip);
+        }
+        QVERIFY2(spy.events().isEmpty(), "nothing changed, yet something was announced");
     }
 
     void pressIsTheClick()

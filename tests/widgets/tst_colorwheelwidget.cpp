@@ -2,6 +2,7 @@
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
 #include "FocusMarkProbe.h"
+#include "AccessibleEventSpy.h"
 #include "Enums.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
@@ -145,6 +146,7 @@ private slots:
     void keys_data();
     void keys();
     void accessibleSegments();
+    void readerHearsTheSegment();
 
 private:
     bool writeFixture(const WheelFixture &fixture = WheelFixture());
@@ -752,6 +754,11 @@ void TestColorWheelWidget::keys_data()
     QTest::newRow("space chooses") << all << none << 5 << "Right Space" << 6 << QVector<int> {6};
     QTest::newRow("return chooses") << all << none << 5 << "Left Left Return" << 3 << QVector<int> {3};
     QTest::newRow("keypad enter chooses") << all << none << 5 << "End Enter" << 12 << QVector<int> {12};
+    // One rule for every self-drawn widget: Shift changes nothing, Ctrl and
+    // Alt keys are not the widget's.
+    QTest::newRow("shift+right: next") << all << none << 5 << "Shift+Right" << 6 << none;
+    QTest::newRow("ctrl+right: not the wheel's") << all << none << 5 << "Ctrl+Right" << 5 << none;
+    QTest::newRow("alt+space: not the wheel's") << all << none << 5 << "Right Alt+Space" << 6 << none;
     // As a click on it does.
     QTest::newRow("the stored segment again") << all << none << 5 << "Space" << 5 << QVector<int> {5};
     QTest::newRow("no page under the filter: the store's segment") << all << QVector<int> {6} << 5
@@ -781,8 +788,10 @@ void TestColorWheelWidget::keys()
     wheel->setAttribute(Qt::WA_KeyboardFocusChange);
     QSignalSpy chosen(wheel.get(), &ColorWheelWidget::segmentChangedInteractively);
 
-    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QTest::keyClick(wheel.get(), QKeySequence(key)[0].key());
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(wheel.get(), combination.key(), combination.keyboardModifiers());
+    }
     QCOMPARE(wheel->wheelSegments().value(wheel->currentSegmentIndex()), current);
     QCOMPARE(emitted(chosen), expected);
 
@@ -829,4 +838,44 @@ void TestColorWheelWidget::accessibleSegments()
 }
 
 QTEST_MAIN(TestColorWheelWidget)
+// Coming into the wheel a reader hears its current segment: the segment's
+// focus event follows Qt's own for the wheel. Choosing one is heard as the
+// selection moving, as in Qt's own views.
+void TestColorWheelWidget::readerHearsTheSegment()
+{
+    QVERIFY(writeFixture());
+    Settings::setSegmentIndex(collectionA, 5);
+    QWidget window;
+    auto *before = new QWidget(&window);
+    before->setFocusPolicy(Qt::StrongFocus);
+    auto *wheel = new ColorWheelWidget(&window);
+    wheel->move(0, 20);
+    // As the main widget does: it stores what the wheel reports.
+    connect(wheel, &ColorWheelWidget::segmentChangedInteractively, this,
+            [](int segment) { Settings::setSegmentIndex(collectionA, segment); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+
+    Velmar::Testing::AccessibleEventSpy spy;
+    wheel->setFocus(Qt::TabFocusReason);
+    const int stored = int(wheel->wheelSegments().indexOf(5));
+    QTRY_COMPARE(spy.lastFocus().child, stored);
+    QCOMPARE(spy.lastFocus().object.data(), wheel);
+
+    spy.clear();
+    QTest::keyClick(wheel, Qt::Key_Right);
+    QTest::keyClick(wheel, Qt::Key_Space);
+    const auto changes = spy.of(QAccessible::StateChanged, wheel);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.at(0).child, stored);
+    QVERIFY(changes.at(0).changed.selected);
+    QCOMPARE(changes.at(1).child, stored + 1);
+    QVERIFY(changes.at(1).changed.selected);
+    const auto selections = spy.of(QAccessible::Selection, wheel);
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections.first().child, stored + 1);
+}
+
 #include "tst_colorwheelwidget.moc"
