@@ -36,7 +36,21 @@ QAccessible::Role AccessibleItems::accessibleItemsRole() const
     return QAccessible::List;
 }
 
+#ifdef VELMAR_TEST_HOOKS
+void (*Testing::sentItemEvent)(QAccessibleEvent *event) = nullptr;
+#endif
+
 namespace {
+
+// Every event of the items goes out here.
+void send(QAccessibleEvent *event)
+{
+#ifdef VELMAR_TEST_HOOKS
+    if (Testing::sentItemEvent)
+        Testing::sentItemEvent(event);
+#endif
+    QAccessible::updateAccessibility(event);
+}
 
 // Marks a widget whose construction is complete: before that its dynamic
 // type is not yet the one that implements the items.
@@ -260,9 +274,18 @@ void announceCurrentItem(QWidget *widget, int index)
         return;
     QAccessibleEvent event(widget, QAccessible::Focus);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    send(&event);
 }
 
+
+void moveCurrentItem(QWidget *widget, int &current, int index)
+{
+    if (!widget || index < 0 || index == current)
+        return;
+    current = index;
+    widget->update();
+    announceCurrentItem(widget, index);
+}
 
 void announceCurrentItemAfterFocusIn(QWidget *widget)
 {
@@ -285,14 +308,14 @@ void announceItemStateChanged(QWidget *widget, int index, QAccessible::State cha
         return;
     QAccessibleStateChangeEvent event(widget, changes);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    send(&event);
     if (changes.selected || changes.checked) {
         QAccessible::State now;
         items->addAccessibleItemState(index, now);
         if (now.selected || now.checked) {
             QAccessibleEvent selection(widget, QAccessible::Selection);
             selection.setChild(index);
-            QAccessible::updateAccessibility(&selection);
+            send(&selection);
         }
     }
 }
@@ -304,7 +327,7 @@ void announceItemNameChanged(QWidget *widget, int index)
         return;
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    send(&event);
 }
 
 ItemChangeWatch::ItemChangeWatch(QWidget *widget)
@@ -362,7 +385,7 @@ void announceItemsChanged(QWidget *widget)
     if (!items)
         return;
     QAccessibleTableModelChangeEvent reset(widget, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&reset);
+    send(&reset);
     if (widget->hasFocus())
         announceCurrentItem(widget, items->accessibleCurrentItem());
 }

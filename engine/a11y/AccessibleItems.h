@@ -65,6 +65,11 @@ void enableAccessibleItems(QWidget *widget);
 // index (focus on that child, when the widget has the focus).
 void announceCurrentItem(QWidget *widget, int index);
 
+// The one path of a move of the keyboard's current item: current becomes
+// index and, when that moved it, the widget repaints its mark and a reader
+// hears the new item. index below 0 changes nothing.
+void moveCurrentItem(QWidget *widget, int &current, int index);
+
 // For focusInEvent: tells a screen reader the current item once Qt has sent
 // its own focus event for the widget, which comes after focusInEvent returns;
 // a reader speaks the last focus it is told about.
@@ -106,5 +111,13 @@ private:
 // names are renewed, and the current item is spoken again when the widget
 // has the focus.
 void announceItemsChanged(QWidget *widget);
+
+#ifdef VELMAR_TEST_HOOKS
+namespace Testing {
+// Sees every event the items send, also where Qt has no reader to pass them
+// to (offscreen); null unless a suite set it.
+extern void (*sentItemEvent)(QAccessibleEvent *event);
+} // namespace Testing
+#endif
 
 } // namespace Velmar

@@ -260,12 +260,7 @@ void ColorSchemerSintaraWidget::keyPressEvent(QKeyEvent *event)
     switch (current < 0 ? ItemKeyAction::None : key.action) {
     case ItemKeyAction::Move: {
         const QVector<QRect> rects {chipRect(0), chipRect(1), chipRect(2)};
-        const int moved = movedItemCursor(rects, current, key.key);
-        if (moved != itemCursor) {
-            itemCursor = moved;
-            update();
-        }
-        announceCurrentItem(this, itemCursor);
+        moveCurrentItem(this, itemCursor, movedItemCursor(rects, current, key.key));
         takeItemKey(this, event);
         return;
     }

@@ -211,12 +211,7 @@ void SelectNearestColorDialog::keyPressEvent(QKeyEvent *event)
         QVector<QRect> rects;
         for (int i = 0; i < candidates.size(); ++i)
             rects.append(chipRect(i));
-        const int moved = movedItemCursor(rects, itemCursor, key.key);
-        if (moved != itemCursor) {
-            itemCursor = moved;
-            update();
-        }
-        announceCurrentItem(this, itemCursor);
+        moveCurrentItem(this, itemCursor, movedItemCursor(rects, itemCursor, key.key));
         takeItemKey(this, event);
         return;
     }

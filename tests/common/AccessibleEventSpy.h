@@ -1,13 +1,16 @@
 #pragma once
 
+#include "a11y/AccessibleItems.h"
+
 #include <QAccessible>
 #include <QList>
 #include <QPointer>
 
 namespace Velmar::Testing {
 
-// Records what the widgets tell the accessibility layer, in order, while it
-// lives: Qt's own events and ours, as a screen reader's bridge gets them.
+// Records, in order, the events the widgets send about their painted items
+// while it lives, as a screen reader's bridge gets them; also offscreen,
+// where Qt passes no event on (and so none of its own is seen here).
 class AccessibleEventSpy
 {
 public:
@@ -22,9 +25,9 @@ public:
     AccessibleEventSpy()
     {
         events().clear();
-        previous = QAccessible::installUpdateHandler(&record);
+        Velmar::Testing::sentItemEvent = &record;
     }
-    ~AccessibleEventSpy() { QAccessible::installUpdateHandler(previous); }
+    ~AccessibleEventSpy() { Velmar::Testing::sentItemEvent = nullptr; }
     AccessibleEventSpy(const AccessibleEventSpy &) = delete;
     AccessibleEventSpy &operator=(const AccessibleEventSpy &) = delete;
 
@@ -64,7 +67,6 @@ private:
         events().append(recorded);
     }
 
-    QAccessible::UpdateHandler previous = nullptr;
 };
 
 } // namespace Velmar::Testing

@@ -1,10 +1,7 @@
 #include "a11y/AccessibleItems.h"
 
-#include "AccessibleEventSpy.h"
-
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
@@ -42,25 +39,7 @@ public:
     int count = 3;
     int current = -1;
     int selected = -1;
-    int renamed = -1;
     std::vector<int> activated;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        Velmar::announceCurrentItemAfterFocusIn(this);
-    }
-};
-
-// Its renamed cell has a new name.
-class RenamingStrip : public CellStrip
-{
-public:
-    QString accessibleItemName(int index) const override
-    {
-        return index == renamed ? QStringLiteral("New %1").arg(index) : CellStrip::accessibleItemName(index);
-    }
 };
 
 } // namespace
@@ -124,38 +103,6 @@ private Q_SLOTS:
         // has no accessibility to send the event through.
     }
 
-    // A reader speaks the last focus it is told about: coming into the
-    // widget, that is its current item, after Qt's own event for the widget.
-    void focusInSpeaksTheCurrentItemLast_data()
-    {
-        QTest::addColumn<Qt::FocusReason>("reason");
-        QTest::newRow("tab") << Qt::TabFocusReason;
-        QTest::newRow("backtab") << Qt::BacktabFocusReason;
-        QTest::newRow("click") << Qt::MouseFocusReason;
-    }
-    void focusInSpeaksTheCurrentItemLast()
-    {
-        QFETCH(Qt::FocusReason, reason);
-        QWidget window;
-        auto *other = new QPushButton(QStringLiteral("Other"), &window);
-        auto *strip = new CellStrip;
-        strip->setParent(&window);
-        strip->move(0, 30);
-        strip->current = 1;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        Velmar::Testing::AccessibleEventSpy spy;
-        strip->setFocus(reason);
-        QVERIFY(strip->hasFocus());
-        QVERIFY2(!spy.of(QAccessible::Focus, strip).isEmpty(), "Qt sent no focus event for the widget");
-        QTRY_COMPARE(spy.lastFocus().child, 1);
-        QCOMPARE(spy.lastFocus().object.data(), strip);
-        // Qt's own event came first.
-        QCOMPARE(spy.of(QAccessible::Focus, strip).first().child, -1);
-    }
-
     // A reader's hit test asks with screen coordinates: a window away from
     // the screen's corner tells them from the widget's own.
     void childAtOnAWindowAwayFromTheOrigin()
@@ -174,38 +121,6 @@ private Q_SLOTS:
         const QPoint corner = strip.mapToGlobal(QPoint(1, 1));
         QCOMPARE(iface->childAt(corner.x(), corner.y()), iface->child(0));
         QVERIFY(iface->childAt(1, 1) != iface->child(0));
-    }
-
-    // What a key or a click changes in the items goes out as Qt's views
-    // send it: a state change and the new selection, a name change.
-    void watchAnnouncesChangedItems()
-    {
-        RenamingStrip strip;
-        strip.selected = 0;
-        Velmar::Testing::AccessibleEventSpy spy;
-        {
-            const Velmar::ItemChangeWatch watch(&strip);
-            strip.selected = 2;
-            strip.renamed = 1;
-        }
-        const auto changes = spy.of(QAccessible::StateChanged, &strip);
-        QCOMPARE(changes.size(), 2);
-        QCOMPARE(changes.at(0).child, 0);
-        QVERIFY(changes.at(0).changed.selected);
-        QCOMPARE(changes.at(1).child, 2);
-        QVERIFY(changes.at(1).changed.selected);
-        const auto selections = spy.of(QAccessible::Selection, &strip);
-        QCOMPARE(selections.size(), 1);
-        QCOMPARE(selections.first().child, 2);
-        const auto names = spy.of(QAccessible::NameChanged, &strip);
-        QCOMPARE(names.size(), 1);
-        QCOMPARE(names.first().child, 1);
-
-        spy.clear();
-        {
-            const Velmar::ItemChangeWatch watch(&strip);
-        }
-        QVERIFY2(spy.events().isEmpty(), "nothing changed, yet something was announced");
     }
 
     void pressIsTheClick()

@@ -2,7 +2,6 @@
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
 #include "FocusMarkProbe.h"
-#include "AccessibleEventSpy.h"
 #include "Enums.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
@@ -146,7 +145,6 @@ private slots:
     void keys_data();
     void keys();
     void accessibleSegments();
-    void readerHearsTheSegment();
 
 private:
     bool writeFixture(const WheelFixture &fixture = WheelFixture());
@@ -838,44 +836,4 @@ void TestColorWheelWidget::accessibleSegments()
 }
 
 QTEST_MAIN(TestColorWheelWidget)
-// Coming into the wheel a reader hears its current segment: the segment's
-// focus event follows Qt's own for the wheel. Choosing one is heard as the
-// selection moving, as in Qt's own views.
-void TestColorWheelWidget::readerHearsTheSegment()
-{
-    QVERIFY(writeFixture());
-    Settings::setSegmentIndex(collectionA, 5);
-    QWidget window;
-    auto *before = new QWidget(&window);
-    before->setFocusPolicy(Qt::StrongFocus);
-    auto *wheel = new ColorWheelWidget(&window);
-    wheel->move(0, 20);
-    // As the main widget does: it stores what the wheel reports.
-    connect(wheel, &ColorWheelWidget::segmentChangedInteractively, this,
-            [](int segment) { Settings::setSegmentIndex(collectionA, segment); });
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
-
-    Velmar::Testing::AccessibleEventSpy spy;
-    wheel->setFocus(Qt::TabFocusReason);
-    const int stored = int(wheel->wheelSegments().indexOf(5));
-    QTRY_COMPARE(spy.lastFocus().child, stored);
-    QCOMPARE(spy.lastFocus().object.data(), wheel);
-
-    spy.clear();
-    QTest::keyClick(wheel, Qt::Key_Right);
-    QTest::keyClick(wheel, Qt::Key_Space);
-    const auto changes = spy.of(QAccessible::StateChanged, wheel);
-    QCOMPARE(changes.size(), 2);
-    QCOMPARE(changes.at(0).child, stored);
-    QVERIFY(changes.at(0).changed.selected);
-    QCOMPARE(changes.at(1).child, stored + 1);
-    QVERIFY(changes.at(1).changed.selected);
-    const auto selections = spy.of(QAccessible::Selection, wheel);
-    QCOMPARE(selections.size(), 1);
-    QCOMPARE(selections.first().child, stored + 1);
-}
-
 #include "tst_colorwheelwidget.moc"

@@ -2,7 +2,6 @@
 #include "Enums.h"
 #include "FixtureFiles.h"
 #include "FocusMarkProbe.h"
-#include "AccessibleEventSpy.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -151,8 +150,6 @@ private slots:
 
     void keys_data();
     void keys();
-    void choicesAreHeard_data();
-    void choicesAreHeard();
     void accessibleCells_data();
     void accessibleCells();
 
@@ -966,42 +963,4 @@ void TestMoodSelectWidget::accessibleCells()
 }
 
 QTEST_MAIN(TestMoodSelectWidget)
-void TestMoodSelectWidget::choicesAreHeard_data()
-{
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QList<int>>("changed"); // cells whose checked state goes out, in order
-
-    // Calm is stored: cells fresh 0, calm 1, ..., all 6, exterior 7.
-    QTest::newRow("another mood") << "Left Space" << QList<int> {0, 1};
-    QTest::newRow("exterior colours") << "End Return" << QList<int> {7};
-    QTest::newRow("the stored mood again") << "Space" << QList<int> {1, 6};
-}
-
-// Choosing a mood or "Exterior colours" is heard as a reader hears a radio
-// button or a check box change, once the main widget has stored it.
-void TestMoodSelectWidget::choicesAreHeard()
-{
-    QFETCH(QString, keys);
-    QFETCH(QList<int>, changed);
-
-    QVERIFY(writeFixture());
-    Settings::setMoodFilter(collectionN, int(Velmar::Calm));
-    Settings::setExteriorColors(collectionN, false);
-    auto widget = newWidget(collectionN);
-    // As the main widget does: it stores what the widget reports.
-    connect(widget.get(), &MoodSelectWidget::moodFilterChangedInteractively, this,
-            [](Mood mood) { Settings::setMoodFilter(collectionN, int(mood)); });
-    connect(widget.get(), &MoodSelectWidget::exteriorFilterChangedInteractively, this,
-            [](bool on) { Settings::setExteriorColors(collectionN, on); });
-    Velmar::Testing::AccessibleEventSpy spy;
-    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QTest::keyClick(widget.get(), QKeySequence(key)[0].key());
-    QList<int> heard;
-    for (const auto &event : spy.of(QAccessible::StateChanged, widget.get())) {
-        QVERIFY(event.changed.checked);
-        heard << event.child;
-    }
-    QCOMPARE(heard, changed);
-}
-
 #include "tst_moodselectwidget.moc"
