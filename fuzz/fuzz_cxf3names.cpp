@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
-#include "widgets/CapsureMatch.h"
+#include "files/CapsureMatch.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "CollectionFileBuilder.h"
 #include "FuzzSupport.h"
 #include "db/CollectionRegistry.h"
-#include "widgets/PaletteFile.h"
+#include "files/PaletteFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

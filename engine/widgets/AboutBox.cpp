@@ -1,8 +1,8 @@
 #include "AboutBox.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "FixedSizeWindow.h"
-#include "ReturnKey.h"
+#include "a11y/ReturnKey.h"
 #include "settings/Settings.h"
 #include "util/ButtonText.h"
 #include "util/Fonts.h"

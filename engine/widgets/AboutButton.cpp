@@ -1,6 +1,6 @@
 #include "AboutButton.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"

@@ -1,7 +1,7 @@
 #include "CapsureSelectDialog.h"
 
 #include "FixedSizeWindow.h"
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "TaskButton.h"
 #include "db/Collection.h"
 #include "db/CollectionRegistry.h"

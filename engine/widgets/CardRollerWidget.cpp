@@ -1,8 +1,9 @@
 #include "CardRollerWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "ChipToolTip.h"
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "MainWidget.h"
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
@@ -456,8 +457,10 @@ void CardRollerWidget::chooseChip(int card, int chip)
     if (card != 1)
         emit roll(card == 0 ? Backward : Forward);
     const int newRow = chip + 1;
-    if (newRow != Settings::rowIndex(collection) && selectable)
+    if (newRow != Settings::rowIndex(collection) && selectable) {
+        const ItemChangeWatch watch(this);
         emit rowChangedInteractively(newRow);
+    }
 }
 
 bool CardRollerWidget::pagesNow() const
@@ -517,17 +520,14 @@ void CardRollerWidget::rollByKey(Direction dir, RollTarget target)
 
 void CardRollerWidget::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    // "+" is shifted on many layouts.
-    const bool plain = modifiers == Qt::NoModifier
-        || (event->key() == Qt::Key_Plus && modifiers == Qt::ShiftModifier);
+    const ItemKey key = itemKeyOf(event);
     const int chip = currentChip();
-    if (!plain || chip < 0) {
+    if (key.action == ItemKeyAction::None || key.action == ItemKeyAction::Delete || chip < 0) {
         QWidget::keyPressEvent(event);
         return;
     }
     const int last = int(pages[1].rows.size()) - 1;
-    switch (event->key()) {
+    switch (key.key) {
     case Qt::Key_Up:
         if (chip > 0)
             setCurrentChip(chip - 1);
@@ -568,13 +568,13 @@ void CardRollerWidget::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    event->accept();
+    takeItemKey(this, event);
 }
 
 void CardRollerWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentChip());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int CardRollerWidget::accessibleItemCount() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "db/ColorEntry.h"
 
 #include <QColor>

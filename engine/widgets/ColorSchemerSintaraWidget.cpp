@@ -2,9 +2,10 @@
 
 #include "ChipFrame.h"
 #include "ChipToolTip.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
-#include "SpokenColor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
+#include "a11y/ItemKeys.h"
+#include "a11y/SpokenColor.h"
 #include "db/SchemeQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -254,40 +255,30 @@ int ColorSchemerSintaraWidget::currentItem() const
 
 void ColorSchemerSintaraWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const ItemKey key = itemKeyOf(event);
     const int current = currentItem();
-    if (modifiers != Qt::NoModifier || current < 0) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (isItemCursorKey(key)) {
+    switch (current < 0 ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move: {
         const QVector<QRect> rects {chipRect(0), chipRect(1), chipRect(2)};
-        const int moved = movedItemCursor(rects, current, key);
-        if (moved != itemCursor) {
-            itemCursor = moved;
-            update();
-        }
-        announceCurrentItem(this, itemCursor);
+        moveCurrentItem(this, itemCursor, movedItemCursor(rects, current, key.key));
+        takeItemKey(this, event);
         return;
     }
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Insert:
-    case Qt::Key_Plus:
+    case ItemKeyAction::Activate:
+    case ItemKeyAction::Insert:
         activateAccessibleItem(current);
+        takeItemKey(this, event);
         return;
     default:
-        QWidget::keyPressEvent(event);
+        break;
     }
+    QWidget::keyPressEvent(event);
 }
 
 void ColorSchemerSintaraWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentItem());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int ColorSchemerSintaraWidget::accessibleItemCount() const

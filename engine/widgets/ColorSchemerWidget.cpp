@@ -2,9 +2,10 @@
 
 #include "ChipFrame.h"
 #include "ChipToolTip.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
-#include "SpokenColor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
+#include "a11y/ItemKeys.h"
+#include "a11y/SpokenColor.h"
 #include "db/CollectionRegistry.h"
 #include "db/ColorEntry.h"
 #include "db/ColorPage.h"
@@ -600,6 +601,7 @@ void ColorSchemerWidget::switchToScheme(int n)
 
 void ColorSchemerWidget::clickSchemeButton(int k)
 {
+    const ItemChangeWatch watch(this);
     const QUuid cur = Settings::lastUsedCollection();
     if (k != Settings::schemeKind(cur))
         emit schemeKindChangedInteractively(SchemeKind(k));
@@ -783,32 +785,32 @@ void ColorSchemerWidget::setCurrentItem(int index)
 
 void ColorSchemerWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (modifiers != Qt::NoModifier) {
+    const ItemKey key = itemKeyOf(event);
+    if (key.action == ItemKeyAction::None || key.action == ItemKeyAction::Delete) {
         QWidget::keyPressEvent(event);
         return;
     }
     // The grid of the stored choice, which may have changed since the last paint.
     refreshChipGrid();
-    if (isItemCursorKey(key)) {
+    const int current = currentItem();
+    switch (key.action) {
+    case ItemKeyAction::Move: {
         QVector<QRect> rects;
         for (int i = 0; i < itemCount(); ++i)
             rects.append(itemRect(i));
-        setCurrentItem(movedItemCursor(rects, currentItem(), key));
+        setCurrentItem(movedItemCursor(rects, current, key.key));
+        takeItemKey(this, event);
         return;
     }
-    const int current = currentItem();
-    switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case ItemKeyAction::Activate:
         activateAccessibleItem(current);
+        takeItemKey(this, event);
         return;
-    case Qt::Key_Insert:
-    case Qt::Key_Plus:
+    case ItemKeyAction::Insert:
+        // Into My palette: a chip's colour; a scheme button has none.
         if (current >= schemeKinds.size()) {
             activateAccessibleItem(current);
+            takeItemKey(this, event);
             return;
         }
         break;
@@ -821,7 +823,7 @@ void ColorSchemerWidget::keyPressEvent(QKeyEvent *event)
 void ColorSchemerWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentItem());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int ColorSchemerWidget::accessibleItemCount() const

@@ -1,7 +1,7 @@
 #include "ColorTrendsetViewport.h"
 
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -338,6 +338,14 @@ qint64 ColorTrendsetViewport::itemGroup(int index) const
 qint64 ColorTrendsetViewport::itemEntry(int index) const
 {
     return index >= 0 && index < items.size() ? items.at(index).entryId : -1;
+}
+
+qint64 ColorTrendsetViewport::itemRowId(int index) const
+{
+    if (index < 0 || index >= items.size() || items.at(index).entryId < 0)
+        return -1;
+    const auto group = groups.constFind(items.at(index).groupId);
+    return group == groups.cend() ? -1 : group->entryById(items.at(index).entryId).rowId;
 }
 
 QString ColorTrendsetViewport::itemName(int index) const

@@ -70,6 +70,8 @@ public:
     // The item's group and entry; the entry is -1 for a header.
     qint64 itemGroup(int index) const;
     qint64 itemEntry(int index) const;
+    // The collection row a chip stands for; -1 for a header or none.
+    qint64 itemRowId(int index) const;
     // What a screen reader speaks: a group's name, a chip's names and colour.
     QString itemName(int index) const;
     // The current item, kept on the same header or chip across layouts;
@@ -80,7 +82,7 @@ public:
     int moveCurrentItem(int key, int pageHeight);
     void setCurrentItem(int index);
     // What a click does on the item: a header opens or closes its group, a
-    // chip only starts a drag, which a key cannot.
+    // chip only starts a drag.
     void activateItem(int index);
     // The widget that has the focus for this content, whose focus mark is
     // drawn around the current item.

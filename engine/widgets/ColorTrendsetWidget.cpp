@@ -2,8 +2,9 @@
 
 #include "ColorTrendsetViewport.h"
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
+#include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "util/ThemeLookups.h"
@@ -99,29 +100,34 @@ bool ColorTrendsetWidget::event(QEvent *event)
 
 void ColorTrendsetWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier || trendsetViewport->itemCount() == 0) {
-        QScrollArea::keyPressEvent(event);
-        return;
-    }
-    if (isItemCursorKey(key)) {
-        trendsetViewport->moveCurrentItem(key, viewport()->height());
+    const ItemKey key = itemKeyOf(event);
+    const int current = trendsetViewport->currentItem();
+    switch (current < 0 ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move:
+        trendsetViewport->moveCurrentItem(key.key, viewport()->height());
         showCurrentItem();
+        takeItemKey(this, event);
         return;
-    }
-    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        activateAccessibleItem(trendsetViewport->currentItem());
+    case ItemKeyAction::Activate:
+        activateAccessibleItem(current);
+        takeItemKey(this, event);
         return;
+    case ItemKeyAction::Insert:
+        if (trendsetViewport->itemEntry(current) >= 0) {
+            activateAccessibleItem(current);
+            takeItemKey(this, event);
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QScrollArea::keyPressEvent(event);
 }
 
 void ColorTrendsetWidget::showCurrentItem()
 {
-    const QRect r = trendsetViewport->itemRect(trendsetViewport->currentItem());
-    if (!r.isNull())
-        ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin, r.height() / 2 + margin);
+    scrollItemIntoView(this, trendsetViewport->itemRect(trendsetViewport->currentItem()), margin);
     announceCurrentItem(this, trendsetViewport->currentItem());
 }
 
@@ -129,7 +135,7 @@ void ColorTrendsetWidget::focusInEvent(QFocusEvent *event)
 {
     QScrollArea::focusInEvent(event);
     trendsetViewport->update();
-    announceCurrentItem(this, trendsetViewport->currentItem());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 void ColorTrendsetWidget::focusOutEvent(QFocusEvent *event)
@@ -172,6 +178,16 @@ int ColorTrendsetWidget::accessibleCurrentItem() const
 void ColorTrendsetWidget::activateAccessibleItem(int index)
 {
     trendsetViewport->setCurrentItem(index);
+    if (trendsetViewport->itemEntry(index) >= 0) {
+        // A chip stands for a colour of the collection: it goes into My
+        // palette, as the other pages' chips do.
+        DB::ColorEntry row;
+        const qint64 rowId = trendsetViewport->itemRowId(index);
+        if (rowId > 0 && DB::getRowById(Settings::lastUsedCollection(), rowId, row) == DB::ResultOk)
+            emit colorForMyPaletteRequested(row);
+        return;
+    }
+    const ItemChangeWatch watch(this);
     trendsetViewport->activateItem(index);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
+#include "db/ColorEntry.h"
 
 #include <QScrollArea>
 #include <QUuid>
@@ -16,7 +17,8 @@ class DelvoCustomStyle;
 //
 // The page has the focus for its content: the arrows, Home, End, Page Up
 // and Page Down move the content's current item and scroll it into view;
-// Space and Return act on it as a click does.
+// Space and Return act on it as a click does on a header; on a chip they,
+// Insert and "+" put its colour into My palette.
 class ColorTrendsetWidget : public QScrollArea, public AccessibleItems
 {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
     void addAccessibleItemState(int index, QAccessible::State &state) const override;
     int accessibleCurrentItem() const override;
     void activateAccessibleItem(int index) override;
+
+Q_SIGNALS:
+    // A chip's colour for My palette, by keyboard.
+    void colorForMyPaletteRequested(const DB::ColorEntry &row);
 
 public Q_SLOTS:
     void selectedCollectionChanged(const QUuid &collectionId);

@@ -1,7 +1,8 @@
 #include "ColorWheelWidget.h"
 
 #include "FixedSizes.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "db/NavigationQueries.h"
 #include "db/PageQueries.h"
 #include "settings/CollectionSettings.h"
@@ -263,26 +264,6 @@ QRect ColorWheelWidget::segmentMarkRect(int segment) const
     return QRect(int(std::lround(middle.x())) - side / 2, int(std::lround(middle.y())) - side / 2, side, side);
 }
 
-int ColorWheelWidget::moveCursor(int key) const
-{
-    const int count = int(shownSegments.size());
-    const int current = currentSegmentIndex();
-    switch (key) {
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return (current + 1) % count;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return (current + count - 1) % count;
-    case Qt::Key_Home:
-        return 0;
-    case Qt::Key_End:
-        return count - 1;
-    default:
-        return current;
-    }
-}
-
 void ColorWheelWidget::setCurrentSegmentIndex(int index)
 {
     if (index < 0 || index >= shownSegments.size())
@@ -297,37 +278,30 @@ void ColorWheelWidget::setCurrentSegmentIndex(int index)
 
 void ColorWheelWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (shownSegments.isEmpty()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        QWidget::keyPressEvent(event);
+    const ItemKey key = itemKeyOf(event);
+    switch (shownSegments.isEmpty() ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move:
+        // Page Up and Page Down have no meaning on a wheel.
+        if (key.key == Qt::Key_PageUp || key.key == Qt::Key_PageDown)
+            break;
+        setCurrentSegmentIndex(
+            steppedItem(currentSegmentIndex(), int(shownSegments.size()), key.key, ItemRow::Ring));
+        takeItemKey(this, event);
         return;
-    }
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        setCurrentSegmentIndex(moveCursor(key));
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case ItemKeyAction::Activate:
         activateAccessibleItem(currentSegmentIndex());
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+        takeItemKey(this, event);
         return;
+    default:
+        break;
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void ColorWheelWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentSegmentIndex());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int ColorWheelWidget::accessibleItemCount() const
@@ -374,6 +348,7 @@ void ColorWheelWidget::chooseSegment(int k)
     const QUuid collection = Settings::lastUsedCollection();
     int found = k;
     DB::findSegment(collection, k, Settings::moodFilter(collection), Settings::exteriorColors(collection), found);
+    const ItemChangeWatch watch(this);
     emit segmentChangedInteractively(found);
 }
 

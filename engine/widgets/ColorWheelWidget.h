@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "WheelNotches.h"
 
 #include <QImage>
@@ -128,7 +128,6 @@ private:
     // What a click on segment k does: the store's segment for it under the
     // filters is reported.
     void chooseSegment(int k);
-    int moveCursor(int key) const;
     void setCurrentSegmentIndex(int index);
 
     QImage background;

@@ -1,7 +1,7 @@
 #include "DropDownButton.h"
 
-#include "FocusMark.h"
-#include "ReturnKey.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ReturnKey.h"
 #include "util/ThemeLookups.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ImageButton.h"
 
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
-#include "ReturnKey.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ReturnKey.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

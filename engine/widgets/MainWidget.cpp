@@ -385,6 +385,8 @@ void MainWidget::connectChildren()
             SLOT(addColorToPalette(DB::ColorEntry)));
     connect(colorSchemerSintara, SIGNAL(colorForMyPaletteRequested(DB::ColorEntry)), m_myPalette,
             SLOT(addColorToPalette(DB::ColorEntry)));
+    connect(colorTrendset, &ColorTrendsetWidget::colorForMyPaletteRequested, m_myPalette,
+            qOverload<const DB::ColorEntry &>(&MyPaletteWidget::addColorToPalette));
     connect(this, SIGNAL(savePaletteTo(PaletteFileFormat,QString)), m_myPalette,
             SLOT(savePaletteTo(PaletteFileFormat,QString)));
     connect(this, SIGNAL(loadPaletteFrom(PaletteFileFormat,QString)), m_myPalette,

@@ -1,6 +1,7 @@
 #include "MoodSelectWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "ChipToolTip.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
@@ -351,26 +352,6 @@ int MoodSelectWidget::currentCell() const
     return slot < 0 ? 0 : slot;
 }
 
-int MoodSelectWidget::moveCursor(int key) const
-{
-    const int current = currentCell();
-    const int last = accessibleItemCount() - 1;
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        return std::max(current - 1, 0);
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return std::min(current + 1, last);
-    case Qt::Key_Home:
-        return 0;
-    case Qt::Key_End:
-        return last;
-    default:
-        return current;
-    }
-}
-
 void MoodSelectWidget::setCurrentCell(int cell)
 {
     if (cell < 0 || cell >= accessibleItemCount())
@@ -385,37 +366,28 @@ void MoodSelectWidget::setCurrentCell(int cell)
 
 void MoodSelectWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (accessibleItemCount() == 0
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        QWidget::keyPressEvent(event);
+    const ItemKey key = itemKeyOf(event);
+    switch (accessibleItemCount() == 0 ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move:
+        if (key.key == Qt::Key_PageUp || key.key == Qt::Key_PageDown)
+            break;
+        setCurrentCell(steppedItem(currentCell(), accessibleItemCount(), key.key, ItemRow::Row));
+        takeItemKey(this, event);
         return;
-    }
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        setCurrentCell(moveCursor(key));
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case ItemKeyAction::Activate:
         pressCell(currentCell());
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+        takeItemKey(this, event);
         return;
+    default:
+        break;
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void MoodSelectWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentCell());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 bool MoodSelectWidget::isActiveAt(const QPoint &pos) const
@@ -495,6 +467,7 @@ void MoodSelectWidget::pressCell(int cell)
 {
     if (cell < 0 || cell >= accessibleItemCount())
         return;
+    const ItemChangeWatch watch(this);
     const QUuid collection = Settings::lastUsedCollection();
     switch (CollectionSettings::cardType(collection)) {
     case CardTypeSintara:

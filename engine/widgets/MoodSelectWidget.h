@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "Enums.h"
 
 #include <QImage>
@@ -118,7 +118,6 @@ private:
     // Mood of a cell, 0 for the check boxes.
     Mood moodOfCell(int cell) const;
     bool moodUsable(Mood mood) const;
-    int moveCursor(int key) const;
     void setCurrentCell(int cell);
     void updateAccessibleName();
 

@@ -1,10 +1,11 @@
 #include "MyPaletteFullWidget.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "ImageButton.h"
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "db/PageQueries.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -163,53 +164,35 @@ void MyPaletteFullWidget::setCurrentCell(QPoint cell)
 
 void MyPaletteFullWidget::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool control = modifiers == Qt::ControlModifier;
-    if (modifiers != Qt::NoModifier && !control) {
-        QWidget::keyPressEvent(event);
+    const ItemKey key = itemKeyOf(event, ItemKeyControl::ControlTaken);
+    switch (key.action) {
+    case ItemKeyAction::Move:
+        setCurrentCell(movedTableCell(m_currentCell, columnCount, rowCount, key));
+        takeItemKey(this, event);
         return;
-    }
-    const QPoint cell = m_currentCell;
-    // As a table view: no wrapping at the edges.
-    switch (event->key()) {
-    case Qt::Key_Left:
-        setCurrentCell(QPoint(std::max(cell.x() - 1, 0), cell.y()));
-        break;
-    case Qt::Key_Right:
-        setCurrentCell(QPoint(std::min(cell.x() + 1, columnCount - 1), cell.y()));
-        break;
-    case Qt::Key_Up:
-        setCurrentCell(QPoint(cell.x(), std::max(cell.y() - 1, 0)));
-        break;
-    case Qt::Key_Down:
-        setCurrentCell(QPoint(cell.x(), std::min(cell.y() + 1, rowCount - 1)));
-        break;
-    case Qt::Key_Home:
-        setCurrentCell(QPoint(0, control ? 0 : cell.y()));
-        break;
-    case Qt::Key_End:
-        setCurrentCell(QPoint(columnCount - 1, control ? rowCount - 1 : cell.y()));
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (control) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        pressCell(cell);
-        break;
+    case ItemKeyAction::Activate:
+        if (key.control)
+            break;
+        pressCell(m_currentCell);
+        takeItemKey(this, event);
+        return;
     default:
-        QWidget::keyPressEvent(event);
-        return;
+        break;
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void MyPaletteFullWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, accessibleCurrentItem());
+    announceCurrentItemAfterFocusIn(this);
+}
+
+QString MyPaletteFullWidget::accessibleItemDescription(int index) const
+{
+    if (index < 0 || index >= accessibleItemCount())
+        return QString();
+    return spokenCellPosition(QPoint(index % columnCount, index / columnCount));
 }
 
 int MyPaletteFullWidget::accessibleItemCount() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 
 #include <QColor>
 #include <QImage>
@@ -53,6 +53,7 @@ public:
 
     int accessibleItemCount() const override;
     QString accessibleItemName(int index) const override;
+    QString accessibleItemDescription(int index) const override;
     QRect accessibleItemRect(int index) const override;
     int accessibleCurrentItem() const override;
     void activateAccessibleItem(int index) override;

@@ -1,13 +1,14 @@
 #include "MyPaletteWidget.h"
 
 #include "ChipToolTip.h"
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "EditTextColors.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "ImageButton.h"
 #include "MainWidget.h"
-#include "PaletteFile.h"
-#include "SpokenColor.h"
+#include "files/PaletteFile.h"
+#include "a11y/SpokenColor.h"
 #include "TaskButton.h"
 #include "WindowModalMessageBox.h"
 #include "db/CollectionRegistry.h"
@@ -322,6 +323,14 @@ bool MyPaletteWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == descriptionEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         updateDescriptionFont();
+    if (watched == descriptionEdit && event->type() == QEvent::Paint && descriptionEdit->hasFocus()) {
+        // The field first, then the frame that says it has the focus, over
+        // it, as the search field's.
+        static_cast<QObject *>(descriptionEdit)->event(event);
+        QPainter painter(descriptionEdit);
+        paintFieldFocusFrame(&painter, QRectF(descriptionEdit->rect()).adjusted(1.0, 1.0, -1.0, -1.0), 4);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -355,6 +364,7 @@ void MyPaletteWidget::mousePressEvent(QMouseEvent *event)
 
 void MyPaletteWidget::clickCell(QPoint cell, Qt::KeyboardModifiers modifiers)
 {
+    const ItemChangeWatch watch(this);
     const Settings::WritesTogether together;
     if (modifiers == Qt::NoModifier) {
         for (const QPoint &selected : qAsConst(selection))
@@ -382,32 +392,6 @@ QPoint MyPaletteWidget::currentCell() const
     return selection.isEmpty() ? QPoint(0, 0) : selection.first();
 }
 
-QPoint MyPaletteWidget::moveCursor(QPoint cell, int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool control = modifiers & Qt::ControlModifier;
-    // As a table view: no wrapping at the edges.
-    switch (key) {
-    case Qt::Key_Left:
-        return QPoint(std::max(cell.x() - 1, 0), cell.y());
-    case Qt::Key_Right:
-        return QPoint(std::min(cell.x() + 1, columnCount - 1), cell.y());
-    case Qt::Key_Up:
-        return QPoint(cell.x(), std::max(cell.y() - 1, 0));
-    case Qt::Key_Down:
-        return QPoint(cell.x(), std::min(cell.y() + 1, rowCount - 1));
-    case Qt::Key_Home:
-        return QPoint(0, control ? 0 : cell.y());
-    case Qt::Key_End:
-        return QPoint(columnCount - 1, control ? rowCount - 1 : cell.y());
-    case Qt::Key_PageUp:
-        return QPoint(cell.x(), 0);
-    case Qt::Key_PageDown:
-        return QPoint(cell.x(), rowCount - 1);
-    default:
-        return cell;
-    }
-}
-
 void MyPaletteWidget::setCurrentCell(QPoint cell)
 {
     if (!isInGrid(cell))
@@ -420,46 +404,22 @@ void MyPaletteWidget::setCurrentCell(QPoint cell)
 
 void MyPaletteWidget::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const ItemKey key = itemKeyOf(event, ItemKeyControl::ControlTaken);
     const QPoint cell = currentCell();
-    const int key = event->key();
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        if ((modifiers & ~Qt::ControlModifier) != Qt::NoModifier)
-            break;
-        setCurrentCell(moveCursor(cell, key, modifiers));
-        event->accept();
+    switch (key.action) {
+    case ItemKeyAction::Move:
+        setCurrentCell(movedTableCell(cell, columnCount, rowCount, key));
+        takeItemKey(this, event);
         return;
-    case Qt::Key_Space:
-        if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
-            break;
-        setCurrentCell(cell);
-        clickCell(cell, modifiers);
-        event->accept();
-        return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (modifiers != Qt::NoModifier)
-            break;
-        // As the eraser does, for this one cell.
-        if (chipAt(cell).isFilled()) {
-            emptyCell(cell);
-            update(repaintRect(cell));
-            updateButtons();
-            emit myPaletteChanged();
+    case ItemKeyAction::Activate:
+        if (key.key == Qt::Key_Space) {
+            // Ctrl+Space adds the cell to the selection or takes it out.
+            setCurrentCell(cell);
+            clickCell(cell, key.control ? Qt::ControlModifier : Qt::NoModifier);
+            takeItemKey(this, event);
+            return;
         }
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (modifiers != Qt::NoModifier)
+        if (key.control)
             break;
         // "Use this colour": the cell alone selected, then the host's
         // button, which takes the one selected cell.
@@ -468,7 +428,20 @@ void MyPaletteWidget::keyPressEvent(QKeyEvent *event)
             clickCell(cell, Qt::NoModifier);
             emit useColorRequested();
         }
-        event->accept();
+        takeItemKey(this, event);
+        return;
+    case ItemKeyAction::Delete:
+        if (key.control)
+            break;
+        // As the eraser does, for this one cell.
+        if (chipAt(cell).isFilled()) {
+            const ItemChangeWatch watch(this);
+            emptyCell(cell);
+            update(repaintRect(cell));
+            updateButtons();
+            emit myPaletteChanged();
+        }
+        takeItemKey(this, event);
         return;
     default:
         break;
@@ -479,7 +452,7 @@ void MyPaletteWidget::keyPressEvent(QKeyEvent *event)
 void MyPaletteWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, itemIndex(currentCell()));
+    announceCurrentItemAfterFocusIn(this);
 }
 
 void MyPaletteWidget::addColorToPalette(const DB::ColorEntry &row)
@@ -504,6 +477,7 @@ void MyPaletteWidget::addColorToPalette(const QUuid &collection, const DB::Color
 {
     if (row.id <= 0 || collection.isNull())
         return;
+    const ItemChangeWatch watch(this);
     QPoint target = noCell;
     for (int index = 0; index < columnCount * rowCount && target == noCell; ++index) {
         if (!chips[index].isFilled())
@@ -550,11 +524,7 @@ QString MyPaletteWidget::accessibleItemDescription(int index) const
 {
     if (index < 0 || index >= accessibleItemCount())
         return QString();
-    const QPoint cell = cellOfItem(index);
-    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.cell"),
-                       QStringLiteral("Row %1, column %2"))
-        .arg(cell.y() + 1)
-        .arg(cell.x() + 1);
+    return spokenCellPosition(cellOfItem(index));
 }
 
 QRect MyPaletteWidget::accessibleItemRect(int index) const
@@ -764,6 +734,7 @@ void MyPaletteWidget::dropEvent(QDropEvent *event)
         QUuid collection;
         DB::ColorEntry entry;
         if (ColorChipDnd::colorEntryFromMime(event->mimeData(), collection, entry) == 0) {
+            const ItemChangeWatch watch(this);
             const QVector<QPoint> targets = selection.contains(m_dropCell) ? selection : QVector<QPoint> {m_dropCell};
             const Settings::WritesTogether together;
             for (const QPoint &cell : targets)
@@ -783,6 +754,7 @@ void MyPaletteWidget::zoomClicked()
 
 void MyPaletteWidget::eraseClicked()
 {
+    const ItemChangeWatch watch(this);
     const Settings::WritesTogether together;
     for (const QPoint &cell : qAsConst(selection))
         emptyCell(cell);
@@ -823,6 +795,7 @@ void MyPaletteWidget::clearPaletteQuestionFinished(int button)
 {
     if (button != QMessageBox::Yes)
         return;
+    const ItemChangeWatch watch(this);
     clearPalette(true, false);
     update();
     updateButtons();
@@ -900,6 +873,7 @@ void MyPaletteWidget::loadPaletteFrom(PaletteFileFormat, QString path)
         showFileProblem(openCaption, noneLoadedText(loaded)
                                          .arg(QDir::toNativeSeparators(path), leftOutReasons(loaded)));
     } else {
+        const ItemChangeWatch watch(this);
         {
             const Settings::WritesTogether together;
             clearPalette(true, true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "Enums.h"
 #include "db/ColorEntry.h"
 #include "db/ItemIndex.h"
@@ -177,7 +177,6 @@ private:
     // selection rules, a repaint and myPaletteSelectionChanged.
     void clickCell(QPoint cell, Qt::KeyboardModifiers modifiers);
     // Where a key takes the current cell; the cell itself for other keys.
-    static QPoint moveCursor(QPoint cell, int key, Qt::KeyboardModifiers modifiers);
     void setCurrentCell(QPoint cell);
     static int itemIndex(QPoint cell) { return cell.y() * columnCount + cell.x(); }
     static QPoint cellOfItem(int index) { return QPoint(index % columnCount, index / columnCount); }

@@ -1,7 +1,9 @@
 #include "ProductsWidget.h"
 
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
+#include "a11y/ItemKeys.h"
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"
 #include "settings/CollectionSettings.h"
@@ -17,6 +19,8 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QVector>
+
+#include <algorithm>
 
 namespace Velmar {
 
@@ -54,6 +58,7 @@ ProductsWidget::ProductsWidget(QWidget *parent)
     pal.setBrush(QPalette::All, QPalette::WindowText, codeColor);
     setPalette(pal);
     setAccessibleTexts(Settings::lastUsedCollection());
+    enableAccessibleItems(this);
 }
 
 void ProductsWidget::setAccessibleTexts(const QUuid &collection)
@@ -64,40 +69,108 @@ void ProductsWidget::setAccessibleTexts(const QUuid &collection)
         localizedOr(collection, QStringLiteral("accessible.product.names"), QStringLiteral("Product names")));
 }
 
+int ProductsWidget::currentProduct() const
+{
+    const int count = list->count();
+    return count == 0 ? -1 : std::clamp(cursorProduct, 0, count - 1);
+}
+
+int ProductsWidget::accessibleItemCount() const
+{
+    return list->count();
+}
+
+QString ProductsWidget::accessibleItemName(int index) const
+{
+    const QListWidgetItem *item = list->item(index);
+    return item ? item->text() : QString();
+}
+
+QRect ProductsWidget::accessibleItemRect(int index) const
+{
+    const QListWidgetItem *item = list->item(index);
+    if (!item)
+        return QRect();
+    const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
+    return shown.isEmpty() ? QRect() : QRect(list->viewport()->mapTo(this, shown.topLeft()), shown.size());
+}
+
+void ProductsWidget::activateAccessibleItem(int index)
+{
+    setCurrentProduct(index);
+}
+
+void ProductsWidget::setCurrentProduct(int index)
+{
+    if (index < 0 || index >= list->count())
+        return;
+    cursorProduct = index;
+    list->scrollToItem(list->item(index));
+    showCurrentProduct();
+    announceCurrentItem(this, index);
+}
+
+void ProductsWidget::showCurrentProduct()
+{
+    const int current = currentProduct();
+    if (current < 0 || !hasFocus()) {
+        list->clearSelection();
+        return;
+    }
+    // The list takes no clicks for a selection; this one is the keyboard's.
+    list->selectionModel()->setCurrentIndex(list->model()->index(current, 0), QItemSelectionModel::ClearAndSelect);
+}
+
 void ProductsWidget::keyPressEvent(QKeyEvent *event)
 {
-    // The names wrap into columns side by side: every cursor key scrolls
-    // them sideways.
-    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
-    switch (event->key()) {
-    case Qt::Key_Left:
+    const ItemKey key = itemKeyOf(event);
+    const int count = list->count();
+    if (key.action != ItemKeyAction::Move || count == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // The names run down the columns: seen turned a quarter, the columns are
+    // lines and the reading order is the list's.
+    QVector<QRect> turned;
+    turned.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        turned.append(QRect(r.top(), r.left(), r.height(), r.width()));
+    }
+    int turnedKey = key.key;
+    switch (key.key) {
     case Qt::Key_Up:
-        action = QAbstractSlider::SliderSingleStepSub;
+        turnedKey = Qt::Key_Left;
+        break;
+    case Qt::Key_Down:
+        turnedKey = Qt::Key_Right;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        turnedKey = key.key == Qt::Key_Left ? Qt::Key_Up : Qt::Key_PageUp;
         break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        action = QAbstractSlider::SliderSingleStepAdd;
-        break;
-    case Qt::Key_PageUp:
-        action = QAbstractSlider::SliderPageStepSub;
-        break;
     case Qt::Key_PageDown:
-        action = QAbstractSlider::SliderPageStepAdd;
-        break;
-    case Qt::Key_Home:
-        action = QAbstractSlider::SliderToMinimum;
-        break;
-    case Qt::Key_End:
-        action = QAbstractSlider::SliderToMaximum;
+        turnedKey = key.key == Qt::Key_Right ? Qt::Key_Down : Qt::Key_PageDown;
         break;
     default:
         break;
     }
-    if (action == QAbstractSlider::SliderNoAction || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    list->horizontalScrollBar()->triggerAction(action);
+    setCurrentProduct(movedItemCursor(turned, currentProduct(), turnedKey, list->viewport()->width()));
+    takeItemKey(this, event);
+}
+
+void ProductsWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    showCurrentProduct();
+    announceCurrentItemAfterFocusIn(this);
+}
+
+void ProductsWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    showCurrentProduct();
 }
 
 ProductsWidget::~ProductsWidget() = default;
@@ -122,6 +195,7 @@ void ProductsWidget::selectedColorChanged()
     setUpdatesEnabled(false);
     label->setText(QStringLiteral(" "));
     list->clear();
+    cursorProduct = -1;
     showSelectedColor();
     // Back on whether or not there was a colour to show: a page left with
     // updates off would never repaint again.
@@ -152,6 +226,7 @@ void ProductsWidget::showSelectedColor()
     }
     for (const QString &name : qAsConst(names))
         list->addItem(name);
+    showCurrentProduct();
 }
 
 void ProductsWidget::selectedCollectionChanged(const QUuid &collectionId)

@@ -1,8 +1,8 @@
 #include "RollButton.h"
 
-#include "ControlName.h"
-#include "FocusMark.h"
-#include "ReturnKey.h"
+#include "a11y/ControlName.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ReturnKey.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
 

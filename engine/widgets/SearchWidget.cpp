@@ -1,9 +1,9 @@
 #include "SearchWidget.h"
 
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 #include "EditTextColors.h"
 #include "FixedSizes.h"
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 #include "RollButton.h"
 #include "ToUpperCaseValidator.h"
 #include "db/NavigationQueries.h"
@@ -32,8 +32,6 @@ const QColor frameColor(45, 45, 45);
 const int frameAlpha = 96;
 const int frameRadius = 7;
 const int fieldSizeClass = 2;
-// The blue of the focus mark of the other controls.
-const QColor focusFrameColor(119, 173, 216);
 
 // Gives the field's palette role a brush of the background under rect,
 // unless nothing of the background lies there.
@@ -285,12 +283,9 @@ void SearchWidget::paintEvent(QPaintEvent *)
 
     // While the field has the focus its frame says so, however the focus
     // came: the placeholder's change alone is easily missed.
-    if (m_edit->hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(focusFrameColor, 2));
-        painter.drawRoundedRect(QRectF(frameRectFor(editRight, h, false)).adjusted(0.5, 0.5, 0.5, 0.5), frameRadius,
-                                frameRadius);
-    }
+    if (m_edit->hasFocus())
+        paintFieldFocusFrame(&painter, QRectF(frameRectFor(editRight, h, false)).adjusted(0.5, 0.5, 0.5, 0.5),
+                             frameRadius);
 }
 
 bool SearchWidget::focusNextPrevChild(bool next)

@@ -2,10 +2,11 @@
 
 #include "ChipToolTip.h"
 #include "FixedSizeWindow.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
-#include "ReturnKey.h"
-#include "SpokenColor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
+#include "a11y/ItemKeys.h"
+#include "a11y/ReturnKey.h"
+#include "a11y/SpokenColor.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -204,25 +205,22 @@ void SelectNearestColorDialog::framedChipsStateChanged(bool)
 
 void SelectNearestColorDialog::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::NoModifier && !candidates.isEmpty()) {
-        if (isItemCursorKey(key)) {
-            QVector<QRect> rects;
-            for (int i = 0; i < candidates.size(); ++i)
-                rects.append(chipRect(i));
-            const int moved = movedItemCursor(rects, itemCursor, key);
-            if (moved != itemCursor) {
-                itemCursor = moved;
-                update();
-            }
-            announceCurrentItem(this, itemCursor);
-            return;
-        }
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            activateAccessibleItem(itemCursor);
-            return;
-        }
+    const ItemKey key = itemKeyOf(event);
+    switch (candidates.isEmpty() ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move: {
+        QVector<QRect> rects;
+        for (int i = 0; i < candidates.size(); ++i)
+            rects.append(chipRect(i));
+        moveCurrentItem(this, itemCursor, movedItemCursor(rects, itemCursor, key.key));
+        takeItemKey(this, event);
+        return;
+    }
+    case ItemKeyAction::Activate:
+        activateAccessibleItem(itemCursor);
+        takeItemKey(this, event);
+        return;
+    default:
+        break;
     }
     // Escape rejects, as before.
     QDialog::keyPressEvent(event);
@@ -231,7 +229,7 @@ void SelectNearestColorDialog::keyPressEvent(QKeyEvent *event)
 void SelectNearestColorDialog::focusInEvent(QFocusEvent *event)
 {
     QDialog::focusInEvent(event);
-    announceCurrentItem(this, currentItem());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int SelectNearestColorDialog::accessibleItemCount() const

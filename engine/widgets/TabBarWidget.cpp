@@ -1,6 +1,7 @@
 #include "TabBarWidget.h"
 
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "settings/CollectionSettings.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -183,7 +184,7 @@ void TabBarWidget::switchToTab(int n)
     const int page = m_pages.at(n - 1);
     if (page == Settings::tabPageIndex(Settings::lastUsedCollection()))
         return;
-    emit tabPageSelected(TabBarPage(page));
+    selectPage(page);
 }
 
 int TabBarWidget::storedTab() const
@@ -209,24 +210,7 @@ void TabBarWidget::selectAdjacentTab(int step)
     const int index = stored < 0 ? 0 : ((stored + step) % count + count) % count;
     setCurrentTab(index);
     // The path of a click: the main widget ignores the page it shows.
-    emit tabPageSelected(TabBarPage(m_pages.at(index)));
-}
-
-int TabBarWidget::moveCursor(int key) const
-{
-    const int current = currentTab();
-    switch (key) {
-    case Qt::Key_Left:
-        return std::max(current - 1, 0);
-    case Qt::Key_Right:
-        return std::min(current + 1, int(m_pages.size()) - 1);
-    case Qt::Key_Home:
-        return 0;
-    case Qt::Key_End:
-        return int(m_pages.size()) - 1;
-    default:
-        return current;
-    }
+    selectPage(m_pages.at(index));
 }
 
 void TabBarWidget::setCurrentTab(int index)
@@ -243,34 +227,30 @@ void TabBarWidget::setCurrentTab(int index)
 
 void TabBarWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (m_pages.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        QWidget::keyPressEvent(event);
+    const ItemKey key = itemKeyOf(event);
+    switch (m_pages.isEmpty() ? ItemKeyAction::None : key.action) {
+    case ItemKeyAction::Move:
+        // Up and Down leave the bar's row to the page's neighbours.
+        if (key.key != Qt::Key_Left && key.key != Qt::Key_Right && key.key != Qt::Key_Home
+            && key.key != Qt::Key_End)
+            break;
+        setCurrentTab(steppedItem(currentTab(), int(m_pages.size()), key.key, ItemRow::Row, true));
+        takeItemKey(this, event);
         return;
-    }
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        setCurrentTab(moveCursor(key));
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case ItemKeyAction::Activate:
         activateAccessibleItem(currentTab());
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+        takeItemKey(this, event);
         return;
+    default:
+        break;
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void TabBarWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    announceCurrentItem(this, currentTab());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 int TabBarWidget::accessibleItemCount() const
@@ -305,7 +285,14 @@ void TabBarWidget::activateAccessibleItem(int index)
         return;
     setCurrentTab(index);
     // As a click: also the page already shown.
-    emit tabPageSelected(TabBarPage(m_pages.at(index)));
+    selectPage(m_pages.at(index));
+}
+
+void TabBarWidget::selectPage(int page)
+{
+    // A reader hears the tab that is now selected, as with QTabBar.
+    const ItemChangeWatch watch(this);
+    emit tabPageSelected(TabBarPage(page));
 }
 
 int TabBarWidget::pageAt(const QPoint &pos) const
@@ -324,7 +311,7 @@ void TabBarWidget::mousePressEvent(QMouseEvent *event)
         // The keyboard goes on from the clicked tab.
         m_cursor = int(m_pages.indexOf(page));
         update();
-        emit tabPageSelected(TabBarPage(page));
+        selectPage(page);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "Enums.h"
 
 #include <QHash>
@@ -107,7 +107,8 @@ private:
     int pageAt(const QPoint &pos) const;
     // Where a key moves the current tab; the same index for keys that do
     // not move it.
-    int moveCursor(int key) const;
+    // Asks the main widget for the page and tells a reader the new tab.
+    void selectPage(int page);
     void setCurrentTab(int index);
     // Index in pages() of the stored page, -1 when it is not shown.
     int storedTab() const;

@@ -1,7 +1,7 @@
 #include "TaskButton.h"
 
-#include "FocusMark.h"
-#include "ReturnKey.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ReturnKey.h"
 #include "util/Fonts.h"
 
 #include <QEnterEvent>

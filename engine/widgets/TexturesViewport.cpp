@@ -1,7 +1,7 @@
 #include "TexturesViewport.h"
 
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemCursor.h"
 #include "MainWidget.h"
 #include "db/PageQueries.h"
 #include "db/TabPageQueries.h"

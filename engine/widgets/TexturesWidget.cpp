@@ -1,8 +1,8 @@
 #include "TexturesWidget.h"
 
 #include "DelvoCustomStyle.h"
-#include "FocusMark.h"
-#include "ItemCursor.h"
+#include "a11y/FocusMark.h"
+#include "a11y/ItemKeys.h"
 #include "TexturesViewport.h"
 #include "settings/Settings.h"
 #include "util/ThemeLookups.h"
@@ -111,25 +111,22 @@ bool TexturesWidget::event(QEvent *event)
 
 void TexturesWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier || !isItemCursorKey(key) || texturesViewport->itemCount() == 0) {
+    const ItemKey key = itemKeyOf(event);
+    if (key.action != ItemKeyAction::Move || texturesViewport->itemCount() == 0) {
         QScrollArea::keyPressEvent(event);
         return;
     }
-    const int current = texturesViewport->moveCurrentItem(key, viewport()->height());
-    const QRect tile = texturesViewport->itemRect(current);
-    const QRect marked = TexturesViewport::markedRect(tile);
-    ensureVisible(marked.center().x(), marked.center().y(), marked.width() / 2 + margin,
-                  marked.height() / 2 + margin);
+    const int current = texturesViewport->moveCurrentItem(key.key, viewport()->height());
+    scrollItemIntoView(this, TexturesViewport::markedRect(texturesViewport->itemRect(current)), margin);
     announceCurrentItem(this, current);
+    takeItemKey(this, event);
 }
 
 void TexturesWidget::focusInEvent(QFocusEvent *event)
 {
     QScrollArea::focusInEvent(event);
     texturesViewport->update();
-    announceCurrentItem(this, texturesViewport->currentItem());
+    announceCurrentItemAfterFocusIn(this);
 }
 
 void TexturesWidget::focusOutEvent(QFocusEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/AboutButton.h"
-#include "widgets/AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 #include "widgets/HelpButton.h"
 #include "widgets/TaskButton.h"
 

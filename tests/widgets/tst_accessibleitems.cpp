@@ -1,4 +1,4 @@
-#include "widgets/AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -101,6 +101,26 @@ private Q_SLOTS:
         QVERIFY(iface->child(1)->state().selected);
         // What a reader hears on a move is shown end to end: offscreen Qt
         // has no accessibility to send the event through.
+    }
+
+    // A reader's hit test asks with screen coordinates: a window away from
+    // the screen's corner tells them from the widget's own.
+    void childAtOnAWindowAwayFromTheOrigin()
+    {
+        CellStrip strip;
+        strip.move(300, 200);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QVERIFY2(strip.mapToGlobal(QPoint(0, 0)).x() >= 100, "the window stayed at the screen's corner");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&strip);
+        for (int i = 0; i < strip.count; ++i) {
+            const QPoint centre = iface->child(i)->rect().center();
+            QCOMPARE(iface->childAt(centre.x(), centre.y()), iface->child(i));
+        }
+        // The widget's own corner, as a screen point, is the first cell's.
+        const QPoint corner = strip.mapToGlobal(QPoint(1, 1));
+        QCOMPARE(iface->childAt(corner.x(), corner.y()), iface->child(0));
+        QVERIFY(iface->childAt(1, 1) != iface->child(0));
     }
 
     void pressIsTheClick()

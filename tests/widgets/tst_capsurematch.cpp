@@ -5,7 +5,7 @@
 #include "db/CollectionRegistry.h"
 #include "db/CrossCollectionQueries.h"
 #include "db/NameOrders.h"
-#include "widgets/CapsureMatch.h"
+#include "files/CapsureMatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
-#include "widgets/CapsureMatch.h"
+#include "files/CapsureMatch.h"
 #include "widgets/CapsureSelectDialog.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "widgets/TaskButton.h"
 
 #include <QAccessible>

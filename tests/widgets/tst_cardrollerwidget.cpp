@@ -16,7 +16,7 @@
 #include "util/Fonts.h"
 #include "widgets/CardRollerWidget.h"
 #include "widgets/MainWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -314,6 +314,8 @@ private slots:
 
     void keysMoveTheCurrentChip_data();
     void keysMoveTheCurrentChip();
+    void firstKeyShowsTheMark_data();
+    void firstKeyShowsTheMark();
     void focusMarkOnTheCurrentChip();
     void insertAsksForMyPalette_data();
     void insertAsksForMyPalette();
@@ -2008,6 +2010,39 @@ void TestCardRollerWidget::focusMarkOnTheCurrentChip()
     QTest::keyClick(roller.get(), Qt::Key_Down);
     QCOMPARE(Settings::pageIndex(collectionA), 3);
     QVERIFY2(marked(0), "the first chip of the next card is not marked");
+}
+
+void TestCardRollerWidget::firstKeyShowsTheMark_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chip");
+    QTest::newRow("down") << int(Qt::Key_Down) << 1;
+    QTest::newRow("end") << int(Qt::Key_End) << -1;
+}
+
+// At the picker's opening the cards have the focus without a Tab: the first
+// key that moves the current chip shows where it went.
+void TestCardRollerWidget::firstKeyShowsTheMark()
+{
+    QFETCH(int, key);
+    QFETCH(int, chip);
+
+    QVERIFY(writeFixture());
+    auto roller = newRoller();
+    MainWidgetStandIn standIn(roller.get());
+    roller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(roller.get()));
+    roller->setFocus(Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(roller->hasFocus());
+    QVERIFY(!roller->window()->testAttribute(Qt::WA_KeyboardFocusChange));
+
+    QTest::keyClick(roller.get(), Qt::Key(key));
+    const int expected = chip < 0 ? int(roller->paintedChipRects(1).size()) - 1 : chip;
+    QCOMPARE(roller->currentChip(), expected);
+    const QImage image = paint(*roller);
+    const QRect line = roller->paintedChipRects(1).value(expected).adjusted(2, 2, -2, -2);
+    QVERIFY2(Velmar::Testing::isMarkBlue(image.pixelColor(QPoint(line.left(), line.center().y()))),
+             "the chip the key moved to is not marked");
 }
 
 void TestCardRollerWidget::insertAsksForMyPalette_data()

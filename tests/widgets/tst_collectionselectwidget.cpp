@@ -5,7 +5,7 @@
 #include "db/NameOrders.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
-#include "widgets/CapsureMatch.h"
+#include "files/CapsureMatch.h"
 #include "widgets/CapsureSelectDialog.h"
 #include "widgets/CollectionSelectWidget.h"
 #include "widgets/DropDownButton.h"

@@ -10,7 +10,7 @@
 #include "util/ColorChipDnd.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerSintaraWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "FocusMarkProbe.h"
 
@@ -533,6 +533,10 @@ void TestColorSchemerSintaraWidget::keys_data()
     QTest::newRow("space") << 1 << QList<int> {Qt::Key_Right, Qt::Key_Space} << 1 << rowId(2, 2);
     QTest::newRow("insert") << 1 << QList<int> {Qt::Key_End, Qt::Key_Insert} << 2 << rowId(2, 3);
     QTest::newRow("plus") << 1 << QList<int> {Qt::Key_Plus} << 0 << rowId(2, 1);
+    // "+" is shifted on US and UK keyboards.
+    QTest::newRow("shift+plus") << 1 << QList<int> {(Qt::SHIFT | Qt::Key_Plus).toCombined()} << 0 << rowId(2, 1);
+    QTest::newRow("shift+right moves") << 1 << QList<int> {(Qt::SHIFT | Qt::Key_Right).toCombined()} << 1 << qint64(-1);
+    QTest::newRow("ctrl+plus is not the widget's") << 1 << QList<int> {(Qt::CTRL | Qt::Key_Plus).toCombined()} << 0 << qint64(-1);
     QTest::newRow("no chips") << 2 << QList<int> {Qt::Key_Right, Qt::Key_Return} << -1 << qint64(-1);
 }
 
@@ -548,7 +552,8 @@ void TestColorSchemerSintaraWidget::keys()
     auto schemer = newSchemer();
     QSignalSpy requests(schemer.get(), &ColorSchemerSintaraWidget::colorForMyPaletteRequested);
     for (int key : std::as_const(keys))
-        QTest::keyClick(schemer.get(), Qt::Key(key));
+        QTest::keyClick(schemer.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(schemer->currentItem(), expectedCurrent);
     QCOMPARE(requests.size(), expectedRequest < 0 ? 0 : 1);
     if (expectedRequest >= 0)

@@ -14,7 +14,7 @@
 #include "util/ColorLab.h"
 #include "util/Fonts.h"
 #include "widgets/ColorSchemerWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "FocusMarkProbe.h"
 
@@ -1550,6 +1550,20 @@ void TestColorSchemerWidget::keys_data()
                                           << 2 << 6 << qint64(-1);
     QTest::newRow("the selected kind stays") << 1 << QList<int> {Return} << 0 << -1 << qint64(-1);
     QTest::newRow("insert on a button does nothing") << 1 << QList<int> {Qt::Key_Insert} << 0 << -1 << qint64(-1);
+    // Insert and "+" put a colour into My palette: on a button that is not
+    // the selected one they choose no scheme either.
+    QTest::newRow("insert on another button does nothing")
+        << 1 << QList<int> {Qt::Key_Right, Qt::Key_Insert} << 1 << -1 << qint64(-1);
+    QTest::newRow("plus on another button does nothing")
+        << 1 << QList<int> {Qt::Key_Right, Qt::Key_Right, (Qt::SHIFT | Qt::Key_Plus).toCombined()} << 2 << -1 << qint64(-1);
+    QTest::newRow("shift+plus on a chip") << 1 << QList<int> {Qt::Key_End, (Qt::SHIFT | Qt::Key_Plus).toCombined()} << 12 << -1
+                                          << rowId(rangeA, 3, 5);
+    // One rule for every self-drawn widget: Shift changes nothing, Ctrl and
+    // Alt keys are not the widget's.
+    QTest::newRow("shift+right moves") << 1 << QList<int> {(Qt::SHIFT | Qt::Key_Right).toCombined()} << 1 << -1 << qint64(-1);
+    QTest::newRow("ctrl+right does not") << 1 << QList<int> {(Qt::CTRL | Qt::Key_Right).toCombined()} << 0 << -1 << qint64(-1);
+    QTest::newRow("alt+return does nothing") << 1 << QList<int> {Qt::Key_Right, (Qt::ALT | Qt::Key_Return).toCombined()} << 1 << -1
+                                             << qint64(-1);
     QTest::newRow("return on a chip") << 1 << QList<int> {Qt::Key_Down, Return} << 4 << -1
                                       << rowId(rangeA, 2, 2);
     QTest::newRow("insert on a chip") << 1 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Insert}
@@ -1573,7 +1587,8 @@ void TestColorSchemerWidget::keys()
     QSignalSpy requests(schemer.get(), &ColorSchemerWidget::colorForMyPaletteRequested);
 
     for (int key : std::as_const(keys))
-        QTest::keyClick(schemer.get(), Qt::Key(key));
+        QTest::keyClick(schemer.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(schemer->currentItem(), expectedCurrent);
     QCOMPARE(kinds.size(), expectedKind < 0 ? 0 : 1);
     if (expectedKind >= 0)

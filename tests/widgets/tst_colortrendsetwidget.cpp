@@ -51,6 +51,8 @@ struct FixtureOptions
 };
 
 // The ids that the fixture hands out.
+const qint64 trendRowId = 501;
+
 struct Ids
 {
     qint64 groupA = 0;      // A's own, open by default, order 1, five chips
@@ -191,12 +193,23 @@ bool TestColorTrendsetWidget::writeFixture(const FixtureOptions &options)
         file.addSetting(idA, QStringLiteral("widget.color.trendset.chip.height"), options.chipSize.height());
     }
 
+    // A's second chip stands for a colour of the collection; the others
+    // are colours only.
+    CollectionFileBuilder::Row row;
+    row.id = trendRowId;
+    row.pageId = file.addPage(idA, Velmar::Testing::makePage(1, 1));
+    row.code = QStringLiteral("T-2");
+    row.red = chipsOfA.at(1).color.red();
+    row.green = chipsOfA.at(1).color.green();
+    row.blue = chipsOfA.at(1).color.blue();
+    file.addRow(row);
     m_ids.groupA = file.addTrendsetGroup(idA, QStringLiteral("Harbour"), true, 1);
     // Stored out of order: the chips come back by their ORDER.
     for (int i = chipsOfA.size() - 1; i >= 0; --i) {
         const Chip &chip = chipsOfA.at(i);
         const QString name1 = i == 1 && !options.wideName.isEmpty() ? options.wideName : chip.name1;
-        m_ids.chipsA.prepend(file.addTrendsetEntry(m_ids.groupA, 0, name1, chip.name2, chip.color, i + 1));
+        m_ids.chipsA.prepend(
+            file.addTrendsetEntry(m_ids.groupA, i == 1 ? trendRowId : 0, name1, chip.name2, chip.color, i + 1));
     }
     m_ids.groupShared = file.addTrendsetGroup(0, QStringLiteral("Shared"), false, 2);
     m_ids.chipsShared << file.addTrendsetEntry(m_ids.groupShared, 0, QStringLiteral("S1"), QStringLiteral("s"),
@@ -811,17 +824,37 @@ void TestColorTrendsetWidget::keys_data()
     QTest::addColumn<int>("expectedCount");
     QTest::addColumn<bool>("ownOpen");
     QTest::addColumn<bool>("sharedOpen");
+    // The colour codes put into My palette.
+    QTest::addColumn<QStringList>("inserted");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
-    QTest::newRow("starts on the first header") << QList<int> {} << 0 << 7 << true << false;
-    QTest::newRow("right to the first chip") << QList<int> {Qt::Key_Right} << 1 << 7 << true << false;
-    QTest::newRow("left stops at the first") << QList<int> {Qt::Key_Left} << 0 << 7 << true << false;
-    QTest::newRow("end") << QList<int> {Qt::Key_End} << 6 << 7 << true << false;
-    QTest::newRow("return opens a group") << QList<int> {Qt::Key_End, Qt::Key_Return} << 6 << 9 << true << true;
-    QTest::newRow("space closes it again") << QList<int> {Qt::Key_End, Qt::Key_Space, Qt::Key_Space} << 6 << 7
-                                           << true << false;
-    QTest::newRow("closing keeps the header current") << QList<int> {Qt::Key_Return} << 0 << 2 << false << false;
-    QTest::newRow("return on a chip does nothing") << QList<int> {Qt::Key_Right, Qt::Key_Return} << 1 << 7 << true
-                                                   << false;
+    const auto row = [](const char *name, const QList<int> &keys, int current, int count, bool ownOpen,
+                        bool sharedOpen, const QStringList &inserted = QStringList(),
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::newRow(name) << keys << current << count << ownOpen << sharedOpen << inserted << modifiers;
+    };
+    row("starts on the first header", {}, 0, 7, true, false);
+    row("right to the first chip", {Qt::Key_Right}, 1, 7, true, false);
+    row("left stops at the first", {Qt::Key_Left}, 0, 7, true, false);
+    row("end", {Qt::Key_End}, 6, 7, true, false);
+    row("return opens a group", {Qt::Key_End, Qt::Key_Return}, 6, 9, true, true);
+    row("space closes it again", {Qt::Key_End, Qt::Key_Space, Qt::Key_Space}, 6, 7, true, false);
+    row("closing keeps the header current", {Qt::Key_Return}, 0, 2, false, false);
+    row("return on a colour-only chip does nothing", {Qt::Key_Right, Qt::Key_Return}, 1, 7, true, false);
+    const QStringList code {QStringLiteral("T-2")};
+    row("return puts a collection colour into My palette", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, 2, 7,
+        true, false, code);
+    row("insert too", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Insert}, 2, 7, true, false, code);
+    row("plus too", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Plus}, 2, 7, true, false, code);
+    // "+" is shifted on US and UK keyboards.
+    row("shift+plus too", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Plus}, 2, 7, true, false, code,
+        Qt::ShiftModifier);
+    row("insert on a header does nothing", {Qt::Key_Insert}, 0, 7, true, false);
+    // One rule for every self-drawn page: Shift changes nothing, Ctrl and
+    // Alt keys are not the page's.
+    row("shift+right moves", {Qt::Key_Right}, 1, 7, true, false, {}, Qt::ShiftModifier);
+    row("ctrl+right does not", {Qt::Key_Right}, 0, 7, true, false, {}, Qt::ControlModifier);
+    row("alt+right does not", {Qt::Key_Right}, 0, 7, true, false, {}, Qt::AltModifier);
 }
 
 void TestColorTrendsetWidget::keys()
@@ -831,6 +864,8 @@ void TestColorTrendsetWidget::keys()
     QFETCH(int, expectedCount);
     QFETCH(bool, ownOpen);
     QFETCH(bool, sharedOpen);
+    QFETCH(QStringList, inserted);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
 
     QVERIFY(writeFixture());
     ColorTrendsetWidget widget;
@@ -838,8 +873,12 @@ void TestColorTrendsetWidget::keys()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     ColorTrendsetViewport *viewport = widget.trendsetView();
-    for (int key : std::as_const(keys))
-        QTest::keyClick(&widget, Qt::Key(key));
+    QStringList codes;
+    connect(&widget, &ColorTrendsetWidget::colorForMyPaletteRequested, this,
+            [&](const Velmar::DB::ColorEntry &row) { codes << row.code(); });
+    for (int i = 0; i < keys.size(); ++i)
+        QTest::keyClick(&widget, Qt::Key(keys.at(i)), i + 1 == keys.size() ? modifiers : Qt::NoModifier);
+    QCOMPARE(codes, inserted);
     QCOMPARE(viewport->currentItem(), expectedCurrent);
     QCOMPARE(viewport->itemCount(), expectedCount);
     QCOMPARE(viewport->isGroupOpen(m_ids.groupA), ownOpen);

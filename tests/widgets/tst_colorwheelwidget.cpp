@@ -752,6 +752,11 @@ void TestColorWheelWidget::keys_data()
     QTest::newRow("space chooses") << all << none << 5 << "Right Space" << 6 << QVector<int> {6};
     QTest::newRow("return chooses") << all << none << 5 << "Left Left Return" << 3 << QVector<int> {3};
     QTest::newRow("keypad enter chooses") << all << none << 5 << "End Enter" << 12 << QVector<int> {12};
+    // One rule for every self-drawn widget: Shift changes nothing, Ctrl and
+    // Alt keys are not the widget's.
+    QTest::newRow("shift+right: next") << all << none << 5 << "Shift+Right" << 6 << none;
+    QTest::newRow("ctrl+right: not the wheel's") << all << none << 5 << "Ctrl+Right" << 5 << none;
+    QTest::newRow("alt+space: not the wheel's") << all << none << 5 << "Right Alt+Space" << 6 << none;
     // As a click on it does.
     QTest::newRow("the stored segment again") << all << none << 5 << "Space" << 5 << QVector<int> {5};
     QTest::newRow("no page under the filter: the store's segment") << all << QVector<int> {6} << 5
@@ -781,8 +786,10 @@ void TestColorWheelWidget::keys()
     wheel->setAttribute(Qt::WA_KeyboardFocusChange);
     QSignalSpy chosen(wheel.get(), &ColorWheelWidget::segmentChangedInteractively);
 
-    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        QTest::keyClick(wheel.get(), QKeySequence(key)[0].key());
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(wheel.get(), combination.key(), combination.keyboardModifiers());
+    }
     QCOMPARE(wheel->wheelSegments().value(wheel->currentSegmentIndex()), current);
     QCOMPARE(emitted(chosen), expected);
 

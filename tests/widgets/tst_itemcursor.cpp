@@ -1,4 +1,4 @@
-#include "widgets/ItemCursor.h"
+#include "a11y/ItemCursor.h"
 
 #include <QtTest>
 

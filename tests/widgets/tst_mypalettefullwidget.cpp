@@ -396,6 +396,9 @@ void TestMyPaletteFullWidget::cellsForScreenReaders()
     QVERIFY(iface->childCount() >= 24);
     QCOMPARE(iface->child(8)->text(QAccessible::Name), QStringLiteral("A-2"));
     QCOMPARE(iface->child(0)->text(QAccessible::Name), QStringLiteral("Empty"));
+    // Where each cell lies, as the small view says it.
+    QCOMPARE(iface->child(8)->text(QAccessible::Description), QStringLiteral("Row 2, column 3"));
+    QCOMPARE(iface->child(0)->text(QAccessible::Description), QStringLiteral("Row 1, column 1"));
     QCOMPARE(iface->child(8)->rect(), QRect(view->mapToGlobal(view->cellRect(QPoint(2, 1)).topLeft()),
                                            view->cellRect(QPoint(2, 1)).size()));
     iface->child(8)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -12,7 +12,7 @@
 #include "widgets/ImageButton.h"
 #include "widgets/MainWidget.h"
 #include "widgets/MyPaletteWidget.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 #include "widgets/TaskButton.h"
 
 #include <QAccessible>
@@ -165,6 +165,7 @@ private slots:
     void dragCarriesThePressedChip();
     void tooltips();
     void descriptionEdit();
+    void noteShowsItsFocus();
     void noteSurvivesANewPalette();
     void noteWrittenWhenTypingPauses_data();
     void noteWrittenWhenTypingPauses();
@@ -1005,6 +1006,27 @@ void TestMyPaletteWidget::tooltips()
 
 // The edit stores its text when editing finishes and shows the italic font
 // while empty and unfocused.
+// The note field has a blue frame while it has the focus, as the search
+// field, however the focus came.
+void TestMyPaletteWidget::noteShowsItsFocus()
+{
+    auto palette = newPalette();
+    QLineEdit *edit = palette->lineEdit();
+    palette->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(palette.get()));
+    const auto framed = [edit] {
+        const QImage image = edit->grab().toImage();
+        const int middle = image.height() / 2;
+        return Velmar::Testing::isMarkBlue(image.pixelColor(1, middle))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(image.width() - 2, middle))
+            && Velmar::Testing::isMarkBlue(image.pixelColor(image.width() / 2, 1));
+    };
+    QVERIFY2(!framed(), "a frame without the focus");
+    edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY2(framed(), "no frame with the focus");
+}
+
 void TestMyPaletteWidget::descriptionEdit()
 {
     auto palette = newPalette();

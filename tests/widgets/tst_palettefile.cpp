@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "util/RegularFile.h"
 #include "widgets/MyPaletteWidget.h"
-#include "widgets/PaletteFile.h"
+#include "files/PaletteFile.h"
 
 #include <QDir>
 #include <QFile>

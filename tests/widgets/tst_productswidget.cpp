@@ -338,22 +338,34 @@ void TestProductsWidget::manyNamesWrapIntoColumns()
 void TestProductsWidget::keysScrollTheColumns_data()
 {
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QString>("expected"); // "min", "step", "max"
+    QTest::addColumn<QString>("expected"); // the current name: "first", "second", "last", "next column"
+    QTest::addColumn<QString>("scrolled"); // "min", "max", "any"
 
-    QTest::newRow("end") << QList<int> {Qt::Key_End} << QStringLiteral("max");
-    QTest::newRow("end, home") << QList<int> {Qt::Key_End, Qt::Key_Home} << QStringLiteral("min");
-    QTest::newRow("right") << QList<int> {Qt::Key_Right} << QStringLiteral("step");
-    QTest::newRow("down") << QList<int> {Qt::Key_Down} << QStringLiteral("step");
-    QTest::newRow("right, left") << QList<int> {Qt::Key_Right, Qt::Key_Left} << QStringLiteral("min");
-    QTest::newRow("page down, page up") << QList<int> {Qt::Key_PageDown, Qt::Key_PageUp} << QStringLiteral("min");
+    QTest::newRow("end") << QList<int> {Qt::Key_End} << QStringLiteral("last") << QStringLiteral("max");
+    QTest::newRow("end, home") << QList<int> {Qt::Key_End, Qt::Key_Home} << QStringLiteral("first")
+                               << QStringLiteral("min");
+    QTest::newRow("down along the column") << QList<int> {Qt::Key_Down} << QStringLiteral("second")
+                                           << QStringLiteral("min");
+    QTest::newRow("right to the next column") << QList<int> {Qt::Key_Right} << QStringLiteral("next column")
+                                              << QStringLiteral("any");
+    QTest::newRow("right, left") << QList<int> {Qt::Key_Right, Qt::Key_Left} << QStringLiteral("first")
+                                 << QStringLiteral("min");
+    QTest::newRow("page down, page up") << QList<int> {Qt::Key_PageDown, Qt::Key_PageUp} << QStringLiteral("first")
+                                        << QStringLiteral("min");
+    QTest::newRow("shift+down as down") << QList<int> {(Qt::SHIFT | Qt::Key_Down).toCombined()}
+                                        << QStringLiteral("second") << QStringLiteral("min");
+    QTest::newRow("ctrl+end is not the page's") << QList<int> {(Qt::CTRL | Qt::Key_End).toCombined()}
+                                                << QStringLiteral("first") << QStringLiteral("min");
 }
 
 // The names of many products lie in columns beyond the page's width: the
-// keys bring them into view.
+// keys move the current name, which comes into view and is what a reader
+// hears.
 void TestProductsWidget::keysScrollTheColumns()
 {
     QFETCH(QList<int>, keys);
     QFETCH(QString, expected);
+    QFETCH(QString, scrolled);
 
     QVERIFY(writeFixture({QStringLiteral("Products"), QString()}));
     Settings::setPageIndex(collectionA, 2);
@@ -361,14 +373,30 @@ void TestProductsWidget::keysScrollTheColumns()
     widget.resize(565, 226);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QScrollBar *bar = widget.nameList()->horizontalScrollBar();
+    QListWidget *list = widget.nameList();
+    QScrollBar *bar = list->horizontalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     for (int key : std::as_const(keys))
-        QTest::keyClick(&widget, Qt::Key(key));
-    const int value = expected == QLatin1String("max") ? bar->maximum()
-        : expected == QLatin1String("step")           ? bar->singleStep()
-                                                      : bar->minimum();
-    QCOMPARE(bar->value(), value);
+        QTest::keyClick(&widget, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    const int current = widget.currentProduct();
+    if (expected == QLatin1String("first"))
+        QCOMPARE(current, 0);
+    else if (expected == QLatin1String("second"))
+        QCOMPARE(current, 1);
+    else if (expected == QLatin1String("last"))
+        QCOMPARE(current, list->count() - 1);
+    else
+        QVERIFY2(list->visualItemRect(list->item(current)).left() > list->visualItemRect(list->item(0)).left(),
+                 "not in the next column");
+    if (scrolled == QLatin1String("max"))
+        QCOMPARE(bar->value(), bar->maximum());
+    else if (scrolled == QLatin1String("min"))
+        QCOMPARE(bar->value(), bar->minimum());
+    QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(current))),
+             "the current name is out of view");
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(&widget);
+    QCOMPARE(page->child(current)->text(QAccessible::Name), list->item(current)->text());
 }
 
 void TestProductsWidget::namedForAReader()

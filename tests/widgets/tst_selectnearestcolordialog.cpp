@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "util/Fonts.h"
 #include "widgets/SelectNearestColorDialog.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "FocusMarkProbe.h"
 

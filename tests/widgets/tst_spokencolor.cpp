@@ -1,6 +1,6 @@
 #include "db/ColorEntry.h"
 #include "db/NameOrders.h"
-#include "widgets/SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include <QSqlField>
 #include <QSqlRecord>

@@ -689,6 +689,12 @@ void TestTexturesWidget::keys_data()
     QTest::newRow("end, right stays") << QList<int> {Qt::Key_End, Qt::Key_Right} << QStringLiteral("Over");
     QTest::newRow("home") << QList<int> {Qt::Key_End, Qt::Key_Home} << QStringLiteral("White");
     QTest::newRow("return does nothing") << QList<int> {Qt::Key_Right, Qt::Key_Return} << QStringLiteral("Grey");
+    // One rule for every self-drawn widget: Shift changes nothing, Ctrl and
+    // Alt keys are not the widget's.
+    QTest::newRow("shift+right moves") << QList<int> {(Qt::SHIFT | Qt::Key_Right).toCombined()}
+                                       << QStringLiteral("Grey");
+    QTest::newRow("ctrl+right does not") << QList<int> {(Qt::CTRL | Qt::Key_Right).toCombined()}
+                                         << QStringLiteral("White");
 }
 
 void TestTexturesWidget::keys()
@@ -704,7 +710,8 @@ void TestTexturesWidget::keys()
     TexturesViewport *viewport = widget.texturesView();
     QCOMPARE(viewport->itemCount(), 4);
     for (int key : std::as_const(keys))
-        QTest::keyClick(&widget, Qt::Key(key));
+        QTest::keyClick(&widget, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(viewport->itemName(viewport->currentItem()), expected);
 }
 

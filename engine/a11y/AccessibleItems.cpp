@@ -1,10 +1,16 @@
-#include "AccessibleItems.h"
+#include "a11y/AccessibleItems.h"
+
+#include "settings/Settings.h"
+#include "util/ThemeLookups.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace Velmar {
 
@@ -30,7 +36,21 @@ QAccessible::Role AccessibleItems::accessibleItemsRole() const
     return QAccessible::List;
 }
 
+#ifdef VELMAR_TEST_HOOKS
+void (*Testing::sentItemEvent)(QAccessibleEvent *event) = nullptr;
+#endif
+
 namespace {
+
+// Every event of the items goes out here.
+void send(QAccessibleEvent *event)
+{
+#ifdef VELMAR_TEST_HOOKS
+    if (Testing::sentItemEvent)
+        Testing::sentItemEvent(event);
+#endif
+    QAccessible::updateAccessibility(event);
+}
 
 // Marks a widget whose construction is complete: before that its dynamic
 // type is not yet the one that implements the items.
@@ -220,6 +240,14 @@ QAccessibleInterface *itemsFactory(const QString &, QObject *object)
 
 } // namespace
 
+QString spokenCellPosition(QPoint cell)
+{
+    return localizedOr(Settings::lastUsedCollection(), QStringLiteral("accessible.cell"),
+                       QStringLiteral("Row %1, column %2"))
+        .arg(cell.y() + 1)
+        .arg(cell.x() + 1);
+}
+
 void enableAccessibleItems(QWidget *widget)
 {
     static bool installed = false;
@@ -246,7 +274,120 @@ void announceCurrentItem(QWidget *widget, int index)
         return;
     QAccessibleEvent event(widget, QAccessible::Focus);
     event.setChild(index);
-    QAccessible::updateAccessibility(&event);
+    send(&event);
+}
+
+
+void moveCurrentItem(QWidget *widget, int &current, int index)
+{
+    if (!widget || index < 0 || index == current)
+        return;
+    current = index;
+    widget->update();
+    announceCurrentItem(widget, index);
+}
+
+void announceCurrentItemAfterFocusIn(QWidget *widget)
+{
+    if (!widget)
+        return;
+    // Queued: QWidget::setFocus sends the widget's own focus event only
+    // after the focus-in handlers have run. The widget as context drops the
+    // call when it goes.
+    QTimer::singleShot(0, widget, [widget] {
+        const AccessibleItems *items = itemsOf(widget);
+        if (items && widget->hasFocus())
+            announceCurrentItem(widget, items->accessibleCurrentItem());
+    });
+}
+
+void announceItemStateChanged(QWidget *widget, int index, QAccessible::State changes)
+{
+    const AccessibleItems *items = itemsOf(widget);
+    if (!items || index < 0 || index >= items->accessibleItemCount())
+        return;
+    QAccessibleStateChangeEvent event(widget, changes);
+    event.setChild(index);
+    send(&event);
+    if (changes.selected || changes.checked) {
+        QAccessible::State now;
+        items->addAccessibleItemState(index, now);
+        if (now.selected || now.checked) {
+            QAccessibleEvent selection(widget, QAccessible::Selection);
+            selection.setChild(index);
+            send(&selection);
+        }
+    }
+}
+
+void announceItemNameChanged(QWidget *widget, int index)
+{
+    const AccessibleItems *items = itemsOf(widget);
+    if (!items || index < 0 || index >= items->accessibleItemCount())
+        return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    event.setChild(index);
+    send(&event);
+}
+
+ItemChangeWatch::ItemChangeWatch(QWidget *widget)
+    : widget(widget)
+{
+    before = snapshot();
+}
+
+QVector<ItemChangeWatch::Item> ItemChangeWatch::snapshot() const
+{
+    QVector<Item> out;
+    const AccessibleItems *items = itemsOf(widget);
+    if (!items)
+        return out;
+    const int count = items->accessibleItemCount();
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Item item;
+        items->addAccessibleItemState(i, item.state);
+        item.name = items->accessibleItemName(i);
+        out.append(item);
+    }
+    return out;
+}
+
+ItemChangeWatch::~ItemChangeWatch()
+{
+    if (!itemsOf(widget))
+        return;
+    const QVector<Item> after = snapshot();
+    // Items that stay in place keep their identity (the scheme buttons
+    // before a schemer's chips); the rest is news as a whole.
+    const int kept = int(std::min(after.size(), before.size()));
+    for (int i = 0; i < kept; ++i) {
+        const QAccessible::State was = before.at(i).state;
+        const QAccessible::State now = after.at(i).state;
+        QAccessible::State changes;
+        changes.checked = was.checked != now.checked;
+        changes.selected = was.selected != now.selected;
+        changes.expanded = was.expanded != now.expanded;
+        changes.collapsed = was.collapsed != now.collapsed;
+        changes.disabled = was.disabled != now.disabled;
+        if (changes.checked || changes.selected || changes.expanded || changes.collapsed || changes.disabled)
+            announceItemStateChanged(widget, i, changes);
+        if (after.at(i).name != before.at(i).name)
+            announceItemNameChanged(widget, i);
+    }
+    if (after.size() != before.size())
+        announceItemsChanged(widget);
+}
+
+void announceItemsChanged(QWidget *widget)
+{
+    const AccessibleItems *items = itemsOf(widget);
+    if (!items)
+        return;
+    QAccessibleTableModelChangeEvent reset(widget, QAccessibleTableModelChangeEvent::ModelReset);
+    send(&reset);
+    if (widget->hasFocus())
+        announceCurrentItem(widget, items->accessibleCurrentItem());
 }
 
 } // namespace Velmar

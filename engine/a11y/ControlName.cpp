@@ -1,4 +1,4 @@
-#include "ControlName.h"
+#include "a11y/ControlName.h"
 
 #include "util/HtmlText.h"
 

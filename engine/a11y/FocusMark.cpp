@@ -1,6 +1,6 @@
-#include "FocusMark.h"
+#include "a11y/FocusMark.h"
 
-#include "DelvoCustomStyle.h"
+#include "widgets/DelvoCustomStyle.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -27,6 +27,20 @@ QStyle *markStyle(const QWidget *widget)
 }
 
 } // namespace
+
+void paintFieldFocusFrame(QPainter *painter, const QRectF &rect, qreal radius)
+{
+    // The blue of the focus mark of the other controls.
+    static const QColor focusFrameColor(119, 173, 216);
+    if (!painter)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(focusFrameColor, 2));
+    painter->drawRoundedRect(rect, radius, radius);
+    painter->restore();
+}
 
 bool showsFocusMark(const QWidget *widget)
 {

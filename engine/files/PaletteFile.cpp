@@ -1,4 +1,4 @@
-#include "PaletteFile.h"
+#include "files/PaletteFile.h"
 
 #include "Platform.h"
 #include "XmlPointer.h"

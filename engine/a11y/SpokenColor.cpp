@@ -1,4 +1,4 @@
-#include "SpokenColor.h"
+#include "a11y/SpokenColor.h"
 
 #include "db/ColorEntry.h"
 #include "db/NameOrders.h"

@@ -1,4 +1,4 @@
-#include "ReturnKey.h"
+#include "a11y/ReturnKey.h"
 
 #include <QAbstractButton>
 #include <QEvent>

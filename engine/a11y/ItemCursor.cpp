@@ -1,4 +1,4 @@
-#include "ItemCursor.h"
+#include "a11y/ItemCursor.h"
 
 #include <Qt>
 

@@ -1,4 +1,4 @@
-#include "CapsureMatch.h"
+#include "files/CapsureMatch.h"
 
 #include "XmlPointer.h"
 #include "db/CrossCollectionQueries.h"

@@ -3,6 +3,7 @@
 #include <QRect>
 
 class QPainter;
+class QRectF;
 class QWidget;
 
 namespace Velmar {
@@ -19,5 +20,9 @@ void paintFocusMark(QPainter *painter, const QWidget *widget, const QRect &rect)
 // keyboard has moved the focus in its window. For controls that draw a
 // mark of their own.
 bool showsFocusMark(const QWidget *widget);
+
+// The frame of a text field that has the focus, however the focus came: a
+// rounded line in the focus mark's blue, two pixels wide, centred on rect.
+void paintFieldFocusFrame(QPainter *painter, const QRectF &rect, qreal radius);
 
 } // namespace Velmar
