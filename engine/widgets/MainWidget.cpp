@@ -826,8 +826,12 @@ void MainWidget::searchForPhrase(const QString &phrase)
     int segment = -1;
     int mood = 0;
     bool exterior = false;
-    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk)
+    if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk) {
+        // The field keeps what was typed and says that nothing matched.
+        if (!phrase.isEmpty())
+            searchField->showNothingMatched();
         return;
+    }
 
     bool wheelChanged = false;
     bool moodChanged = false;
