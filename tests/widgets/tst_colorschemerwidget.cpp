@@ -1548,12 +1548,14 @@ void TestColorSchemerWidget::sampleCollections()
     auto schemer = newSchemer();
     const QVector<int> kinds = schemer->listedSchemeKinds();
     QVERIFY(!kinds.isEmpty());
-    // Ordinary captions show whole, taking what shorter neighbours leave
-    // free, and never run into each other. The neutral one shares its place
-    // with the marker and its longer complementary caption.
+    // Captions show whole, the neutral one with its marker, taking what
+    // shorter neighbours leave free, and never run into each other.
     for (int i = 0; i < kinds.size(); ++i) {
-        QVERIFY2(kinds.at(i) == 6 || !schemer->captionCut(kinds.at(i)),
-                 qPrintable(QStringLiteral("caption %1 cut").arg(kinds.at(i))));
+        for (int subKind : {7, 8}) {
+            Settings::setSchemeNeutralSubKind(collection, subKind);
+            QVERIFY2(!schemer->captionCut(kinds.at(i)),
+                     qPrintable(QStringLiteral("caption %1 (%2) cut").arg(kinds.at(i)).arg(subKind)));
+        }
         if (i + 1 < kinds.size())
             QVERIFY2(schemer->labelRect(kinds.at(i)).right() < schemer->labelRect(kinds.at(i + 1)).left(),
                      qPrintable(QStringLiteral("captions %1 and %2 overlap").arg(kinds.at(i)).arg(kinds.at(i + 1))));
