@@ -476,26 +476,30 @@ namespace Velmar {
 
 namespace {
 
-// A collection's text as the tooltip shows it: in the mark-up form, names
-// holding tags, entities or runs of spaces read as written.
-QString lineText(const QString &text, bool html)
+// The tooltip's lines as written, and those to be set in italics.
+struct TooltipLines
 {
-    return html ? htmlText(text) : text;
-}
+    QStringList texts;
+    QVector<bool> italic;
+
+    void add(const QString &text, bool inItalics = false)
+    {
+        texts << text;
+        italic << inItalics;
+    }
+};
 
 // Appends the non-empty texts that the list's column numbers name.
 template<typename Entry>
-void appendColumns(QStringList &lines, const QVector<qint64> &columns,
-                   QString (Entry::*text)(int) const, const Entry &entry, bool html, bool italic)
+void appendColumns(TooltipLines &lines, const QVector<qint64> &columns, QString (Entry::*text)(int) const,
+                   const Entry &entry, bool italic)
 {
     for (qint64 column : columns) {
         if (column < 0 || column > 9)
             continue;
         const QString value = (entry.*text)(int(column));
-        if (value.isEmpty())
-            continue;
-        const QString shown = lineText(value, html);
-        lines << (html && italic ? QStringLiteral("<span style=\"font-style:italic;\">%1</span>").arg(shown) : shown);
+        if (!value.isEmpty())
+            lines.add(value, italic);
     }
 }
 
@@ -515,34 +519,42 @@ QString CollectionSettings::colorTooltip(const QUuid &collection, qint64 rowId, 
     if (DB::getRowById(collection, rowId, row) != DB::ResultOk)
         return QString();
 
-    QStringList lines;
+    TooltipLines lines;
     if (showCollectionName) {
         QSharedPointer<DB::Collection> info;
         if (DB::getCollection(collection, info) == DB::ResultOk && info)
-            lines << lineText(info->name(), html);
+            lines.add(info->name());
     }
     if (showPageName) {
         DB::ColorPage page;
         if (DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk)
-            appendColumns(lines, DB::pageNameDisplayOrderList, &DB::ColorPage::name, page, html, false);
+            appendColumns(lines, DB::pageNameDisplayOrderList, &DB::ColorPage::name, page, false);
     }
     if (showRowCode && !row.code().isEmpty())
-        lines << lineText(row.code(), html);
+        lines.add(row.code());
     if (showRowName)
-        appendColumns(lines, DB::rowNameDisplayOrderList, &DB::ColorEntry::name, row, html, false);
+        appendColumns(lines, DB::rowNameDisplayOrderList, &DB::ColorEntry::name, row, false);
     if (showAuxiliaryInfo)
-        appendColumns(lines, DB::rowExtraDisplayOrderList, &DB::ColorEntry::extra, row, html, true);
+        appendColumns(lines, DB::rowExtraDisplayOrderList, &DB::ColorEntry::extra, row, true);
     if (showPageIndex) {
         DB::ColorPage page;
         if (DB::getPageById(collection, row.pageId, true, page) == DB::ResultOk)
-            lines << QString::number(page.pageIndex);
+            lines.add(QString::number(page.pageIndex));
     }
     if (showRowIndex)
-        lines << QString::number(row.rowIndex);
+        lines.add(QString::number(row.rowIndex));
 
+    const QString plain = lines.texts.join(QLatin1Char('\n'));
     if (!html)
-        return lines.join(QLatin1Char('\n'));
-    return QStringLiteral("<div style=\"margin:2px;\">%1</div>").arg(lines.join(QStringLiteral("<br/>")));
+        return plain;
+    // Names holding tags, entities or runs of spaces read as written: the
+    // block keeps the spaces and the lines.
+    QStringList marked;
+    for (int i = 0; i < lines.texts.size(); ++i) {
+        const QString text = htmlLines(lines.texts.at(i));
+        marked << (lines.italic.at(i) ? QStringLiteral("<span style=\"font-style:italic;\">%1</span>").arg(text) : text);
+    }
+    return htmlBlock(marked.join(QStringLiteral("<br/>")), plain, QStringLiteral("margin:2px;"));
 }
 
 } // namespace Velmar

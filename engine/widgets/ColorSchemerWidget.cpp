@@ -36,6 +36,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace Velmar {
@@ -102,6 +103,86 @@ QString tooltipKey(int kind)
 QString tooltipSpan(const QString &text)
 {
     return QStringLiteral("<span style=\"font-size: 12px;\">%1</span>").arg(htmlText(text));
+}
+
+// Captions keep this far apart.
+const int captionGap = 4;
+
+// Left edges for captions of the given widths, in order, captionGap apart
+// within [rowLeft, rowRight), each under its button (a caption narrower
+// than the button centred on it, a wider one reaching over all of it) and
+// as near as the others let it be to where it stands centred; empty when
+// they cannot all have their widths.
+QVector<int> captionLefts(const QVector<int> &centres, const QVector<int> &widths, const QVector<int> &wanted,
+                          int buttonWidth, int rowLeft, int rowRight)
+{
+    const int n = centres.size();
+    QVector<int> earliest(n);
+    QVector<int> latest(n);
+    // The part of the button a caption must reach over, left and right of
+    // the centre.
+    const auto leftReach = [&](int i) { return (std::min(widths.at(i), buttonWidth) - 1) / 2; };
+    const auto rightReach = [&](int i) { return std::min(widths.at(i), buttonWidth) - 1 - leftReach(i); };
+    int free = rowLeft;
+    for (int i = 0; i < n; ++i) {
+        earliest[i] = std::max(free, centres.at(i) + rightReach(i) - widths.at(i) + 1);
+        free = earliest.at(i) + widths.at(i) + captionGap;
+    }
+    int end = rowRight;
+    for (int i = n - 1; i >= 0; --i) {
+        latest[i] = std::min(end - widths.at(i), centres.at(i) - leftReach(i));
+        if (latest.at(i) < earliest.at(i))
+            return {};
+        end = latest.at(i) - captionGap;
+    }
+    QVector<int> lefts(n);
+    free = rowLeft;
+    for (int i = 0; i < n; ++i) {
+        lefts[i] = std::max(std::clamp(wanted.at(i), earliest.at(i), latest.at(i)), free);
+        free = lefts.at(i) + widths.at(i) + captionGap;
+    }
+    return lefts;
+}
+
+// The widths the captions get: whole when the row holds them all, else
+// the longest ones cut to the same width, never below their narrowest.
+QVector<int> captionWidths(const QVector<int> &centres, const QVector<int> &widths, const QVector<int> &narrowest,
+                           int buttonWidth, int rowLeft, int rowRight)
+{
+    const auto capped = [&](int cap) {
+        QVector<int> result(widths.size());
+        for (int i = 0; i < widths.size(); ++i)
+            result[i] = std::max(std::min(widths.at(i), cap), narrowest.at(i));
+        return result;
+    };
+    const auto fits = [&](const QVector<int> &shown) {
+        return !captionLefts(centres, shown, centres, buttonWidth, rowLeft, rowRight).isEmpty() || shown.isEmpty();
+    };
+    if (fits(widths))
+        return widths;
+    int fitting = 0;
+    int tooWide = *std::max_element(widths.cbegin(), widths.cend());
+    while (tooWide - fitting > 1) {
+        const int cap = (fitting + tooWide) / 2;
+        (fits(capped(cap)) ? fitting : tooWide) = cap;
+    }
+    QVector<int> shown = capped(fitting);
+    // What one caption can still take, the shorter ones first: a caption a
+    // little over the common width is not cut for a much longer one.
+    QVector<int> order(widths.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return widths.at(a) < widths.at(b); });
+    for (int i : std::as_const(order)) {
+        int low = shown.at(i);
+        int high = widths.at(i) + 1;
+        while (high - low > 1) {
+            QVector<int> trial = shown;
+            trial[i] = (low + high) / 2;
+            (fits(trial) ? low : high) = trial.at(i);
+        }
+        shown[i] = low;
+    }
+    return shown;
 }
 
 QColor rowColor(const DB::ColorEntry &row)
@@ -255,56 +336,54 @@ void ColorSchemerWidget::relayout(const QRect &r)
     const int n = schemeKinds.size();
     int labelHeight = 0;
     int left = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
-    // A caption keeps within its button's share of the row, clear of its
-    // neighbours' captions, and may take what shorter neighbours leave
-    // free on both sides; a longer one is cut when painted.
-    const int cell = buttonWidth + 40 - 4;
+    // Each caption as wide as its text; the neutral one holds the longer of
+    // its two names and the marker after it.
     const int markerSpace = complementaryMarkerNormal.width() + 4;
-    QVector<int> natural;
-    for (int kind : std::as_const(schemeKinds)) {
-        int width = fm.size(0, schemeNames.value(kind)).width() + 4;
+    QVector<int> centres;
+    QVector<int> widths;
+    QVector<int> leftsWhenCentred;
+    QVector<int> narrowest;
+    for (int i = 0; i < n; ++i) {
+        const int kind = schemeKinds.at(i);
+        int text = fm.size(0, schemeNames.value(kind)).width() + 4;
         if (kind == NeutralScheme) {
-            width = std::max({width, fm.size(0, schemeNames.value(TonalNeutralScheme)).width() + 4,
-                              fm.size(0, schemeNames.value(ComplementaryNeutralScheme)).width() + 4})
-                + markerSpace;
+            text = std::max({text, fm.size(0, schemeNames.value(TonalNeutralScheme)).width() + 4,
+                             fm.size(0, schemeNames.value(ComplementaryNeutralScheme)).width() + 4});
         }
-        natural << width;
+        // The centre as QRect counts it, for even widths the left of the two.
+        const int cx = left + i * (buttonWidth + 40) + (buttonWidth - 1) / 2;
+        const int extra = kind == NeutralScheme ? markerSpace : 0;
+        centres << cx;
+        widths << text + extra;
+        leftsWhenCentred << cx - (text - 1) / 2;
+        narrowest << std::min(4, text) + extra;
     }
-    const int firstLeft = (r.width() + 40 - n * (buttonWidth + 40)) / 2;
-    // Free on each side of a caption's share: what a shorter neighbour
-    // leaves, or the widget's margin beside the first and the last.
-    const auto spare = [&](int i) {
-        if (i < 0)
-            return std::max(0, firstLeft + buttonWidth / 2 - cell / 2);
-        if (i >= n)
-            return std::max(0, r.width() - (firstLeft + (n - 1) * (buttonWidth + 40) + buttonWidth / 2 + cell / 2));
-        return std::max(0, (cell - natural.at(i)) / 2);
-    };
-    int index = 0;
+    // The row reaches the widget's edges, or a button's half share beyond
+    // them when the buttons are wider than the widget.
+    const int share = (buttonWidth + 40 - 4) / 2;
+    const int rowLeft = n == 0 ? 0 : std::min(0, centres.first() - share);
+    const int rowRight = n == 0 ? r.width() : std::max(r.width(), centres.last() + share);
+    const QVector<int> shown = captionWidths(centres, widths, narrowest, buttonWidth, rowLeft, rowRight);
+    const QVector<int> lefts = captionLefts(centres, shown, leftsWhenCentred, buttonWidth, rowLeft, rowRight);
 
-    for (int kind : std::as_const(schemeKinds)) {
-        const int room = cell + 2 * std::min(spare(index - 1), spare(index + 1));
-        ++index;
+    for (int i = 0; i < n; ++i) {
+        const int kind = schemeKinds.at(i);
         const QRect button(left, 8, buttonWidth, buttonHeight);
         buttonRects.insert(kind, button);
         QPainterPath shape;
         shape.addEllipse(QRectF(button.adjusted(6, 6, -6, -6)));
         buttonShapes.insert(kind, shape);
 
-        const QSize s = fm.size(0, schemeNames.value(kind));
-        const int u = std::min(s.width() + 4, room - (kind == NeutralScheme ? markerSpace : 0)) / 2;
-        const int cx = left + buttonWidth / 2;
-        QRect label(QPoint(cx - u, buttonHeight + 9), QPoint(cx + u - 1, buttonHeight + 10 + s.height()));
+        int height = fm.size(0, schemeNames.value(kind)).height() + 2;
         if (kind == NeutralScheme) {
-            label.setRight(label.right() + markerSpace);
-            const QSize tonal = fm.size(0, schemeNames.value(TonalNeutralScheme));
-            const QSize complementary = fm.size(0, schemeNames.value(ComplementaryNeutralScheme));
-            const int a = std::min(std::max(tonal.width() + 4, complementary.width() + 4), room - markerSpace) / 2;
-            const int h = std::max(tonal.height(), complementary.height()) + 2;
-            const QRect toggle(QPoint(cx - a, buttonHeight + 9), QPoint(cx + a - 1 + markerSpace, buttonHeight + 8 + h));
-            labelRects.insert(TonalNeutralScheme, toggle);
-            labelRects.insert(ComplementaryNeutralScheme, toggle);
-            labelHeight = std::max(labelHeight, h);
+            height = std::max(fm.size(0, schemeNames.value(TonalNeutralScheme)).height(),
+                              fm.size(0, schemeNames.value(ComplementaryNeutralScheme)).height())
+                + 2;
+        }
+        const QRect label(lefts.value(i), buttonHeight + 9, shown.value(i), height);
+        if (kind == NeutralScheme) {
+            labelRects.insert(TonalNeutralScheme, label);
+            labelRects.insert(ComplementaryNeutralScheme, label);
         }
         labelRects.insert(kind, label);
         labelHeight = std::max(labelHeight, label.height());
@@ -528,6 +607,11 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
         if (k == NeutralScheme && nameKey == NaturalNeutralScheme)
             label = labelRects.value(TonalNeutralScheme);
         const QString name = shownCaption(k, nameKey, label);
+        const QRect markerRect(label.right() - complementaryMarkerNormal.width() + 1, label.top(),
+                               complementaryMarkerNormal.width(), label.height());
+        // The neutral name is centred in what the marker leaves.
+        if (k == NeutralScheme)
+            label.setRight(markerRect.left() - 5);
         const int flags = Qt::AlignHCenter | Qt::AlignTop;
         const bool selected = k == kind;
         painter.drawImage(buttonRects.value(k), selected ? selectedImages.value(k) : normalImages.value(k));
@@ -549,7 +633,7 @@ void ColorSchemerWidget::paintEvent(QPaintEvent *)
         painter.drawText(label, flags, name);
         if (k == NeutralScheme && hasComplementaryNeutral) {
             const QImage &marker = selected ? complementaryMarkerSelected : complementaryMarkerNormal;
-            painter.drawImage(QPoint(label.right() - marker.width(), label.top() + (label.height() - marker.height()) / 2),
+            painter.drawImage(QPoint(markerRect.left() - 1, label.top() + (label.height() - marker.height()) / 2),
                               marker);
         }
     }
@@ -689,9 +773,10 @@ void ColorSchemerWidget::mouseMoveEvent(QMouseEvent *event)
             if (text.isEmpty())
                 text = localized(schemeCollection, key);
         }
-        // A caption cut to fit is written out whole above the description.
+        // A caption cut to fit is written out whole above the description,
+        // unless the description starts with it already.
         const QString written = schemeNames.value(nameKey);
-        if (captionCut(k))
+        if (captionCut(k) && !text.startsWith(written))
             text = text.isEmpty() ? written : written + QLatin1Char('\n') + text;
         if (!text.isEmpty())
             text = tooltipSpan(text);

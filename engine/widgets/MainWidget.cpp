@@ -856,10 +856,13 @@ void MainWidget::searchForPhrase(const QString &phrase)
     int mood = 0;
     bool exterior = false;
     if (DB::searchPhrase(collection, phrase, pageIndex, rowIndex, segment, mood, exterior) != DB::ResultOk) {
-        // The focus stays in the search field, which shows no result.
-        notice->say(localizedOr(collection, QStringLiteral("accessible.search.nomatch"),
-                                QStringLiteral("No colour matches %1"))
-                        .arg(phrase));
+        // The field keeps what was typed and says that nothing matched.
+        if (!phrase.isEmpty()) {
+            searchField->showNothingMatched();
+            notice->say(localizedOr(collection, QStringLiteral("accessible.search.nomatch"),
+                                    QStringLiteral("No colour matches %1"))
+                            .arg(phrase));
+        }
         return;
     }
 

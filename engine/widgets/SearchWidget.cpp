@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,8 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace Velmar {
 
@@ -32,6 +35,8 @@ const QColor frameColor(45, 45, 45);
 const int frameAlpha = 96;
 const int frameRadius = 7;
 const int fieldSizeClass = 2;
+// The no-match message, light on the field's dark background.
+const QColor noMatchColor(255, 200, 130);
 
 // Gives the field's palette role a brush of the background under rect,
 // unless nothing of the background lies there.
@@ -91,6 +96,17 @@ SearchWidget::SearchWidget(QWidget *parent)
     m_edit->setValidator(new ToUpperCaseValidator(m_edit));
     m_edit->setFont(italicFont(fieldSizeClass));
 
+    // Inside the field, at its right end; the text keeps clear of it.
+    m_noMatch = new QLabel(m_edit);
+    m_noMatch->setObjectName(QStringLiteral("noMatchLabel"));
+    m_noMatch->setTextFormat(Qt::PlainText);
+    m_noMatch->setFont(italicFont(fieldSizeClass));
+    m_noMatch->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette noMatchPalette = m_noMatch->palette();
+    noMatchPalette.setColor(QPalette::All, QPalette::WindowText, noMatchColor);
+    m_noMatch->setPalette(noMatchPalette);
+    m_noMatch->hide();
+
     m_backwardButton = new RollButton(Backward, this);
     m_backwardButton->setObjectName(QStringLiteral("backwardButton"));
     m_forwardButton = new RollButton(Forward, this);
@@ -104,6 +120,10 @@ SearchWidget::SearchWidget(QWidget *parent)
     connect(m_forwardButton, SIGNAL(clicked()), this, SLOT(rollForwardButtonClicked()));
     connect(m_backwardButton, SIGNAL(clicked()), this, SLOT(rollBackwardButtonClicked()));
     connect(m_edit, SIGNAL(returnPressed()), this, SLOT(searchPhraseReturnPressed()));
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != m_unmatched)
+            hideNothingMatched();
+    });
 
     loadCollection(Settings::lastUsedCollection());
 }
@@ -136,6 +156,11 @@ void SearchWidget::loadCollection(const QUuid &collection)
         localizedOr(collection, QStringLiteral("color.palette.enter.search.text"), QStringLiteral("Search")));
     setControlName(this, searchName);
     setControlName(m_edit, searchName);
+    const QString noMatch = localizedOr(collection, QStringLiteral("color.palette.search.no.match"),
+                                        QStringLiteral("No match"));
+    m_noMatch->setText(noMatch);
+    m_noMatch->setAccessibleName(noMatch);
+    hideNothingMatched();
     m_backwardButton->selectedCollectionChanged(collection);
     m_forwardButton->selectedCollectionChanged(collection);
 
@@ -196,9 +221,36 @@ void SearchWidget::rollBackwardButtonClicked()
 void SearchWidget::searchPhraseReturnPressed()
 {
     const QString phrase = m_edit->text().trimmed();
-    m_edit->clear();
+    hideNothingMatched();
+    const QPointer<SearchWidget> alive(this);
     // The focus stays in the field, for the next search.
     emit searchForPhrase(phrase);
+    // A phrase that found its colour is done with; one that found nothing
+    // stays, to be corrected.
+    if (alive && !m_nothingMatched)
+        m_edit->clear();
+}
+
+void SearchWidget::showNothingMatched()
+{
+    m_nothingMatched = true;
+    m_unmatched = m_edit->text();
+    const int width = std::min(m_noMatch->sizeHint().width(), m_edit->width() / 2);
+    m_noMatch->setGeometry(m_edit->width() - width, 0, width, m_edit->height());
+    m_edit->setTextMargins(0, 0, width + 4, 0);
+    m_noMatch->show();
+    // Typing starts a new phrase.
+    m_edit->selectAll();
+}
+
+void SearchWidget::hideNothingMatched()
+{
+    if (!m_nothingMatched)
+        return;
+    m_nothingMatched = false;
+    m_unmatched.clear();
+    m_noMatch->hide();
+    m_edit->setTextMargins(0, 0, 0, 0);
 }
 
 bool SearchWidget::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 namespace Velmar {
@@ -18,8 +19,10 @@ class RollButton;
 // The search box under the card roller: a magnifying glass, a frameless
 // field that upper-cases what is typed and completes it inline from the
 // current collection's codes and names (read when the field is first used), and two auto-repeating buttons that
-// roll the cards. It keeps no search state: Return hands the trimmed text
-// to the main widget and clears the field. It fills no background of its
+// roll the cards. Return hands the trimmed text to the main widget and
+// clears the field, unless the main widget answers that nothing matched:
+// then the field keeps the text and says so until the text changes. It
+// fills no background of its
 // own; the main widget's background shows through, and the field paints the
 // piece of it that setBackgroundImage hands over.
 class SearchWidget : public QWidget
@@ -59,6 +62,11 @@ public:
     QLineEdit *edit() const { return m_edit; }
     RollButton *backwardButton() const { return m_backwardButton; }
     RollButton *forwardButton() const { return m_forwardButton; }
+    // The main widget found nothing for the phrase just sent: the field
+    // keeps it, selected, and shows the message (noMatchLabel, named for
+    // a screen reader) until its text changes.
+    void showNothingMatched();
+    QLabel *noMatchLabel() const { return m_noMatch; }
     // Null until the first resize.
     QRect glassRect() const { return m_glassRect; }
     QImage glassImage() const { return m_glassImage; }
@@ -95,6 +103,7 @@ private:
     // Places glass, buttons and field for the current size, and gives the
     // field the background under its new rectangle.
     void layoutParts();
+    void hideNothingMatched();
 
     QImage m_background;
     QImage m_glassImage;
@@ -102,6 +111,10 @@ private:
     QLineEdit *m_edit = nullptr;
     RollButton *m_backwardButton = nullptr;
     RollButton *m_forwardButton = nullptr;
+    QLabel *m_noMatch = nullptr;
+    // The text that matched nothing, while the message shows.
+    QString m_unmatched;
+    bool m_nothingMatched = false;
     bool m_wordsPending = false;
 };
 

@@ -26,7 +26,8 @@ TexturesWidget::TexturesWidget(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The scroll bar shows only when the tiles need more than the page.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setViewportMargins(margin, margin, margin, margin);
     setFrameStyle(0);
 
@@ -57,15 +58,13 @@ TexturesWidget::~TexturesWidget() = default;
 void TexturesWidget::selectedCollectionChanged(const QUuid &collectionId)
 {
     texturesViewport->loadTextures(collectionId);
-    texturesViewport->relayout();
-    texturesViewport->update();
+    fitContent();
     setAccessibleTexts(collectionId);
 }
 
 void TexturesWidget::selectedPageChanged()
 {
-    texturesViewport->relayout();
-    texturesViewport->update();
+    fitContent();
 }
 
 void TexturesWidget::selectedRowChanged()
@@ -75,16 +74,28 @@ void TexturesWidget::selectedRowChanged()
 
 void TexturesWidget::updateBackground()
 {
-    // The content follows the visible width, also when the page shrinks:
-    // chips and tiles never hide under the right edge.
-    const QSize visible = maximumViewportSize();
-    texturesViewport->setMinimumSize(visible);
-    texturesViewport->resize(visible.width(), texturesViewport->height());
     const QImage background = globalThemeImage(QStringLiteral("image.widget.main.background"), QSize(16, 16));
     QPalette pal = palette();
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(background.copy(geometry())));
     setPalette(pal);
+    fitContent();
+}
+
+void TexturesWidget::fitContent()
+{
+    // The content follows the visible width, also when the page shrinks:
+    // chips and tiles never hide under the right edge, nor under the
+    // scroll bar when there is one.
+    QSize visible = maximumViewportSize();
+    texturesViewport->setMinimumSize(visible);
+    texturesViewport->resize(visible.width(), texturesViewport->height());
     texturesViewport->relayout();
+    if (texturesViewport->height() > visible.height()) {
+        visible.rwidth() -= verticalScrollBar()->sizeHint().width();
+        texturesViewport->setMinimumSize(visible);
+        texturesViewport->resize(visible.width(), texturesViewport->height());
+        texturesViewport->relayout();
+    }
     texturesViewport->update();
 }
 

@@ -55,6 +55,9 @@ protected:
 
 private:
     void setAccessibleTexts(const QUuid &collection);
+    // Lays the tiles out across the visible width, less the scroll bar's
+    // when they need more than the visible height.
+    void fitContent();
 
     DelvoCustomStyle *scrollBarStyle;
     TexturesViewport *texturesViewport;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace Velmar {
@@ -19,6 +20,22 @@ inline QWidget *shownToolTip()
             return window;
     }
     return nullptr;
+}
+
+// The text that a tooltip's mark-up shows: a line wider than half the
+// screen wraps in a table, whose frame is no line of the text.
+inline QString shownText(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QString text = document.toPlainText();
+    if (html.startsWith(QLatin1String("<table")) || html.contains(QLatin1String("><table"))) {
+        if (text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1);
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+    }
+    return text;
 }
 
 // What is wrong with the tooltip shown for the next item, whose anchor is

@@ -36,13 +36,14 @@ const QStringList everyFlag {collectionFlag, pageNameFlag, codeFlag, rowNameFlag
 
 QString markup(const QStringList &lines)
 {
-    return QStringLiteral("<div style=\"margin:2px;\">") + lines.join(QStringLiteral("<br/>")) + QStringLiteral("</div>");
+    return QStringLiteral("<div style=\"margin:2px;white-space:pre;\">") + lines.join(QStringLiteral("<br/>")) + QStringLiteral("</div>");
 }
 
-// A collection's text in the mark-up form: its spaces and breaks kept.
+// A collection's text in the mark-up form: the tooltip's block keeps its
+// spaces and breaks.
 QString kept(const QString &text)
 {
-    return QStringLiteral("<span style=\"white-space:pre-wrap;\">") + text + QStringLiteral("</span>");
+    return text;
 }
 
 QStringList kept(const QStringList &texts)
@@ -166,7 +167,7 @@ void TestColorTooltip::tooltip_data()
     const QString name = QStringLiteral("Classic");
 
     QTest::newRow("every flag off") << QStringList() << code << order << name
-                                    << QStringLiteral("<div style=\"margin:2px;\"></div>") << QString();
+                                    << QStringLiteral("<div style=\"margin:2px;white-space:pre;\"></div>") << QString();
     QTest::newRow("every flag on")
         << everyFlag << code << order << name
         << markup(kept({QStringLiteral("Classic"), QStringLiteral("Karte A"), QStringLiteral("Card A"),

@@ -96,7 +96,7 @@ const QStringList textKeys {
     "mood.filter.all.moods", "mood.filter.exterior.colors", "do.not.show.mto",
     "tiptext.mood.fresh.button", "tiptext.mood.warm.button", "tiptext.mood.calm.button",
     "tiptext.mood.rich.button", "tiptext.mood.offwhite.button", "tiptext.mood.neutral.button",
-    "color.palette.enter.search.text",
+    "color.palette.enter.search.text", "color.palette.search.no.match",
     "tab.bar.color.schemes.caption", "tab.bar.products.caption", "tab.bar.color.trendset.caption",
     "tab.bar.textures.caption",
     "harmonizer.palette.scheme.harmonic", "harmonizer.palette.scheme.contrast",

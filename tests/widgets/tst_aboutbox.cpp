@@ -1,5 +1,6 @@
 #include "CollectionFileBuilder.h"
 #include "FixtureFiles.h"
+#include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "Engine.h"
 #include "settings/Settings.h"
@@ -54,9 +55,7 @@ QString shownCaption(QPushButton *button)
 
 QString plainToolTip(const QWidget *widget)
 {
-    QTextDocument shown;
-    shown.setHtml(widget->toolTip());
-    return shown.toPlainText();
+    return Velmar::Testing::shownText(widget->toolTip());
 }
 
 const QString backgroundSheet = QStringLiteral(

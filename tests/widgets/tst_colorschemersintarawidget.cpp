@@ -76,7 +76,7 @@ void hover(QWidget *widget, const QPoint &pos)
 
 QString span(const QString &text)
 {
-    return QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">%1</span></span>").arg(text);
+    return QStringLiteral("<span style=\"font-size: 12px;\"><div style=\"white-space:pre;\">%1</div></span>").arg(text);
 }
 
 } // namespace

@@ -121,6 +121,9 @@ struct FixtureOptions
     bool rowsInB = true;
     bool removeB = false; // B's file is gone when the engine opens it
     QString contrastName = QStringLiteral("CONTRAST"); // A's caption of the contrast scheme
+    QString contrastTip;                               // A's description of it; none when empty
+    QString tonalName = QStringLiteral("TONAL.NEUTRAL");
+    QString complementaryName = QStringLiteral("COMPLEMENTARY.NEUTRAL");
 };
 
 void addRange(CollectionFileBuilder &file, const RangeIds &range)
@@ -314,6 +317,7 @@ private slots:
     void tooltips();
     void longCaptionsStayApart_data();
     void longCaptionsStayApart();
+    void neutralCaptionLeavesRoomForItsMarker();
     void dragStart_data();
     void dragStart();
     void dragCarriesThePressedChip_data();
@@ -371,9 +375,14 @@ bool TestColorSchemerWidget::writeFixture(const FixtureOptions &options)
                           options.schemes);
     const QStringList names {QStringLiteral("harmonic"), QStringLiteral("contrast"), QStringLiteral("tonal.neutral"),
                              QStringLiteral("complementary.neutral")};
+    const QHash<QString, QString> captions {{QStringLiteral("contrast"), options.contrastName},
+                                            {QStringLiteral("tonal.neutral"), options.tonalName},
+                                            {QStringLiteral("complementary.neutral"), options.complementaryName}};
     for (const QString &name : names)
         file.addLocale(rangeA.dbId, QStringLiteral("harmonizer.palette.scheme.") + name,
-                       name == QLatin1String("contrast") ? options.contrastName : name.toUpper());
+                       captions.value(name, name.toUpper()));
+    if (!options.contrastTip.isEmpty())
+        file.addLocale(rangeA.dbId, QStringLiteral("tiptext.harmonizer.palette.scheme.contrast"), options.contrastTip);
     file.addLocale(rangeA.dbId, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"),
                    QStringLiteral("Neighbours\non the wheel"));
     file.addLocale(rangeA.dbId, QStringLiteral("tiptext.harmonizer.palette.scheme.complementary.neutral"),
@@ -573,8 +582,12 @@ void TestColorSchemerWidget::buttonRow()
         const QRect label = schemer->labelRect(k);
         QCOMPARE(label.top(), 44 + 9);
         QCOMPARE(label.height(), labelHeight);
-        if (k != 6)
+        // Centred when narrower than the button, else reaching over all of
+        // it (moved aside where a neighbour needs the room).
+        if (k != 6 && label.width() <= button.width())
             QVERIFY2(qAbs(label.center().x() - button.center().x()) <= 1, qPrintable(describeRect(label)));
+        if (label.width() > button.width())
+            QVERIFY2(label.left() <= button.left() && label.right() >= button.right(), qPrintable(describeRect(label)));
     }
     if (kinds.contains(6)) {
         QCOMPARE(schemer->labelRect(7), schemer->labelRect(8));
@@ -1125,23 +1138,42 @@ void TestColorSchemerWidget::failedMappingStaysOnCurrent()
 void TestColorSchemerWidget::longCaptionsStayApart_data()
 {
     QTest::addColumn<QString>("contrastName");
+    QTest::addColumn<QString>("contrastTip"); // none when empty
+    QTest::addColumn<QString>("tonalName");
     QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("shownTip"); // the contrast button's whole tooltip; empty: not compared
 
-    QTest::newRow("caption that fits") << "CONTRAST" << false;
-    QTest::newRow("caption wider than its share")
-        << "Strong contrasts across the whole wheel, for rooms that want to be noticed" << true;
+    const QString wide = QStringLiteral("Strong contrasts across the whole wheel, for rooms that want to be noticed");
+    QTest::newRow("caption that fits") << "CONTRAST" << "" << "TONAL.NEUTRAL" << false << "";
+    QTest::newRow("caption wider than its share") << wide << "" << "TONAL.NEUTRAL" << true << "";
+    QTest::newRow("description that starts with the cut caption")
+        << wide << wide + QStringLiteral("\nOpposites on the wheel") << "TONAL.NEUTRAL" << true
+        << wide + QStringLiteral("\nOpposites on the wheel");
+    QTest::newRow("description without the cut caption")
+        << wide << QStringLiteral("Opposites on the wheel") << "TONAL.NEUTRAL" << true
+        << wide + QStringLiteral("\nOpposites on the wheel");
+    // The neutral caption takes the free room on its right when its left
+    // neighbour is long.
+    QTest::newRow("long left neighbour, free room on the right")
+        << "Strong contrast" << "" << "Tonal neutral" << false << "";
 }
 
-// Each caption stays within its button's share of the row, clear of its
-// neighbours; a cut one ends in an ellipsis and the button's tooltip
-// writes it out whole.
+// Each caption stays clear of its neighbours, within the widget, and is
+// cut only when the row cannot hold it; a cut one ends in an ellipsis and
+// the button's tooltip writes it out whole, once.
 void TestColorSchemerWidget::longCaptionsStayApart()
 {
     QFETCH(QString, contrastName);
+    QFETCH(QString, contrastTip);
+    QFETCH(QString, tonalName);
     QFETCH(bool, cut);
+    QFETCH(QString, shownTip);
 
     FixtureOptions options;
     options.contrastName = contrastName;
+    options.contrastTip = contrastTip;
+    options.tonalName = tonalName;
+    options.complementaryName = QStringLiteral("Opposite");
     QVERIFY(writeFixture(options));
     store(1, 7);
     auto schemer = newSchemer();
@@ -1155,19 +1187,74 @@ void TestColorSchemerWidget::longCaptionsStayApart()
                                 .arg(kinds.at(i)).arg(kinds.at(i + 1))
                                 .arg(left.left()).arg(right.left())));
     }
-    QVERIFY(schemer->rect().contains(schemer->labelRect(2)));
+    for (int kind : kinds) {
+        QVERIFY2(schemer->rect().contains(schemer->labelRect(kind)), qPrintable(describeRect(schemer->labelRect(kind))));
+        // Each caption under all of its own button.
+        QVERIFY2(schemer->labelRect(kind).left() <= schemer->buttonRect(kind).left()
+                     && schemer->labelRect(kind).right() >= schemer->buttonRect(kind).right(),
+                 qPrintable(QStringLiteral("caption %1 away from its button").arg(kind)));
+    }
+    QCOMPARE(schemer->captionCut(2), cut);
+    QVERIFY2(!schemer->captionCut(1), "the harmonic caption is cut");
+    QVERIFY2(!schemer->captionCut(6), "the neutral caption is cut");
 
     hover(schemer.get(), schemer->buttonRect(2).center());
     QTRY_VERIFY2(QToolTip::isVisible() || !cut, "no tooltip over the button");
-    QTextDocument tip;
-    tip.setHtml(QToolTip::text());
-    QCOMPARE(tip.toPlainText().startsWith(contrastName), cut);
+    const QString tip = Velmar::Testing::shownText(QToolTip::text());
+    QCOMPARE(tip.startsWith(contrastName), cut);
+    if (!shownTip.isEmpty())
+        QCOMPARE(tip, shownTip);
+}
+
+// However narrow the page, the neutral caption is shown whole only with
+// room for the marker after it; cut, its tooltip writes it out.
+void TestColorSchemerWidget::neutralCaptionLeavesRoomForItsMarker()
+{
+    FixtureOptions options;
+    options.contrastName = QStringLiteral("Strong contrasts across the wheel");
+    options.tonalName = QStringLiteral("Tonal neutral");
+    options.complementaryName = QStringLiteral("Complementary neutral");
+    QVERIFY(writeFixture(options));
+    store(6, 7);
+    auto schemer = newSchemer();
+    const QFontMetrics metrics(schemer->font());
+    const int textWidth = metrics.horizontalAdvance(options.tonalName);
+    // The 9 pixel marker and the gap before it.
+    const int markerSpace = 9 + 4;
+
+    int whole = 0;
+    int cutWidth = 0;
+    for (int width = 260; width <= 565; ++width) {
+        schemer->resize(width, 226);
+        const QRect label = schemer->labelRect(6);
+        if (schemer->captionCut(6)) {
+            cutWidth = width;
+            continue;
+        }
+        ++whole;
+        QVERIFY2(textWidth + markerSpace <= label.width(),
+                 qPrintable(QStringLiteral("at %1 pixels: \"%2\", %3 pixels, shown whole with the marker in %4")
+                                .arg(width)
+                                .arg(options.tonalName)
+                                .arg(textWidth)
+                                .arg(label.width())));
+    }
+    QVERIFY2(whole > 0, "the caption never shows whole");
+    QVERIFY2(cutWidth > 0, "the caption is never cut");
+
+    schemer->resize(cutWidth, 226);
+    schemer->grab();
+    hover(schemer.get(), schemer->labelRect(6).center());
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over the cut caption");
+    const QString tip = Velmar::Testing::shownText(QToolTip::text());
+    QVERIFY2(tip.startsWith(options.tonalName), qPrintable(tip));
 }
 
 void TestColorSchemerWidget::tooltips()
 {
     FixtureOptions options;
     options.cardMode = QStringLiteral("ModeCardToCard");
+    options.complementaryName = QStringLiteral("COMPLEMENTARY.NEUTRAL, GREYS OF THE OPPOSITE HUE");
     QVERIFY(writeFixture(options));
     store(1, 8);
     auto schemer = newSchemer();
@@ -1175,15 +1262,15 @@ void TestColorSchemerWidget::tooltips()
     // GIVEN the pointer over a button, THEN its scheme's text, lines as breaks
     hover(schemer.get(), schemer->buttonRect(1).center());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip over a button");
-    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
-                                              "Neighbours<br/>on the wheel</span></span>"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><div style=\"white-space:pre;\">"
+                                              "Neighbours<br/>on the wheel</div></span>"));
     QCOMPARE(schemer->cursor().shape(), Qt::PointingHandCursor);
 
     // The neutral button describes the stored sub-kind, under its caption,
     // written out since it is too wide for its label.
     hover(schemer.get(), schemer->labelRect(6).center());
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">"
-                                                  "COMPLEMENTARY.NEUTRAL<br/>Greys of the opposite hue</span></span>"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("<span style=\"font-size: 12px;\"><div style=\"white-space:pre;\">"
+                                                  "COMPLEMENTARY.NEUTRAL, GREYS OF THE OPPOSITE HUE<br/>Greys of the opposite hue</div></span>"));
 
     // A chip shows its colour's tooltip, in a window of its own beside it.
     const QPointer<QWidget> buttonTip = Velmar::Testing::shownToolTip();
@@ -1461,12 +1548,14 @@ void TestColorSchemerWidget::sampleCollections()
     auto schemer = newSchemer();
     const QVector<int> kinds = schemer->listedSchemeKinds();
     QVERIFY(!kinds.isEmpty());
-    // Ordinary captions show whole, taking what shorter neighbours leave
-    // free, and never run into each other. The neutral one shares its place
-    // with the marker and its longer complementary caption.
+    // Captions show whole, the neutral one with its marker, taking what
+    // shorter neighbours leave free, and never run into each other.
     for (int i = 0; i < kinds.size(); ++i) {
-        QVERIFY2(kinds.at(i) == 6 || !schemer->captionCut(kinds.at(i)),
-                 qPrintable(QStringLiteral("caption %1 cut").arg(kinds.at(i))));
+        for (int subKind : {7, 8}) {
+            Settings::setSchemeNeutralSubKind(collection, subKind);
+            QVERIFY2(!schemer->captionCut(kinds.at(i)),
+                     qPrintable(QStringLiteral("caption %1 (%2) cut").arg(kinds.at(i)).arg(subKind)));
+        }
         if (i + 1 < kinds.size())
             QVERIFY2(schemer->labelRect(kinds.at(i)).right() < schemer->labelRect(kinds.at(i + 1)).left(),
                      qPrintable(QStringLiteral("captions %1 and %2 overlap").arg(kinds.at(i)).arg(kinds.at(i + 1))));

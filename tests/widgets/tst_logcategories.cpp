@@ -1,10 +1,12 @@
 // The library's diagnostics in the process of a host: a picker over the
-// sample collections, opened in a child process of this suite, writes
-// nothing on standard error unless the host's QT_LOGGING_RULES turn the
-// library's categories on; then the scheme-rows SQL appears, under its
-// category.
+// sample collections, opened in a child process of this suite, which also
+// matches a colour to its nearest one, writes nothing on standard error
+// unless the host's QT_LOGGING_RULES turn the library's categories on; then
+// the scheme-rows SQL and the matched colour appear, under their categories.
 
 #include "PickerSuiteSupport.h"
+#include "db/ColorEntry.h"
+#include "db/PageQueries.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,6 +30,12 @@ int openPicker(int argc, char **argv)
         Velmar::MainWidget widget(&Velmar::mainWidgetInstance);
         widget.show();
         QTest::qWait(200);
+        // A colour of the collection itself: taken at once, no dialog asks.
+        Velmar::DB::ColorEntry row;
+        if (Velmar::DB::getRowByIndex(interiors(), 2, 1, row) != Velmar::DB::ResultOk)
+            return 3;
+        widget.selectNearestColor(QColor(row.red, row.green, row.blue));
+        QTest::qWait(50);
     }
     env.endCase();
     return 0;
@@ -48,19 +56,22 @@ void TestLogCategories::pickerInAHost_data()
 {
     QTest::addColumn<QString>("rules");  // QT_LOGGING_RULES; empty: unset
     QTest::addColumn<bool>("sqlShown");
+    QTest::addColumn<bool>("matchShown"); // the widgets' line of the matched colour
 
-    QTest::newRow("no rules: silent") << QString() << false;
-    QTest::newRow("Qt's own debug on: no SQL") << QStringLiteral("qt.text.font.*.debug=true") << false;
-    QTest::newRow("library's categories on") << QStringLiteral("chromary.*.debug=true") << true;
-    QTest::newRow("SQL category alone") << QStringLiteral("chromary.sql.debug=true") << true;
+    QTest::newRow("no rules: silent") << QString() << false << false;
+    QTest::newRow("Qt's own debug on: no SQL") << QStringLiteral("qt.text.font.*.debug=true") << false << false;
+    QTest::newRow("library's categories on") << QStringLiteral("chromary.*.debug=true") << true << true;
+    QTest::newRow("SQL category alone") << QStringLiteral("chromary.sql.debug=true") << true << false;
+    QTest::newRow("widgets category alone") << QStringLiteral("chromary.widgets.debug=true") << false << true;
     QTest::newRow("SQL category on, then off") << QStringLiteral("chromary.*.debug=true;chromary.sql.debug=false")
-                                               << false;
+                                               << false << true;
 }
 
 void TestLogCategories::pickerInAHost()
 {
     QFETCH(QString, rules);
     QFETCH(bool, sqlShown);
+    QFETCH(bool, matchShown);
 
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
@@ -91,6 +102,7 @@ void TestLogCategories::pickerInAHost()
     if (rules.isEmpty())
         QVERIFY2(errors.isEmpty(), errors.constData());
     QVERIFY2(errors.contains("chromary.sql: SELECT ") == sqlShown, errors.constData());
+    QVERIFY2(errors.contains("chromary.widgets: RGB(") == matchShown, errors.constData());
 }
 
 int main(int argc, char **argv)

@@ -21,6 +21,7 @@
 #include "widgets/SelectNearestColorDialog.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -917,11 +918,17 @@ void TestMainWidgetNavigation::search()
     QCOMPARE(Settings::segmentIndex(c), 7);
     QCOMPARE(Settings::moodFilter(c), moodAfter);
     QCOMPARE(Settings::exteriorColors(c), exteriorAfter);
+    QCOMPARE(edit->text(), QString());
+    QVERIFY2(!widget.searchWidget()->noMatchLabel()->isVisible(), "no match said after a hit");
 
-    // Nothing found: nothing moves.
+    // Nothing found: nothing moves, and the field keeps the phrase and says
+    // that nothing matched.
     const Stored before = Stored::of(c);
-    QVERIFY(callSlot(widget, "searchForPhrase", Q_ARG(QString, QStringLiteral("NO SUCH COLOUR"))));
+    QTest::keyClicks(edit, QStringLiteral("no such colour"));
+    QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(Stored::of(c) == before);
+    QCOMPARE(edit->text(), QStringLiteral("NO SUCH COLOUR"));
+    QVERIFY2(widget.searchWidget()->noMatchLabel()->isVisible(), "nothing says that nothing matched");
 }
 
 void TestMainWidgetNavigation::tabPages_data()

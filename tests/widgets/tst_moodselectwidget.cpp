@@ -789,7 +789,7 @@ void TestMoodSelectWidget::tooltips()
     QVERIFY(help.isAccepted());
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
     QCOMPARE(QToolTip::text(),
-             QStringLiteral("<span style=\"font-size: 12px;\"><span style=\"white-space:pre-wrap;\">%1</span></span>")
+             QStringLiteral("<span style=\"font-size: 12px;\"><div style=\"white-space:pre;\">%1</div></span>")
                  .arg(expected));
     const bool refused = expected.contains(QLatin1String("no ")) || !noCardsText.isEmpty();
     QCOMPARE(widget->cursor().shape(), refused ? Qt::ArrowCursor : Qt::PointingHandCursor);

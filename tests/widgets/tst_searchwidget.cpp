@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -119,6 +120,8 @@ private slots:
     void returnSendsTrimmedPhrase_data();
     void returnSendsTrimmedPhrase();
     void escapeClearsAndLeaves();
+    void nothingMatched_data();
+    void nothingMatched();
     void fontFollowsFocus();
     void frameShowsTheFocus();
 
@@ -602,6 +605,72 @@ void TestSearchWidget::escapeClearsAndLeaves()
     QCOMPARE(phrases.count(), 0);
     // Empty and without focus: the placeholder in italics again.
     QCOMPARE(edit->font(), Velmar::italicFont(2));
+}
+
+void TestSearchWidget::nothingMatched_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("then"); // typed after the answer
+
+    QTest::newRow("found: the field empties") << "q-7" << true << "";
+    QTest::newRow("nothing matched: the phrase stays") << "no such  colour" << false << "";
+    QTest::newRow("a new phrase ends the message") << "no such colour" << false << "#";
+}
+
+// The main widget answers a phrase that matched nothing: the field keeps
+// what was typed, selected for the next try, and a message beside it, with
+// a name for a screen reader, says so until the text changes.
+void TestSearchWidget::nothingMatched()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    QFETCH(QString, then);
+
+    QVERIFY(writeFixture());
+    SearchWidget *search = newShownWidget();
+    QLineEdit *edit = search->edit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // As the main widget does, while the phrase is handed over.
+    connect(search, &SearchWidget::searchForPhrase, search, [search, found](const QString &) {
+        if (!found)
+            search->showNothingMatched();
+    });
+
+    QTest::keyClicks(edit, typed);
+    const QString written = edit->text();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QLabel *message = search->noMatchLabel();
+    QVERIFY(message);
+    if (found) {
+        QCOMPARE(edit->text(), QString());
+        QVERIFY2(!message->isVisible(), "a message after a match");
+        return;
+    }
+    QCOMPARE(edit->text(), written);
+    QVERIFY2(message->isVisible(), "nothing says that nothing matched");
+    QCOMPARE(message->text(), QStringLiteral("No match"));
+    QCOMPARE(message->accessibleName(), message->text());
+    QCOMPARE(edit->selectedText(), written);
+    // Inside the field, clear of the typed text.
+    const QRect inField(message->mapTo(search, QPoint(0, 0)), message->size());
+    QVERIFY2(edit->geometry().contains(inField), "the message lies outside the field");
+    QVERIFY2(edit->textMargins().right() >= message->width(), "the text runs under the message");
+    const QImage image = search->grab().toImage();
+    int bright = 0;
+    for (int y = inField.top(); y <= inField.bottom(); ++y) {
+        for (int x = inField.left(); x <= inField.right(); ++x)
+            bright += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 150;
+    }
+    QVERIFY2(bright > 10, "the message is not painted");
+
+    if (then.isEmpty())
+        return;
+    QTest::keyClicks(edit, then);
+    QCOMPARE(edit->text(), then.toUpper());
+    QVERIFY2(!message->isVisible(), "the message stays over a new phrase");
+    QCOMPARE(edit->textMargins().right(), 0);
 }
 
 // Typed text upright, the placeholder of an empty field in italics.

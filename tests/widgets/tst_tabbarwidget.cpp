@@ -2,6 +2,7 @@
 #include "FixedSizes.h"
 #include "FixtureFiles.h"
 #include "FocusMarkProbe.h"
+#include "ShownToolTip.h"
 #include "SuiteSandbox.h"
 #include "settings/Settings.h"
 #include "util/Fonts.h"
@@ -500,10 +501,22 @@ void TestTabBarWidget::longCaptionsKeepEveryTab()
     const TabBarWidget::TabInfo schemes = bar->tab(Velmar::PageOfColorSchemes);
     const bool wider = metrics.size(Qt::TextSingleLine, schemesCaption).width() > schemes.rect.width() - 32;
     QCOMPARE(wider, cut);
+    // Every caption, cut or whole, keeps off its tab's 16 pixel margins.
+    const QImage image = bar->grab().toImage();
+    for (int page : bar->pages()) {
+        const QRect tab = bar->tab(page).rect;
+        const QRect inner = tab.adjusted(1, 1, -2, -1);
+        const QRect caption = pixelsWhere(image, inner, isGreyCaption) | pixelsWhere(image, inner, isDarkCaption);
+        QVERIFY2(!caption.isEmpty() && tab.adjusted(15, 0, -15, 0).contains(caption),
+                 qPrintable(QStringLiteral("caption of tab %1 drawn over %2..%3 in the tab %4..%5")
+                                .arg(page)
+                                .arg(caption.left())
+                                .arg(caption.right())
+                                .arg(tab.left())
+                                .arg(tab.right())));
+    }
     hover(bar, schemes.rect.center());
-    QTextDocument tip;
-    tip.setHtml(bar->toolTip());
-    QCOMPARE(tip.toPlainText(), cut ? schemesCaption : QString());
+    QCOMPARE(Velmar::Testing::shownText(bar->toolTip()), cut ? schemesCaption : QString());
 }
 
 void TestTabBarWidget::paintsBackgroundAndLines()

@@ -154,6 +154,8 @@ private slots:
     void namesStayUnderTheirTiles_data();
     void namesStayUnderTheirTiles();
     void slotsRefreshWhatChanged();
+    void scrollBarOnlyWhenTheTilesScroll_data();
+    void scrollBarOnlyWhenTheTilesScroll();
     void backgroundPiece_data();
     void backgroundPiece();
 
@@ -278,7 +280,8 @@ void TestTexturesWidget::constructorState()
     QCOMPARE(widget.focusPolicy(), Qt::StrongFocus);
     QVERIFY2(widget.testAttribute(Qt::WA_MouseTracking), "mouse tracking is off");
     QCOMPARE(widget.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(widget.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(widget.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // Five tiles, more than 200 pixels hold: the scroll bar shows.
     widget.resize(300, 200);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -625,6 +628,52 @@ void TestTexturesWidget::slotsRefreshWhatChanged()
     QCOMPARE(pageB.first().second.name(), QStringLiteral("B's own"));
     // B has no page 1 row 1 selected yet: the default row 1 of its page.
     QCOMPARE(paint(*viewport).pixelColor(pageB.first().first.center()), QColor(0, 0, 0));
+}
+
+void TestTexturesWidget::scrollBarOnlyWhenTheTilesScroll_data()
+{
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("two tiles on a high page") << 2 << QSize(565, 400) << false;
+    QTest::newRow("five tiles on a high page") << 1 << QSize(565, 400) << false;
+    QTest::newRow("five tiles on a low page") << 1 << QSize(565, 226) << true;
+    QTest::newRow("two tiles on a low page") << 2 << QSize(565, 150) << true;
+    QTest::newRow("page without tiles") << 3 << QSize(565, 400) << false;
+}
+
+// The scroll bar shows only while the tiles need more than the page's
+// height, and then they keep clear of it; the collection's and the
+// page's changes decide it again.
+void TestTexturesWidget::scrollBarOnlyWhenTheTilesScroll()
+{
+    QFETCH(int, pageIndex);
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+
+    QVERIFY(writeFixture());
+    // Shown first on another page: the page's change decides.
+    Settings::setPageIndex(collectionA, pageIndex == 1 ? 2 : 1);
+    TexturesWidget widget;
+    widget.resize(size);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    Settings::setPageIndex(collectionA, pageIndex);
+    widget.selectedPageChanged();
+    QTRY_COMPARE(widget.verticalScrollBar()->isVisible(), scrolls);
+
+    TexturesViewport *viewport = widget.texturesView();
+    QCOMPARE(viewport->height() > widget.viewport()->height(), scrolls);
+    QVERIFY2(viewport->width() <= widget.viewport()->width(),
+             qPrintable(QStringLiteral("tiles %1 pixels wide in a %2 pixel view")
+                            .arg(viewport->width())
+                            .arg(widget.viewport()->width())));
+    for (const auto &tile : tilesInOrder(*viewport))
+        QVERIFY2(tile.first.right() < widget.viewport()->width(), "a tile under the scroll bar");
+    // The whole width when there is nothing to scroll.
+    if (!scrolls)
+        QCOMPARE(widget.viewport()->width(), size.width() - 32);
 }
 
 void TestTexturesWidget::backgroundPiece_data()

@@ -17,9 +17,12 @@
 #include "widgets/MyPaletteWidget.h"
 #include "widgets/SearchWidget.h"
 #include "widgets/SelectNearestColorDialog.h"
+#include "widgets/TabBarWidget.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QtMath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -40,8 +43,16 @@ namespace {
 
 const QUuid collectionN(QStringLiteral("{7e570000-0000-4000-8000-0000000000aa}")); // normal cards
 const QUuid collectionS(QStringLiteral("{7e570000-0000-4000-8000-0000000000bb}")); // Sintara cards
+const QUuid collectionL(QStringLiteral("{7e570000-0000-4000-8000-0000000000cc}")); // long texts
 const qint64 idN = 1;
 const qint64 idS = 2;
+const qint64 idL = 3;
+
+// A text wider than its place on the picker but short of half the screen,
+// and one that would pass half of the test screen's 800 pixels.
+const QString lanterns = QStringLiteral("Glazes that glow like harbour lanterns");
+const QString pastHalfTheScreen = QStringLiteral("Glazes that glow like harbour lanterns, ") + lanterns
+                                  + QStringLiteral(" over a grey sea, ") + lanterns + QStringLiteral(" at dusk");
 
 // Runs of spaces, leading ones too, and line breaks are part of the text.
 const QString moodTip = QStringLiteral("<b>Fresh</b>:  <i>clear</i>\n & <a href=\"https://example.com/\">light</a>");
@@ -100,6 +111,8 @@ QString chipText(qint64 id, int page, int row)
         .join(QLatin1Char('\n'));
 }
 
+enum WidePlace { CutTabCaption, CutSchemeCaption, IconButton, LongIconButton, ChipLines };
+
 enum Place {
     MoodButton,
     MoodWithoutCard,
@@ -133,9 +146,9 @@ QString shownProblem(const QString &expected)
         shown.setHtml(label->text());
     else
         shown.setPlainText(label->text());
-    if (shown.toPlainText() != expected)
-        return QStringLiteral("shown as\n  %1\nnot as written\n  %2\nfrom\n  %3")
-            .arg(shown.toPlainText(), expected, label->text());
+    const QString text = rich ? Velmar::Testing::shownText(label->text()) : label->text();
+    if (text != expected)
+        return QStringLiteral("shown as\n  %1\nnot as written\n  %2\nfrom\n  %3").arg(text, expected, label->text());
     for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             if (it.fragment().charFormat().isAnchor())
@@ -159,6 +172,7 @@ std::unique_ptr<W> shown(std::unique_ptr<W> widget, const QSize &size)
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(WidePlace)
 
 class TestTooltipTexts : public QObject, protected Velmar::Testing::SuiteSandbox
 {
@@ -172,6 +186,8 @@ private slots:
     void shownAsWritten();
     void iconButtonShowsItsName_data();
     void iconButtonShowsItsName();
+    void linesKeepTheirWidth_data();
+    void linesKeepTheirWidth();
 
 private:
     bool writeFixture();
@@ -244,6 +260,22 @@ bool TestTooltipTexts::writeFixture()
     file.addLocale(idN, QStringLiteral("harmonizer.palette.scheme.harmonic"), QStringLiteral("Harmonic"));
     for (int r = 1; r <= 4; ++r)
         file.addRowScheme(idN, rowId(idN, 1, 1), 1, rowId(idN, 2, r), 0, r);
+
+    // L: one page, its scheme caption, tab caption and icon button names
+    // longer than their places.
+    file.addCollection(idL, collectionL, QStringLiteral("L"), int(idL));
+    file.enableCollection(idL);
+    file.addSetting(idL, QStringLiteral("card.type"), QStringLiteral("normal"));
+    file.addSetting(idL, QStringLiteral("has.color.schemes.page"), 1);
+    file.addSettingList(idL, QStringLiteral("schemes"), {QStringLiteral("harmonic")});
+    file.addLocale(idL, QStringLiteral("harmonizer.palette.scheme.harmonic"), lanterns);
+    file.addLocale(idL, QStringLiteral("tiptext.harmonizer.palette.scheme.harmonic"), lanterns);
+    file.addLocale(idL, QStringLiteral("tab.bar.color.schemes.caption"), lanterns);
+    file.addLocale(idL, QStringLiteral("accessible.about"), lanterns);
+    file.addLocale(idL, QStringLiteral("accessible.help"), pastHalfTheScreen);
+    CollectionFileBuilder::Page pageL = Velmar::Testing::makePage(1, 1, Velmar::Fresh, false, {pageName(idL, 1)});
+    pageL.id = 10 * idL + 1;
+    file.addPage(idL, pageL);
 
     file.addSetting(idS, QStringLiteral("card.type"), QStringLiteral("sintara"));
     file.addLocale(idS, QStringLiteral("tiptext.harmonizer.palette.scheme.contrast"), sintaraTip);
@@ -408,6 +440,100 @@ void TestTooltipTexts::iconButtonShowsItsName()
     QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
     const QString problem = shownProblem(expected);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestTooltipTexts::linesKeepTheirWidth_data()
+{
+    QTest::addColumn<WidePlace>("place");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("cut tab caption") << CutTabCaption << lanterns;
+    QTest::newRow("cut scheme caption") << CutSchemeCaption << lanterns;
+    QTest::newRow("icon button's name") << IconButton << lanterns;
+    QTest::newRow("colour's lines") << ChipLines << chipText(idN, 2, 3);
+    // Broken after a space, which stays at the end of its line.
+    QTest::newRow("a line past half the screen") << LongIconButton << pastHalfTheScreen;
+}
+
+// A tooltip shows each line of its text at its natural width, in one
+// line, where Qt would wrap rich text into a narrow box; only a line that
+// would pass half the screen breaks.
+void TestTooltipTexts::linesKeepTheirWidth()
+{
+    QFETCH(WidePlace, place);
+    QFETCH(QString, expected);
+
+    std::unique_ptr<QWidget> widget;
+    QWidget *target = nullptr;
+    QPoint pos;
+    switch (place) {
+    case CutTabCaption: {
+        select(collectionL, 1, 1);
+        auto bar = shown(std::make_unique<Velmar::TabBarWidget>(), QSize(150, 30));
+        const QRect tab = bar->tab(Velmar::PageOfColorSchemes).rect;
+        QVERIFY2(tab.width() > 32 && tab.width() < 150, "no schemes tab");
+        hover(bar.get(), tab.center());
+        target = bar.get();
+        pos = tab.center();
+        widget = std::move(bar);
+        break;
+    }
+    case CutSchemeCaption: {
+        select(collectionL, 1, 1);
+        auto schemer = shown(std::make_unique<Velmar::ColorSchemerWidget>(), QSize(150, 226));
+        QVERIFY2(schemer->captionCut(1), "the caption shows whole in a 150 pixel page");
+        hover(schemer.get(), schemer->buttonRect(1).center());
+        widget = std::move(schemer);
+        break;
+    }
+    case IconButton:
+    case LongIconButton: {
+        select(collectionL, 1, 1);
+        if (place == IconButton)
+            widget = shown(std::make_unique<Velmar::AboutButton>(), QSize(24, 24));
+        else
+            widget = shown(std::make_unique<Velmar::HelpButton>(), QSize(24, 24));
+        target = widget.get();
+        pos = widget->rect().center();
+        break;
+    }
+    case ChipLines: {
+        select(collectionN, 2, 1);
+        auto roller = shown(std::make_unique<Velmar::CardRollerWidget>(), QSize(565, 300));
+        hover(roller.get(), roller->paintedChipRects(1).value(2).center());
+        widget = std::move(roller);
+        break;
+    }
+    }
+    if (target) {
+        QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &help);
+    }
+    QTRY_VERIFY2(QToolTip::isVisible(), "no tooltip");
+    auto *label = qobject_cast<QLabel *>(Velmar::Testing::shownToolTip());
+    QVERIFY(label);
+
+    QTextDocument lines;
+    lines.setDocumentMargin(0);
+    lines.setDefaultFont(label->font());
+    lines.setHtml(label->text());
+    const QString shownText = Velmar::Testing::shownText(label->text());
+    QCOMPARE(shownText.right(expected.size()), expected);
+    // Every line unwrapped, or wrapped only at half the screen: the tooltip
+    // is as wide as its widest line, up to half the screen.
+    const int natural = qCeil(lines.idealWidth());
+    QVERIFY2(place == LongIconButton || label->width() >= natural,
+             qPrintable(QStringLiteral("a %1 pixel wide tooltip for lines %2 pixels wide:\n%3")
+                            .arg(label->width())
+                            .arg(natural)
+                            .arg(shownText)));
+    const int halfScreen = label->screen()->availableGeometry().width() / 2;
+    QVERIFY2(label->width() <= halfScreen + 16, qPrintable(QStringLiteral("%1 pixels wide").arg(label->width())));
+    if (place == LongIconButton) {
+        // Wrapped: at least two lines high.
+        QVERIFY2(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing(), "the long line was cut off");
+        QVERIFY2(label->width() >= halfScreen, "wrapped short of half the screen");
+    }
 }
 
 QTEST_MAIN(TestTooltipTexts)

@@ -58,6 +58,7 @@ QList<QPair<QString, QString>> collectionTexts(const TextContext &context)
         {QStringLiteral("tiptext.mood.neutral.button"), QStringLiteral("Neutral: greys and stones")},
         // Search field.
         {QStringLiteral("color.palette.enter.search.text"), QStringLiteral("Code or name")},
+        {QStringLiteral("color.palette.search.no.match"), QStringLiteral("No match")},
         // Tab bar.
         {QStringLiteral("tab.bar.color.schemes.caption"), QStringLiteral("Schemes")},
         {QStringLiteral("tab.bar.products.caption"), QStringLiteral("Products")},

@@ -110,7 +110,8 @@ static void toUtf16(const char *text, uint16_t *field)
     field[n] = 0;
 }
 
-/* A zero-terminated field of at most 256 UTF-16 units, printed as UTF-8. */
+/* A zero-terminated field of at most 256 UTF-16 units, printed as UTF-8 on one
+   line: line breaks, tabs and backslashes as C escapes (\n, \r, \t, \\). */
 static void printUtf16(const uint16_t *field)
 {
     for (int i = 0; i < 256 && field[i]; ++i) {
@@ -119,7 +120,11 @@ static void printUtf16(const uint16_t *field)
             c = 0x10000 + ((c - 0xD800) << 10) + (field[i + 1] - 0xDC00);
             ++i;
         }
-        if (c < 0x80) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\\') {
+            /* One line per text, however many lines it holds. */
+            putchar('\\');
+            putchar(c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : '\\');
+        } else if (c < 0x80) {
             putchar((int)c);
         } else if (c < 0x800) {
             putchar((int)(0xC0 | (c >> 6)));
