@@ -74,6 +74,7 @@ enum class Handed {
     TrailingLetter,
     TrailingSpace,
     OwnPairPeerAnswers,
+    BothEndsHerePeerAnswers,
 };
 
 const QString unset = QStringLiteral("<unset>");
@@ -282,6 +283,98 @@ int socketPairOfAnotherProcess(int type, int pair[2])
     ::close(channel[0]);
     return error;
 }
+
+// Keeps a descriptor in a process of its own until taken back, as a
+// compositor keeps its end of the connection it handed over: meanwhile
+// this process does not hold it.
+class HeldElsewhere
+{
+public:
+    // Hands fd over and closes it here; fd is -1 afterwards.
+    explicit HeldElsewhere(int &fd)
+    {
+        int channel[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+            return;
+        m_holder = ::fork();
+        if (m_holder == 0) {
+            // Only what is safe after a fork in a process with threads.
+            char byte = 0;
+            if (::read(channel[1], &byte, 1) != 1)
+                ::_exit(0);
+            ::_exit(sendDescriptor(channel[1], fd) ? 0 : 1);
+        }
+        ::close(channel[1]);
+        if (m_holder < 0) {
+            ::close(channel[0]);
+            return;
+        }
+        m_channel = channel[0];
+        ::close(std::exchange(fd, -1));
+    }
+    ~HeldElsewhere()
+    {
+        if (m_channel >= 0)
+            ::close(m_channel);
+        if (m_holder > 0)
+            ::waitpid(m_holder, nullptr, 0);
+    }
+    HeldElsewhere(const HeldElsewhere &) = delete;
+    HeldElsewhere &operator=(const HeldElsewhere &) = delete;
+
+    bool isHeld() const { return m_channel >= 0; }
+
+    // The descriptor, back here under a new number; -1 on failure.
+    int takeBack()
+    {
+        int fd = -1;
+        char byte = 0;
+        if (m_channel >= 0 && ::write(m_channel, &byte, 1) == 1)
+            fd = receiveDescriptor(m_channel);
+        ::close(std::exchange(m_channel, -1));
+        ::waitpid(std::exchange(m_holder, -1), nullptr, 0);
+        return fd;
+    }
+
+private:
+    static bool sendDescriptor(int channel, int fd)
+    {
+        char byte = 0;
+        iovec data {&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
+        msghdr message {};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr *header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof fd);
+        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+        return ::sendmsg(channel, &message, 0) == 1;
+    }
+    static int receiveDescriptor(int channel)
+    {
+        char byte = 0;
+        iovec data {&byte, 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message {};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const cmsghdr *header = ::recvmsg(channel, &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message)
+                                                                                     : nullptr;
+        int fd = -1;
+        if (header && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(sizeof fd))
+            std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+        return fd;
+    }
+
+    pid_t m_holder = -1;
+    int m_channel = -1;
+};
 
 void setVariable(const char *name, const QString &value)
 {
@@ -544,8 +637,13 @@ void tst_GuiPlatform::handedOverConnection_data()
     QTest::newRow("number with a letter after it, peer answers") << Handed::TrailingLetter << false << none;
     QTest::newRow("number with a space after it, peer answers") << Handed::TrailingSpace << false << none;
     // The host's own socket on a number once handed over: not a
-    // compositor's, whatever it holds.
+    // compositor's, whatever it holds. The pair made here, its other end
+    // given to another process (a child of the host's) ...
     QTest::newRow("socket pair of this process, peer answers") << Handed::OwnPairPeerAnswers << false << none;
+    // ... or made by another process, with both ends held here (made before
+    // a fork, by the parent of a child or a daemon).
+    QTest::newRow("socket pair of another process, both ends here, peer answers")
+        << Handed::BothEndsHerePeerAnswers << false << none;
 }
 
 void tst_GuiPlatform::handedOverConnection()
@@ -622,6 +720,7 @@ void tst_GuiPlatform::handedOverConnection()
     case Handed::TrailingLetter:
     case Handed::TrailingSpace:
     case Handed::OwnPairPeerAnswers:
+    case Handed::BothEndsHerePeerAnswers:
         answer = done + deleted;
         break;
     case Handed::PeerAnswersThenSendsMore:
@@ -642,6 +741,12 @@ void tst_GuiPlatform::handedOverConnection()
     if (!answer.isEmpty())
         QCOMPARE(::write(pair[1], answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
     const int flags = pair[0] >= 0 ? ::fcntl(pair[0], F_GETFL) : -1;
+    // The peer's end, as a compositor's, in another process while checked.
+    std::unique_ptr<HeldElsewhere> peer;
+    if (pair[1] >= 0 && handed != Handed::BothEndsHerePeerAnswers) {
+        peer = std::make_unique<HeldElsewhere>(pair[1]);
+        QVERIFY(peer->isHeld());
+    }
 
     qunsetenv("DISPLAY");
     qputenv("QT_QPA_PLATFORM", "wayland");
@@ -666,13 +771,21 @@ void tst_GuiPlatform::handedOverConnection()
         // ... and again, with the answer to the first check come meanwhile
         // (in another plug-in folder, lest the first answer stand)
         const QByteArray late = done + deleted;
+        pair[1] = peer->takeBack();
+        QVERIFY(pair[1] >= 0);
         QCOMPARE(::write(pair[1], late.constData(), size_t(late.size())), ssize_t(late.size()));
+        peer = std::make_unique<HeldElsewhere>(pair[1]);
+        QVERIFY(peer->isHeld());
         QTemporaryDir otherFolder;
         QFile otherPlugin(otherFolder.filePath(QStringLiteral("libqwayland-egl.so")));
         QVERIFY(otherPlugin.open(QIODevice::WriteOnly));
         found = Velmar::Platform::usableGuiPlatform(otherFolder.path()).name;
     }
     const qint64 took = clock.elapsed();
+    if (peer) {
+        pair[1] = peer->takeBack();
+        QVERIFY(pair[1] >= 0);
+    }
 
     // THEN the handed-over connection alone decides, within the bound, and
     // it is left as the client library takes it: open, its flags kept, the
@@ -684,7 +797,8 @@ void tst_GuiPlatform::handedOverConnection()
         return;
     QCOMPARE(::fcntl(pair[0], F_GETFL), flags);
     const bool untouched = handed == Handed::DatagramPair || handed == Handed::TrailingLetter
-        || handed == Handed::TrailingSpace || handed == Handed::OwnPairPeerAnswers;
+        || handed == Handed::TrailingSpace || handed == Handed::OwnPairPeerAnswers
+        || handed == Handed::BothEndsHerePeerAnswers;
     if (pair[1] >= 0) {
         char sent[64];
         const ssize_t count = ::recv(pair[1], sent, sizeof sent, MSG_DONTWAIT);
