@@ -26,9 +26,11 @@
  * first tries to exec a program that does not exist, prints "child: exec
  * failed" and calls exit(6). The parent waits for it ("child wait", given
  * up after 10 s with "child still running after 10 s, killed") and prints
- * "child exit: N". With renamed-bus-thread the parent first gives Qt's
- * session-bus thread another name, as it has before it takes its own
- * ("session-bus threads renamed: N"), then forks as with exit. With
+ * "child exit: N". With renamed-bus-thread the host names a session bus,
+ * as a desktop does (one that is not there: D-Bus does not fork to start
+ * one), and after the picker gives Qt's session-bus thread another name,
+ * as it has before it takes its own ("session-bus threads renamed: N");
+ * then it forks as with exit. With
  * before-picker the parent asks for the text ("GetLocalizedString") and
  * opens no picker; then the child calls exit(4), and the parent prints how
  * many read calls its thread made inside fork() ("read calls in fork: N").
@@ -467,6 +469,8 @@ int main(int argc, char **argv)
         setenv("WAYLAND_SOCKET", number, 1);
     }
 
+    if (forkExit && strcmp(forkExit, "renamed-bus-thread") == 0)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmar-no-session-bus", 1);
     void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return 2;
