@@ -296,6 +296,11 @@ void tst_HostKinds::hosts()
     QVERIFY2(process.ended(), qPrintable(process.failure()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+    // Lists of other lengths are shown whole: which line is missing tells
+    // a lost line from a child stopped before it wrote its own.
+    QVERIFY2(output.size() == expected.size(),
+             qPrintable(QStringLiteral("printed: %1; expected: %2")
+                            .arg(output.join(QLatin1String(" | ")), expected.join(QLatin1String(" | ")))));
     QCOMPARE(output, expected);
     QCOMPARE(process.errors(), QByteArray());
     QVERIFY2(recorder.acceptedCount() == 0,
