@@ -231,6 +231,51 @@ bool runInLoopbackOnlyNetwork(const std::function<void()> &work)
     return entered;
 }
 
+// One byte's message with room for two descriptors.
+struct DescriptorMessage
+{
+    DescriptorMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage &) = delete;
+    DescriptorMessage &operator=(const DescriptorMessage &) = delete;
+
+    char byte = 0;
+    iovec data {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message {};
+};
+
+// Sends up to two descriptors; safe after a fork.
+bool sendDescriptors(int channel, const int *fds, int count)
+{
+    DescriptorMessage sent;
+    sent.message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+    cmsghdr *header = CMSG_FIRSTHDR(&sent.message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(count * sizeof(int));
+    std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
+    return ::sendmsg(channel, &sent.message, 0) == 1;
+}
+
+// Receives exactly count descriptors (at most two) sent as above.
+bool receiveDescriptors(int channel, int *fds, int count)
+{
+    DescriptorMessage received;
+    const cmsghdr *header = ::recvmsg(channel, &received.message, MSG_CMSG_CLOEXEC) == 1
+        ? CMSG_FIRSTHDR(&received.message)
+        : nullptr;
+    if (!header || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(count * sizeof(int)))
+        return false;
+    std::memcpy(fds, CMSG_DATA(header), count * sizeof(int));
+    return true;
+}
+
 // A connected pair made by another process, as a compositor hands one
 // over: the peer each end reports is that process, not this one. 0 on
 // success, else the error.
@@ -245,37 +290,12 @@ int socketPairOfAnotherProcess(int type, int pair[2])
         int made[2];
         if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, made) != 0)
             ::_exit(1);
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof made)] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof made);
-        std::memcpy(CMSG_DATA(header), made, sizeof made);
-        ::_exit(::sendmsg(channel[1], &message, 0) == 1 ? 0 : 1);
+        ::_exit(sendDescriptors(channel[1], made, 2) ? 0 : 1);
     }
     ::close(channel[1]);
     int error = maker < 0 ? errno : 0;
     if (maker > 0) {
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const cmsghdr *header = ::recvmsg(channel[0], &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message)
-                                                                                        : nullptr;
-        if (header && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
-            std::memcpy(pair, CMSG_DATA(header), 2 * sizeof(int));
-        else
+        if (!receiveDescriptors(channel[0], pair, 2))
             error = EPROTO;
         int status = 0;
         ::waitpid(maker, &status, 0);
@@ -302,7 +322,7 @@ public:
             char byte = 0;
             if (::read(channel[1], &byte, 1) != 1)
                 ::_exit(0);
-            ::_exit(sendDescriptor(channel[1], fd) ? 0 : 1);
+            ::_exit(sendDescriptors(channel[1], &fd, 1) ? 0 : 1);
         }
         ::close(channel[1]);
         if (m_holder < 0) {
@@ -329,49 +349,14 @@ public:
     {
         int fd = -1;
         char byte = 0;
-        if (m_channel >= 0 && ::write(m_channel, &byte, 1) == 1)
-            fd = receiveDescriptor(m_channel);
+        if (m_channel >= 0 && ::write(m_channel, &byte, 1) == 1 && !receiveDescriptors(m_channel, &fd, 1))
+            fd = -1;
         ::close(std::exchange(m_channel, -1));
         ::waitpid(std::exchange(m_holder, -1), nullptr, 0);
         return fd;
     }
 
 private:
-    static bool sendDescriptor(int channel, int fd)
-    {
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof fd);
-        std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-        return ::sendmsg(channel, &message, 0) == 1;
-    }
-    static int receiveDescriptor(int channel)
-    {
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const cmsghdr *header = ::recvmsg(channel, &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message)
-                                                                                     : nullptr;
-        int fd = -1;
-        if (header && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(sizeof fd))
-            std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-        return fd;
-    }
-
     pid_t m_holder = -1;
     int m_channel = -1;
 };
