@@ -70,6 +70,8 @@ CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
     if (!HostStartup::platformShowsWindows())
         return 0;
 
+    // Its first window may start Qt's session-bus thread.
+    Velmar::Platform::ForkedChildExit::pickerBegins();
     // Every setting the picker changed is on disk before the host hears back.
     Velmar::Settings::openSession();
     const quintptr hostWindow = Velmar::Platform::findHostWindow();

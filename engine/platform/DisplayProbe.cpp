@@ -2,6 +2,11 @@
 
 #include <QDeadlineTimer>
 
+#include <dirent.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -363,6 +368,77 @@ int parseDescriptor(const QByteArray &text)
     return int(value);
 }
 
+// The inode of the socket at the other end of the Unix socket with this
+// inode, as the kernel's socket diagnostics give it: 0 when that end is
+// closed, -1 when the kernel does not tell.
+long long peerSocketInode(ino_t inode)
+{
+    const Socket diagnostics(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (diagnostics.fd() < 0 || inode > 0xffffffffu)
+        return -1;
+    struct
+    {
+        nlmsghdr header;
+        unix_diag_req body;
+    } request {};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.body.sdiag_family = AF_UNIX;
+    request.body.udiag_states = ~0u;
+    request.body.udiag_ino = quint32(inode);
+    request.body.udiag_show = UDIAG_SHOW_PEER;
+    request.body.udiag_cookie[0] = request.body.udiag_cookie[1] = ~0u; // any socket of that inode
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(diagnostics.fd(), &request, sizeof request, 0, reinterpret_cast<const sockaddr *>(&kernel),
+                 sizeof kernel)
+        != ssize_t(sizeof request))
+        return -1;
+    // The kernel answers within the request; nothing to wait for.
+    alignas(nlmsghdr) char reply[1024];
+    const ssize_t count = ::recv(diagnostics.fd(), reply, sizeof reply, MSG_DONTWAIT);
+    const auto *header = reinterpret_cast<const nlmsghdr *>(reply);
+    if (count < ssize_t(NLMSG_LENGTH(sizeof(unix_diag_msg))) || !NLMSG_OK(header, quint32(count))
+        || header->nlmsg_type != SOCK_DIAG_BY_FAMILY)
+        return -1;
+    const auto *message = static_cast<const unix_diag_msg *>(NLMSG_DATA(header));
+    if (message->udiag_ino != inode)
+        return -1;
+    int left = int(header->nlmsg_len - NLMSG_LENGTH(sizeof *message));
+    for (auto *attribute = reinterpret_cast<const rtattr *>(message + 1); RTA_OK(attribute, left);
+         attribute = RTA_NEXT(attribute, left)) {
+        if (attribute->rta_type == UNIX_DIAG_PEER && RTA_PAYLOAD(attribute) >= sizeof(quint32)) {
+            quint32 peer = 0;
+            std::memcpy(&peer, RTA_DATA(attribute), sizeof peer);
+            return peer;
+        }
+    }
+    return 0;
+}
+
+// Whether a descriptor of this process is the socket with this inode.
+// True also when the descriptors cannot be listed.
+bool socketOpenHere(dev_t device, ino_t inode)
+{
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return true;
+    bool found = false;
+    while (const dirent *entry = ::readdir(folder)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat status {};
+        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(folder) && ::fstat(int(fd), &status) == 0
+            && S_ISSOCK(status.st_mode) && status.st_dev == device && status.st_ino == inode) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
 // A connected Unix stream socket whose peer is another process, as a
 // compositor hands over.
 bool isConnectedUnixStream(int fd, struct stat *status)
@@ -385,7 +461,13 @@ bool isConnectedUnixStream(int fd, struct stat *status)
     // host's.
     ucred credentials {};
     size = sizeof credentials;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid != ::getpid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.pid == ::getpid())
+        return false;
+    // Those credentials name the process that made the pair, not the one
+    // holding its ends: a pair made before a fork, with both ends held
+    // here, is no compositor's either.
+    const long long peerInode = peerSocketInode(status->st_ino);
+    return peerInode > 0 && !socketOpenHere(status->st_dev, ino_t(peerInode));
 }
 
 // Handed-over connections whose round trip was left unfinished, by device

@@ -38,8 +38,11 @@ bool waylandCompositorAnswers(const QByteArray &socketPath, int timeoutMs = defa
 // id the library gives out, which the compositor frees again with
 // delete_id; exactly those two replies are read, and the descriptor's
 // flags stay as they are. False at once for anything but a connected Unix
-// stream socket whose peer is another process, and for good for a connection whose round trip was left
-// unfinished: replies still on their way would reach the client library.
+// stream socket whose peer end is open and held by another process only
+// (not by this one, whoever made the pair), or when the kernel does not
+// tell where that end is; and for good for a connection whose round trip
+// was left unfinished: replies still on their way would reach the client
+// library.
 bool handedOverWaylandConnectionAnswers(const QByteArray &descriptor, int timeoutMs = defaultTimeoutMs);
 
 } // namespace DisplayProbe

@@ -31,6 +31,9 @@ constexpr char sessionBusThreadName[] = "QDBusConnection\n";
 std::atomic<bool> sessionBusStarted {false};
 // Copied into children, whose exit handler list holds ours already.
 std::atomic<bool> endRegistered {false};
+// Only a picker of ours starts that thread: before one, a fork looks for
+// nothing (a host forks often, and has hundreds of threads to look at).
+std::atomic<bool> pickerBegun {false};
 
 bool readsAs(const char *path, const char *expected)
 {
@@ -91,7 +94,7 @@ void endWithStatus(int status, void *)
 // Every thread that forks finds the same answer: the thread runs or not.
 void beforeFork()
 {
-    if (!sessionBusStarted.load() && sessionBusThreadRuns())
+    if (!sessionBusStarted.load() && pickerBegun.load() && sessionBusThreadRuns())
         sessionBusStarted = true;
 }
 
@@ -102,6 +105,11 @@ void inChild()
 }
 
 } // namespace
+
+void pickerBegins()
+{
+    pickerBegun = true;
+}
 
 void windowShown()
 {

@@ -71,7 +71,7 @@ struct GuiPlatform
 // has its plug-in in pluginFolder and finds what it needs (an X server
 // answering on DISPLAY, a compositor answering on the Wayland socket, or on
 // the connection handed over in WAYLAND_SOCKET, which Qt takes first; one
-// whose peer is this very process is none). Those after it are not checked:
+// whose peer end this very process made or holds is none). Those after it are not checked:
 // a handed-over connection is touched only when Wayland is the platform
 // that starts. Qt ends the process when no platform starts, and hangs or
 // ends it on a display that accepts and never answers, so this is asked

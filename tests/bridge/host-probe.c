@@ -4,9 +4,11 @@
  *
  *   host-probe LIBRARY KEY [--picker] [--repeat N] [--retry-with-platform NAME]
  *              [--retry-with VARIABLE=VALUE] [--within MS]
- *              [--wayland-socket given|devnull|closed-peer|silent-peer|host-data]
+ *              [--wayland-socket given|devnull|closed-peer|silent-peer|host-data|
+ *                                forked-host-data]
  *   host-probe LIBRARY KEY --fork
- *   host-probe LIBRARY KEY --fork-exit=exit|--fork-exit=failed-exec
+ *   host-probe LIBRARY KEY [--atexit-line]
+ *              --fork-exit=exit|failed-exec|renamed-bus-thread|before-picker
  *   host-probe LIBRARY KEY --x11-host [--watch-error-handler]
  *              [--display-after-start NAME]
  *
@@ -24,7 +26,16 @@
  * first tries to exec a program that does not exist, prints "child: exec
  * failed" and calls exit(6). The parent waits for it ("child wait", given
  * up after 10 s with "child still running after 10 s, killed") and prints
- * "child exit: N".
+ * "child exit: N". With renamed-bus-thread the host names a session bus,
+ * as a desktop does (one that is not there: D-Bus does not fork to start
+ * one), and after the picker gives Qt's session-bus thread another name,
+ * as it has before it takes its own ("session-bus threads renamed: N");
+ * then it forks as with exit. With
+ * before-picker the parent asks for the text ("GetLocalizedString") and
+ * opens no picker; then the child calls exit(4), and the parent prints how
+ * many read calls its thread made inside fork() ("read calls in fork: N").
+ * --atexit-line: the host registers, before it loads the library, an exit
+ * handler that prints "parent: atexit" or "child: atexit".
  * --x11-host: an X11 host with its own Xlib error handler and a window
  * of its own (with its _NET_WM_PID) on DISPLAY; asks for the text, which
  * starts the library on DISPLAY, then for two pickers ("first
@@ -46,7 +57,10 @@
  * a descriptor of the host's own open on /dev/null, or one end of a socket
  * pair whose other end is closed or never answers, or a socket pair of the
  * host's own with 23 bytes of its data waiting (then at the end "host
- * socket: N bytes waiting, its peer got M bytes"); at the end the host
+ * socket: N bytes waiting, its peer got M bytes"), or the same pair made
+ * before a fork, whose child goes on as the host with both ends while the
+ * parent closes them and only waits to end with the child's status (the
+ * pair's credentials name the parent); at the end the host
  * prints whether WAYLAND_SOCKET is still set. Each call is announced as "@calling LABEL" and timed as
  * "@returned LABEL after N ms". The exit status is 0 whenever the host got
  * through its calls.
@@ -54,6 +68,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <pthread.h>
 #include <fcntl.h>
@@ -213,24 +228,94 @@ static void waitForChild(pid_t child)
     fflush(stdout);
 }
 
-/* A child forked after a picker that ends with exit(), as ordinary code
- * does, its last line still in stdio's buffer. */
-static int forkedChildExits(Export showPicker, const char *how)
+static const char *processRole = "parent";
+
+static void printExitLine(void)
 {
-    askPicker(showPicker, "parent ShowPickerDialog");
+    printf("%s: atexit\n", processRole);
+}
+
+/* The read calls this thread has made so far, from its own counters; -1
+ * when the kernel does not tell. One read call of its own. */
+static long threadReadCalls(void)
+{
+    const int fd = open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t count = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (count <= 0)
+        return -1;
+    text[count] = 0;
+    const char *field = strstr(text, "syscr: ");
+    return field ? atol(field + 7) : -1;
+}
+
+/* Gives each thread named as Qt's session-bus thread another name; how
+ * many there were. */
+static int renameSessionBusThreads(void)
+{
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    int renamed = 0;
+    const struct dirent *entry;
+    while ((entry = readdir(tasks))) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/task/%s/comm", entry->d_name);
+        char name[32] = {0};
+        FILE *comm = fopen(path, "r+");
+        if (!comm)
+            continue;
+        if (fgets(name, sizeof name, comm) && strcmp(name, "QDBusConnection\n") == 0) {
+            rewind(comm);
+            if (fputs("host-thread", comm) >= 0 && fflush(comm) == 0)
+                ++renamed;
+        }
+        fclose(comm);
+    }
+    closedir(tasks);
+    return renamed;
+}
+
+/* A child forked after a picker (or before any) that ends with exit(), as
+ * ordinary code does, its last line still in stdio's buffer. */
+static int forkedChildExits(Export showPicker, Export getText, const char *key, const char *how)
+{
+    const int beforePicker = strcmp(how, "before-picker") == 0;
+    if (beforePicker)
+        askText(getText, "GetLocalizedString", key);
+    else
+        askPicker(showPicker, "parent ShowPickerDialog");
+    if (strcmp(how, "renamed-bus-thread") == 0) {
+        printf("session-bus threads renamed: %d\n", renameSessionBusThreads());
+        fflush(stdout);
+    }
+    const long readsBefore = threadReadCalls();
+    const long readsMeasuring = threadReadCalls() - readsBefore;
+    const long readsAtFork = threadReadCalls();
     const pid_t child = fork();
     if (child < 0)
         return 2;
     if (child == 0) {
+        processRole = "child";
         if (strcmp(how, "failed-exec") == 0) {
             execl("/nonexistent/velmar-no-such-program", "velmar-no-such-program", (char *)NULL);
             printf("child: exec failed\n");
             exit(6);
         }
         printf("child: goodbye\n");
-        exit(5);
+        exit(beforePicker ? 4 : 5);
     }
+    const long readsInFork = threadReadCalls() - readsAtFork - readsMeasuring;
     waitForChild(child);
+    if (beforePicker) {
+        printf("read calls in fork: %ld\n", readsBefore < 0 ? -1 : readsInFork);
+        fflush(stdout);
+    }
     return 0;
 }
 
@@ -318,6 +403,8 @@ int main(int argc, char **argv)
     for (int i = 3; i < argc; ++i) {
         if (strcmp(argv[i], "--picker") == 0)
             picker = 1;
+        else if (strcmp(argv[i], "--atexit-line") == 0)
+            atexit(printExitLine);
         else if (strcmp(argv[i], "--fork") == 0)
             forking = 1;
         else if (strcmp(argv[i], "--x11-host") == 0)
@@ -353,11 +440,24 @@ int main(int argc, char **argv)
             /* The silent peer stays open, unread, to the host's end. */
             if (strcmp(waylandSocket, "closed-peer") == 0) {
                 close(pair[1]);
-            } else if (strcmp(waylandSocket, "host-data") == 0) {
+            } else if (strcmp(waylandSocket, "host-data") == 0 || strcmp(waylandSocket, "forked-host-data") == 0) {
                 if (write(pair[1], "the host's own 23 bytes", 23) != 23)
                     return 2;
                 hostPair[0] = pair[0];
                 hostPair[1] = pair[1];
+                if (strcmp(waylandSocket, "forked-host-data") == 0) {
+                    const pid_t host = fork();
+                    if (host < 0)
+                        return 2;
+                    if (host > 0) {
+                        close(pair[0]);
+                        close(pair[1]);
+                        int status = 0;
+                        if (waitpid(host, &status, 0) != host)
+                            return 2;
+                        return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+                    }
+                }
             } else if (strcmp(waylandSocket, "silent-peer") != 0) {
                 return 2;
             }
@@ -369,6 +469,8 @@ int main(int argc, char **argv)
         setenv("WAYLAND_SOCKET", number, 1);
     }
 
+    if (forkExit && strcmp(forkExit, "renamed-bus-thread") == 0)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmar-no-session-bus", 1);
     void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return 2;
@@ -380,7 +482,7 @@ int main(int argc, char **argv)
     if (forking)
         return forkedChild(showPicker, getText, key);
     if (forkExit)
-        return forkedChildExits(showPicker, forkExit);
+        return forkedChildExits(showPicker, getText, key, forkExit);
     if (asX11Host)
         return x11Host(showPicker, getText, key, watchHandler, laterDisplay);
     if (picker) {

@@ -164,6 +164,32 @@ void tst_HostKinds::hosts_data()
         << QString()
         << probePickerClosed + QStringList {QStringLiteral("child: goodbye"), QStringLiteral("child exit: 5")}
         << QStringList {QStringLiteral("parent ShowPickerDialog")};
+    // The host's own exit handlers, registered before the fork, run at the
+    // host's exit; in the child they do not.
+    QTest::newRow("c, forked child calls exit, host's exit handler")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--atexit-line --fork-exit=exit") << QString()
+        << probePickerClosed
+            + QStringList {QStringLiteral("child: goodbye"), QStringLiteral("child exit: 5"),
+                           QStringLiteral("parent: atexit")}
+        << QStringList {QStringLiteral("parent ShowPickerDialog")};
+    // Qt's session-bus thread before it has taken its name: the picker
+    // that started it is what counts.
+    QTest::newRow("c, forked child calls exit, session-bus thread not named yet")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--fork-exit=renamed-bus-thread") << QString()
+        << probePickerClosed
+            + QStringList {QStringLiteral("session-bus threads renamed: 1"), QStringLiteral("child: goodbye"),
+                           QStringLiteral("child exit: 5")}
+        << QStringList {QStringLiteral("parent ShowPickerDialog")};
+    // Before any picker the library leaves a fork as it is: the child's
+    // exit runs all its handlers, and the fork itself reads nothing.
+    QTest::newRow("c, child forked before any picker calls exit")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--atexit-line --fork-exit=before-picker")
+        << QString()
+        << QStringList {QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text,
+                        QStringLiteral("child: goodbye"), QStringLiteral("child: atexit"),
+                        QStringLiteral("child exit: 4"), QStringLiteral("read calls in fork: 0"),
+                        QStringLiteral("parent: atexit")}
+        << QStringList();
     QTest::newRow("c, forked child calls exit after a failed exec")
         << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--fork-exit=failed-exec")
         << QString()
@@ -270,6 +296,11 @@ void tst_HostKinds::hosts()
     QVERIFY2(process.ended(), qPrintable(process.failure()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+    // Lists of other lengths are shown whole: which line is missing tells
+    // a lost line from a child stopped before it wrote its own.
+    QVERIFY2(output.size() == expected.size(),
+             qPrintable(QStringLiteral("printed: %1; expected: %2")
+                            .arg(output.join(QLatin1String(" | ")), expected.join(QLatin1String(" | ")))));
     QCOMPARE(output, expected);
     QCOMPARE(process.errors(), QByteArray());
     QVERIFY2(recorder.acceptedCount() == 0,

@@ -398,6 +398,12 @@ void tst_HostStartup::handedOverWaylandConnectionUnusable_data()
     QTest::newRow("socket pair whose peer never answers") << QStringLiteral("silent-peer") << QStringList {onDisplay};
     QTest::newRow("wayland named, peer never answers")
         << QStringLiteral("silent-peer") << QStringList {onDisplay, QStringLiteral("QT_QPA_PLATFORM=wayland")};
+    // A socket of the host's own with the host's data waiting in it.
+    QTest::newRow("socket pair of the host's own") << QStringLiteral("host-data") << QStringList {onDisplay};
+    // Its credentials name the parent that made it before the fork; the
+    // host, its child, holds both ends.
+    QTest::newRow("socket pair made before a fork, both ends in the host")
+        << QStringLiteral("forked-host-data") << QStringList {onDisplay};
 }
 
 void tst_HostStartup::handedOverWaylandConnectionUnusable()
@@ -422,11 +428,14 @@ void tst_HostStartup::handedOverWaylandConnectionUnusable()
     // THEN each call gave up in time without a word, records untouched, the
     // host lives on with its WAYLAND_SOCKET, and the later call started the
     // library; the connection decided, the compositor on WAYLAND_DISPLAY
-    // was never asked
+    // was never asked; a socket of the host's is as the host left it
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.code, 0);
-    const QStringList expected = failedThenRetried + QStringList {QStringLiteral("WAYLAND_SOCKET after: set")};
+    QStringList expected = failedThenRetried;
+    if (handed.endsWith(QLatin1String("host-data")))
+        expected << QStringLiteral("host socket: 23 bytes waiting, its peer got 0 bytes");
+    expected << QStringLiteral("WAYLAND_SOCKET after: set");
     QCOMPARE(run.output, expected);
     QCOMPARE(run.errors, QByteArray());
     QVERIFY2(run.slow.isEmpty(), qPrintable(run.slow));

@@ -74,6 +74,7 @@ enum class Handed {
     TrailingLetter,
     TrailingSpace,
     OwnPairPeerAnswers,
+    BothEndsHerePeerAnswers,
 };
 
 const QString unset = QStringLiteral("<unset>");
@@ -230,6 +231,51 @@ bool runInLoopbackOnlyNetwork(const std::function<void()> &work)
     return entered;
 }
 
+// One byte's message with room for two descriptors.
+struct DescriptorMessage
+{
+    DescriptorMessage()
+    {
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage &) = delete;
+    DescriptorMessage &operator=(const DescriptorMessage &) = delete;
+
+    char byte = 0;
+    iovec data {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message {};
+};
+
+// Sends up to two descriptors; safe after a fork.
+bool sendDescriptors(int channel, const int *fds, int count)
+{
+    DescriptorMessage sent;
+    sent.message.msg_controllen = CMSG_SPACE(count * sizeof(int));
+    cmsghdr *header = CMSG_FIRSTHDR(&sent.message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(count * sizeof(int));
+    std::memcpy(CMSG_DATA(header), fds, count * sizeof(int));
+    return ::sendmsg(channel, &sent.message, 0) == 1;
+}
+
+// Receives exactly count descriptors (at most two) sent as above.
+bool receiveDescriptors(int channel, int *fds, int count)
+{
+    DescriptorMessage received;
+    const cmsghdr *header = ::recvmsg(channel, &received.message, MSG_CMSG_CLOEXEC) == 1
+        ? CMSG_FIRSTHDR(&received.message)
+        : nullptr;
+    if (!header || header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(count * sizeof(int)))
+        return false;
+    std::memcpy(fds, CMSG_DATA(header), count * sizeof(int));
+    return true;
+}
+
 // A connected pair made by another process, as a compositor hands one
 // over: the peer each end reports is that process, not this one. 0 on
 // success, else the error.
@@ -244,37 +290,12 @@ int socketPairOfAnotherProcess(int type, int pair[2])
         int made[2];
         if (::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, made) != 0)
             ::_exit(1);
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof made)] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof made);
-        std::memcpy(CMSG_DATA(header), made, sizeof made);
-        ::_exit(::sendmsg(channel[1], &message, 0) == 1 ? 0 : 1);
+        ::_exit(sendDescriptors(channel[1], made, 2) ? 0 : 1);
     }
     ::close(channel[1]);
     int error = maker < 0 ? errno : 0;
     if (maker > 0) {
-        char byte = 0;
-        iovec data {&byte, 1};
-        alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-        msghdr message {};
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const cmsghdr *header = ::recvmsg(channel[0], &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message)
-                                                                                        : nullptr;
-        if (header && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
-            std::memcpy(pair, CMSG_DATA(header), 2 * sizeof(int));
-        else
+        if (!receiveDescriptors(channel[0], pair, 2))
             error = EPROTO;
         int status = 0;
         ::waitpid(maker, &status, 0);
@@ -282,6 +303,63 @@ int socketPairOfAnotherProcess(int type, int pair[2])
     ::close(channel[0]);
     return error;
 }
+
+// Keeps a descriptor in a process of its own until taken back, as a
+// compositor keeps its end of the connection it handed over: meanwhile
+// this process does not hold it.
+class HeldElsewhere
+{
+public:
+    // Hands fd over and closes it here; fd is -1 afterwards.
+    explicit HeldElsewhere(int &fd)
+    {
+        int channel[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
+            return;
+        m_holder = ::fork();
+        if (m_holder == 0) {
+            // Only what is safe after a fork in a process with threads.
+            char byte = 0;
+            if (::read(channel[1], &byte, 1) != 1)
+                ::_exit(0);
+            ::_exit(sendDescriptors(channel[1], &fd, 1) ? 0 : 1);
+        }
+        ::close(channel[1]);
+        if (m_holder < 0) {
+            ::close(channel[0]);
+            return;
+        }
+        m_channel = channel[0];
+        ::close(std::exchange(fd, -1));
+    }
+    ~HeldElsewhere()
+    {
+        if (m_channel >= 0)
+            ::close(m_channel);
+        if (m_holder > 0)
+            ::waitpid(m_holder, nullptr, 0);
+    }
+    HeldElsewhere(const HeldElsewhere &) = delete;
+    HeldElsewhere &operator=(const HeldElsewhere &) = delete;
+
+    bool isHeld() const { return m_channel >= 0; }
+
+    // The descriptor, back here under a new number; -1 on failure.
+    int takeBack()
+    {
+        int fd = -1;
+        char byte = 0;
+        if (m_channel >= 0 && ::write(m_channel, &byte, 1) == 1 && !receiveDescriptors(m_channel, &fd, 1))
+            fd = -1;
+        ::close(std::exchange(m_channel, -1));
+        ::waitpid(std::exchange(m_holder, -1), nullptr, 0);
+        return fd;
+    }
+
+private:
+    pid_t m_holder = -1;
+    int m_channel = -1;
+};
 
 void setVariable(const char *name, const QString &value)
 {
@@ -544,8 +622,13 @@ void tst_GuiPlatform::handedOverConnection_data()
     QTest::newRow("number with a letter after it, peer answers") << Handed::TrailingLetter << false << none;
     QTest::newRow("number with a space after it, peer answers") << Handed::TrailingSpace << false << none;
     // The host's own socket on a number once handed over: not a
-    // compositor's, whatever it holds.
+    // compositor's, whatever it holds. The pair made here, its other end
+    // given to another process (a child of the host's) ...
     QTest::newRow("socket pair of this process, peer answers") << Handed::OwnPairPeerAnswers << false << none;
+    // ... or made by another process, with both ends held here (made before
+    // a fork, by the parent of a child or a daemon).
+    QTest::newRow("socket pair of another process, both ends here, peer answers")
+        << Handed::BothEndsHerePeerAnswers << false << none;
 }
 
 void tst_GuiPlatform::handedOverConnection()
@@ -622,6 +705,7 @@ void tst_GuiPlatform::handedOverConnection()
     case Handed::TrailingLetter:
     case Handed::TrailingSpace:
     case Handed::OwnPairPeerAnswers:
+    case Handed::BothEndsHerePeerAnswers:
         answer = done + deleted;
         break;
     case Handed::PeerAnswersThenSendsMore:
@@ -642,6 +726,12 @@ void tst_GuiPlatform::handedOverConnection()
     if (!answer.isEmpty())
         QCOMPARE(::write(pair[1], answer.constData(), size_t(answer.size())), ssize_t(answer.size()));
     const int flags = pair[0] >= 0 ? ::fcntl(pair[0], F_GETFL) : -1;
+    // The peer's end, as a compositor's, in another process while checked.
+    std::unique_ptr<HeldElsewhere> peer;
+    if (pair[1] >= 0 && handed != Handed::BothEndsHerePeerAnswers) {
+        peer = std::make_unique<HeldElsewhere>(pair[1]);
+        QVERIFY(peer->isHeld());
+    }
 
     qunsetenv("DISPLAY");
     qputenv("QT_QPA_PLATFORM", "wayland");
@@ -666,13 +756,21 @@ void tst_GuiPlatform::handedOverConnection()
         // ... and again, with the answer to the first check come meanwhile
         // (in another plug-in folder, lest the first answer stand)
         const QByteArray late = done + deleted;
+        pair[1] = peer->takeBack();
+        QVERIFY(pair[1] >= 0);
         QCOMPARE(::write(pair[1], late.constData(), size_t(late.size())), ssize_t(late.size()));
+        peer = std::make_unique<HeldElsewhere>(pair[1]);
+        QVERIFY(peer->isHeld());
         QTemporaryDir otherFolder;
         QFile otherPlugin(otherFolder.filePath(QStringLiteral("libqwayland-egl.so")));
         QVERIFY(otherPlugin.open(QIODevice::WriteOnly));
         found = Velmar::Platform::usableGuiPlatform(otherFolder.path()).name;
     }
     const qint64 took = clock.elapsed();
+    if (peer) {
+        pair[1] = peer->takeBack();
+        QVERIFY(pair[1] >= 0);
+    }
 
     // THEN the handed-over connection alone decides, within the bound, and
     // it is left as the client library takes it: open, its flags kept, the
@@ -684,7 +782,8 @@ void tst_GuiPlatform::handedOverConnection()
         return;
     QCOMPARE(::fcntl(pair[0], F_GETFL), flags);
     const bool untouched = handed == Handed::DatagramPair || handed == Handed::TrailingLetter
-        || handed == Handed::TrailingSpace || handed == Handed::OwnPairPeerAnswers;
+        || handed == Handed::TrailingSpace || handed == Handed::OwnPairPeerAnswers
+        || handed == Handed::BothEndsHerePeerAnswers;
     if (pair[1] >= 0) {
         char sent[64];
         const ssize_t count = ::recv(pair[1], sent, sizeof sent, MSG_DONTWAIT);
