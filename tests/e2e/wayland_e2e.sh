@@ -353,6 +353,7 @@ wiggle() {
 # pointer moving over that rectangle, each window commits one geometry (the
 # given content size with Qt's frame, when given) and the size limits are
 # sent a handful of times at most, not at each frame (Qt's protocol log).
+# A window of that size is among those that commit.
 holds_still() {
     local what=$1 before summary
     before=$(wc -l <"$work/host.err")
@@ -364,13 +365,16 @@ holds_still() {
             id = call; sub(/\..*/, "", id)
             size = call; sub(/.*\([0-9]+, [0-9]+, /, "", size); sub(/\)/, "", size)
             if (!((id, size) in seen)) { seen[id, size] = 1; sizes[id] = sizes[id] " " size; count[id]++ }
-            if (want != "" && size != want) wrong = wrong " " size
+            # Another window of the host (the picker under a box) may
+            # commit its own size.
+            committed = committed " " size
+            if (size == want) found = 1
         }
         /-> xdg_toplevel@[0-9]+\.set_min_size/ { limits++ }
         END {
             bad = 0
             for (id in count) if (count[id] > 1) { printf "%s took%s; ", id, sizes[id]; bad = 1 }
-            if (wrong != "") { printf "geometries%s, not %s; ", wrong, want; bad = 1 }
+            if (want != "" && committed != "" && !found) { printf "geometries%s, not %s; ", committed, want; bad = 1 }
             if (limits > 4) { printf "%d size limits sent; ", limits; bad = 1 }
             exit bad
         }') || fail "$what does not hold still under the moving pointer: $summary"
@@ -705,7 +709,8 @@ boxes | sway-boxes | mutter-boxes | kwin-boxes)
     kill "$host_pid"
     wait "$host_pid" || true
     host_pid=
-    sleep 0.5
+    # The first log aside: its filter may still write its last lines.
+    mv "$work/host.err" "$work/about.err"
     "$preview" palettemessage-relayout >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_toplevels 2 "the palette message"
@@ -727,6 +732,30 @@ boxes | sway-boxes | mutter-boxes | kwin-boxes)
     wait "$host_pid" || true
     host_pid=
     grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the preview met a protocol error"
+    ;;
+sway-x11-select | mutter-x11-select | kwin-x11-select)
+    # The user clicks the host's window, then "Use this colour" in the
+    # picker: the seeded chip comes back, whatever the compositor's order of
+    # the pointer's entry and the press.
+    DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(DISPLAY=$xwayland_display timeout 100 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid") ||
+        fail "no picker on $desktop_name's Xwayland"
+    check_transient
+    sleep 1
+    read -r button_x button_y <<<"${seed[2]}"
+    read -r red green blue <<<"${seed[0]}"
+    click_host_window
+    read -r picker_x picker_y _ < <(x11_place "$picker")
+    DISPLAY=$outer_display xdotool mousemove $((picker_x + button_x)) $((picker_y + button_y)) click 1
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null && fail "the first click on the select-colour button did not select"
+    wait_host_end "the host did not end"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "colour bytes: $red $green $blue 0"
     ;;
 sway-about)
     # The about box over the picker, both floating at their sizes; sway's
