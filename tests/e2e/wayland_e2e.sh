@@ -463,7 +463,7 @@ stand-in-escape | stand-in-close | stand-in-maximise | about-maximise | stand-in
     wait_window 800 "the picker"
     case "$case_name" in
     stand-in-escape)
-        holds_still "the picker" $((frame_left + 100)) $((frame_top + 100)) $((frame_left + 700)) $((frame_top + 550)) 800 600
+        holds_still "the picker" $((frame_left + 20)) $((frame_top + 5)) $((frame_left + 780)) $((frame_top + 600)) 800 600
         press Escape
         ;;
     stand-in-close) click "$close_x" "$close_y" ;;
@@ -640,9 +640,10 @@ sway-native | mutter-native | kwin-native)
     "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_shown
+    # The picker lies over the output's middle; the pointer crosses its title
+    # bar too, where Qt draws one.
+    holds_still "the picker" 300 190 980 780 800 600
     told_fixed $((800 + grow_width)) $((600 + grow_height)) || fail "$desktop_name was not told that the picker's size is fixed"
-    # The picker lies over the output's middle.
-    holds_still "the picker" 440 300 840 700 800 600
     if [ "$desktop_name" = sway ]; then
         for _ in $(seq 1 20); do
             sway_floating "$host_pid" 800 600 && break
@@ -694,18 +695,19 @@ boxes | sway-boxes | mutter-boxes | kwin-boxes)
     # anew while it shows, has the compositor told its new size.
     export WAYLAND_DEBUG=1
     preview=$build/tools/widget-preview/velmar-widget-preview
-    # The boxes lie over the picker, which lies over the output's middle.
-    area="440 300 840 700"
+    # The boxes lie over the picker, which lies over the output's middle; the
+    # pointer crosses their title bars too.
+    area="300 190 980 780"
     "$preview" aboutbox >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_toplevels 2 "the about box"
     if [ "$case_name" = boxes ]; then
         find_window 800 || fail "the picker is not to be seen under the about box"
-        area="$((frame_left + 200)) $((frame_top + 150)) $((frame_left + 600)) $((frame_top + 500))"
+        area="$((frame_left + 20)) $((frame_top + 5)) $((frame_left + 780)) $((frame_top + 600))"
     fi
-    told_fixed $((680 + grow_width)) $((480 + grow_height)) || fail "the compositor was not told the about box's size"
     # shellcheck disable=SC2086
     holds_still "the about box" $area 680 480
+    told_fixed $((680 + grow_width)) $((480 + grow_height)) || fail "the compositor was not told the about box's size"
     kill "$host_pid"
     wait "$host_pid" || true
     host_pid=
