@@ -53,6 +53,13 @@
 #   for 5 s under the moving pointer (one committed geometry, a few size
 #   limits at most), and the message, laid out anew with a longer text while
 #   it shows, has the compositor told its new fixed size and takes it.
+# sway-x11-select, mutter-x11-select, kwin-x11-select: the X11 host on the
+#   compositor's Xwayland with a chip selected in My palette; the user
+#   clicks the host's window, then straight away "Use this colour": the
+#   chip's colour comes back. On sway 1.7 the press reaches the picker's X
+#   connection but Qt makes no mouse press of it (an XI2 leave to an ancestor
+#   follows at the same time stamp), so the click is lost; one pointer move
+#   on the picker before the click avoids it. Not run by CTest on sway.
 # sway-about: the about box over the native picker on sway, floating at its
 #   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
