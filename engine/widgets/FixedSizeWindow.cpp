@@ -33,6 +33,20 @@ const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 const int resizeBacksPerPeriod = 4;
 const qint64 resizeBackPeriodMs = 10000;
 
+// Counts one more of something allowed perPeriod times in a period of
+// periodMs, which starts with the first; false when none is left.
+bool withinBudget(QElapsedTimer &period, int &count, qint64 periodMs, int perPeriod)
+{
+    if (!period.isValid() || period.elapsed() >= periodMs) {
+        period.start();
+        count = 0;
+    }
+    if (count >= perPeriod)
+        return false;
+    ++count;
+    return true;
+}
+
 bool holdsSizeInWidget()
 {
 #ifdef VELMAR_TEST_HOOKS
@@ -167,15 +181,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
             // the window keeps its own.
             if (!enlarged() && !fixedSize.isValid()
                 && window->minimumSize() == window->maximumSize() && window->size() != window->minimumSize()) {
-                if (!resizeBackPeriod.isValid() || resizeBackPeriod.elapsed() >= resizeBackPeriodMs) {
-                    resizeBackPeriod.start();
-                    resizeBacksInPeriod = 0;
-                }
                 // Taking the size back makes the compositor configure anew:
                 // one that insists on its own gets no loop.
-                if (resizeBacksInPeriod >= resizeBacksPerPeriod)
+                if (!withinBudget(resizeBackPeriod, resizeBacksInPeriod, resizeBackPeriodMs, resizeBacksPerPeriod))
                     break;
-                ++resizeBacksInPeriod;
                 QTimer::singleShot(0, this, [this] {
                     if (!enlarged() && !fixedSize.isValid() && window->minimumSize() == window->maximumSize())
                         window->resize(window->minimumSize());
@@ -264,13 +273,8 @@ void FixedSizeWindow::askRestore()
         stateApplied();
         return;
     }
-    if (!requestPeriod.isValid() || requestPeriod.elapsed() >= requestPeriodMs) {
-        requestPeriod.start();
-        requestsInPeriod = 0;
-    }
-    if (requestsInPeriod >= requestsPerPeriod)
+    if (!withinBudget(requestPeriod, requestsInPeriod, requestPeriodMs, requestsPerPeriod))
         return;
-    ++requestsInPeriod;
     // Qt drops a request for the state it asked for last, so a request the
     // platform left unanswered starts from the state the platform reports.
     // A manager that enlarged the window without a state hears of one
