@@ -56,10 +56,12 @@
 # sway-x11-select, mutter-x11-select, kwin-x11-select: the X11 host on the
 #   compositor's Xwayland with a chip selected in My palette; the user
 #   clicks the host's window, then straight away "Use this colour": the
-#   chip's colour comes back. On sway 1.7 the press reaches the picker's X
-#   connection but Qt makes no mouse press of it (an XI2 leave to an ancestor
-#   follows at the same time stamp), so the click is lost; one pointer move
-#   on the picker before the click avoids it. Not run by CTest on sway.
+#   chip's colour comes back. Not run by CTest on sway 1.7: sway sends
+#   Xwayland the move's relative motion before it moves the pointer from the
+#   host's surface to the picker's, and Xwayland 22.1 keeps that delta across
+#   the leave and adds it after the enter, so the press reaches the X server
+#   at the displaced place (the screen's corner here) and no X window under
+#   the real pointer gets it. One pointer move on the picker first avoids it.
 # sway-about: the about box over the native picker on sway, floating at its
 #   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
