@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -46,11 +47,11 @@ const WaylandClient &waylandClient()
     return client;
 }
 
-int32_t limit(int value)
+int32_t limit(int value, int frame)
 {
     // 0 is "no limit" in the protocol; Qt's open maximum is far beyond any
     // output.
-    return value <= 0 || value >= QWIDGETSIZE_MAX ? 0 : int32_t(value);
+    return value <= 0 || value >= QWIDGETSIZE_MAX ? 0 : int32_t(value + frame);
 }
 
 } // namespace
@@ -72,8 +73,14 @@ bool sendWaylandSizeLimits(QWindow *window, QSize minimum, QSize maximum)
     const char *name = client.proxyClass(toplevel);
     if (!name || std::strcmp(name, "xdg_toplevel") != 0)
         return false;
-    client.marshal(toplevel, setMinSizeRequest, limit(minimum.width()), limit(minimum.height()));
-    client.marshal(toplevel, setMaxSizeRequest, limit(maximum.width()), limit(maximum.height()));
+    // The compositor reads the limits in window-geometry units, which take
+    // in the frame Qt draws where the compositor draws none (mutter,
+    // weston): limits of the content alone make it configure a smaller
+    // window at every frame.
+    const QMargins frame = window->frameMargins();
+    const QSize grow(frame.left() + frame.right(), frame.top() + frame.bottom());
+    client.marshal(toplevel, setMinSizeRequest, limit(minimum.width(), grow.width()), limit(minimum.height(), grow.height()));
+    client.marshal(toplevel, setMaxSizeRequest, limit(maximum.width(), grow.width()), limit(maximum.height(), grow.height()));
     return true;
 }
 

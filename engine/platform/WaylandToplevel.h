@@ -11,7 +11,8 @@ namespace Velmar {
 // compositor configures by those, and a compositor that enlarges a window
 // whatever its limits say (weston) ends a client that answers with another
 // size. Qt sends its own limits again whenever they change: call this after
-// each change, before the window's next frame.
+// each change, before the window's next frame. The sizes are the window's
+// own; the frame Qt draws around it is added.
 // Returns false (and sends nothing) when the window is no xdg toplevel of
 // Qt's Wayland plug-in, or not yet shown.
 bool sendWaylandSizeLimits(QWindow *window, QSize minimum, QSize maximum);

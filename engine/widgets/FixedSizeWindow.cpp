@@ -28,6 +28,25 @@ const qint64 requestPeriodMs = 10000;
 
 const QSize openMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
+// A compositor that configures another size again each time the window
+// takes its own back sees the window do so this many times in a period.
+const int resizeBacksPerPeriod = 4;
+const qint64 resizeBackPeriodMs = 10000;
+
+// Counts one more of something allowed perPeriod times in a period of
+// periodMs, which starts with the first; false when none is left.
+bool withinBudget(QElapsedTimer &period, int &count, qint64 periodMs, int perPeriod)
+{
+    if (!period.isValid() || period.elapsed() >= periodMs) {
+        period.start();
+        count = 0;
+    }
+    if (count >= perPeriod)
+        return false;
+    ++count;
+    return true;
+}
+
 bool holdsSizeInWidget()
 {
 #ifdef VELMAR_TEST_HOOKS
@@ -65,12 +84,20 @@ void FixedSizeWindow::watchHandle()
     QWindow *handle = window->windowHandle();
     if (handle && handle != watchedHandle) {
         watchedHandle = handle;
+        toldSize = QSize();
         // The title bar asks the platform window directly; the widget hears
         // of it only once the compositor has answered, too late to lift the
         // size.
         connect(handle, &QWindow::windowStateChanged, this, &FixedSizeWindow::stateRequested);
         // What the platform reports arrives there first.
         handle->installEventFilter(this);
+        // Qt's plug-in sends the platform window's limits at each change of
+        // them, over those the compositor was told.
+        const auto sentByPlugin = [this] { toldSize = QSize(); };
+        connect(handle, &QWindow::minimumWidthChanged, this, sentByPlugin);
+        connect(handle, &QWindow::minimumHeightChanged, this, sentByPlugin);
+        connect(handle, &QWindow::maximumWidthChanged, this, sentByPlugin);
+        connect(handle, &QWindow::maximumHeightChanged, this, sentByPlugin);
     }
     holdSizeInWidget();
 }
@@ -101,8 +128,18 @@ void FixedSizeWindow::tellCompositorFixedSize()
     const QSize size = fixedSize.isValid() ? fixedSize
         : window->minimumSize() == window->maximumSize() ? window->minimumSize()
                                                           : QSize();
-    if (size.isValid())
-        sendWaylandSizeLimits(window->windowHandle(), size, size);
+    if (!size.isValid())
+        return;
+    QWindow *handle = window->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    // Told once: the compositor answers each telling with a configure, and
+    // a frame that tells again at each configure never ends.
+    if (size == toldSize && frame == toldFrame)
+        return;
+    if (sendWaylandSizeLimits(handle, size, size)) {
+        toldSize = size;
+        toldFrame = frame;
+    }
 }
 
 bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
@@ -123,6 +160,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Show:
             watchHandle();
             break;
+        case QEvent::Hide:
+            // The next showing has a new toplevel, with Qt's limits.
+            toldSize = QSize();
+            break;
         case QEvent::Move:
             if (!enlarged() && !enlargedBySize && !fixedSize.isValid() && window->minimumSize() == window->maximumSize()
                 && window->size() == window->minimumSize())
@@ -140,6 +181,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
             // the window keeps its own.
             if (!enlarged() && !fixedSize.isValid()
                 && window->minimumSize() == window->maximumSize() && window->size() != window->minimumSize()) {
+                // Taking the size back makes the compositor configure anew:
+                // one that insists on its own gets no loop.
+                if (!withinBudget(resizeBackPeriod, resizeBacksInPeriod, resizeBackPeriodMs, resizeBacksPerPeriod))
+                    break;
                 QTimer::singleShot(0, this, [this] {
                     if (!enlarged() && !fixedSize.isValid() && window->minimumSize() == window->maximumSize())
                         window->resize(window->minimumSize());
@@ -228,13 +273,8 @@ void FixedSizeWindow::askRestore()
         stateApplied();
         return;
     }
-    if (!requestPeriod.isValid() || requestPeriod.elapsed() >= requestPeriodMs) {
-        requestPeriod.start();
-        requestsInPeriod = 0;
-    }
-    if (requestsInPeriod >= requestsPerPeriod)
+    if (!withinBudget(requestPeriod, requestsInPeriod, requestPeriodMs, requestsPerPeriod))
         return;
-    ++requestsInPeriod;
     // Qt drops a request for the state it asked for last, so a request the
     // platform left unanswered starts from the state the platform reports.
     // A manager that enlarged the window without a state hears of one

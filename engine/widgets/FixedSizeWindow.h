@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -65,6 +66,15 @@ private:
     // the window again at every request sees only a few of them.
     QElapsedTimer requestPeriod;
     int requestsInPeriod = 0;
+    // The fixed size and Qt's frame the compositor was last told on the
+    // current toplevel; invalid once Qt's plug-in has sent limits of its
+    // own. Each telling makes the compositor configure the window anew.
+    QSize toldSize;
+    QMargins toldFrame;
+    // Sizes the window took back from a compositor in the normal state: one
+    // that configures the same other size again gets only a few.
+    QElapsedTimer resizeBackPeriod;
+    int resizeBacksInPeriod = 0;
 };
 
 #ifdef VELMAR_TEST_HOOKS

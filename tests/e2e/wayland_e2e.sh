@@ -7,7 +7,9 @@
 #   wayland_e2e.sh BUILD_DIR CASE
 # stand-in-escape, stand-in-close: the stand-in host, with no X display,
 #   opens the picker on Wayland; the user closes it with Escape or the title
-#   bar's close button; the host asks for its texts again and ends.
+#   bar's close button; the host asks for its texts again and ends. Before
+#   Escape, the picker holds still for 5 s under the moving pointer: one
+#   committed geometry, the size limits sent a few times at most.
 # stand-in-maximise: the user first clicks the picker's maximise button; the
 #   picker comes back at its size and the host lives on.
 # about-maximise: the same with the about box, opened from the picker, then
@@ -38,13 +40,28 @@
 #   back at its size within a few seconds and the host lives on.
 # sway-native, mutter-native, kwin-native: the stand-in host's picker on
 #   sway, mutter (GNOME) or KWin (KDE Plasma), natively on Wayland: the
-#   compositor is told a fixed 800 x 600 and sway floats the picker at that
-#   size on its output; sway's full-screen (its protocol request) or
+#   compositor is told a fixed 800 x 600 (with the frame Qt draws, where it
+#   draws one) and sway floats the picker at that size on its output; the
+#   picker holds still for 5 s under the moving pointer; sway's full-screen (its protocol request) or
 #   mutter's and KWin's maximise key are undone within a few seconds with
 #   no request loop; Escape closes the picker and the host lives.
 # sway-x11, mutter-x11, kwin-x11: the same with the host's window on the
 #   compositor's Xwayland: the picker is transient for it, at 800 x 600 on
 #   screen, and the host window takes no click while the picker is open.
+# boxes, sway-boxes, mutter-boxes, kwin-boxes: the widget preview's about
+#   box, then its broken-palette message, over its picker: each holds still
+#   for 5 s under the moving pointer (one committed geometry, a few size
+#   limits at most), and the message, laid out anew with a longer text while
+#   it shows, has the compositor told its new fixed size and takes it.
+# sway-x11-select, mutter-x11-select, kwin-x11-select: the X11 host on the
+#   compositor's Xwayland with a chip selected in My palette; the user
+#   clicks the host's window, then straight away "Use this colour": the
+#   chip's colour comes back. Not run by CTest on sway 1.7: sway sends
+#   Xwayland the move's relative motion before it moves the pointer from the
+#   host's surface to the picker's, and Xwayland 22.1 keeps that delta across
+#   the leave and adds it after the enter, so the press reaches the X server
+#   at the displaced place (the screen's corner here) and no X window under
+#   the real pointer gets it. One pointer move on the picker first avoids it.
 # sway-about: the about box over the native picker on sway, floating at its
 #   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
@@ -201,7 +218,7 @@ maximise() {
     for _ in $(seq 1 100); do
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after the $how maximised $3"
         if tail -n +"$before" "$work/host.err" |
-            awk -v size="set_max_size($1, $2)" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}'; then
+            awk -v size="set_max_size($(($1 + grow_width)), $(($2 + grow_height)))" '/unset_maximized/ {u = 1} u && index($0, size) {f = 1} END {exit !f}'; then
             restored=1
             break
         fi
@@ -319,6 +336,72 @@ told_fixed() {
         [ "$(grep -o 'set_max_size([0-9]*, [0-9]*)' "$work/host.err" | tail -n 1)" = "set_max_size$size" ]
 }
 
+# The frame Qt draws around its windows where the compositor draws none
+# (weston, mutter): the compositor reads sizes with it ("WIDTH HEIGHT").
+case "$case_name" in
+sway-* | kwin-*) frame_grow="0 0" ;;
+*) frame_grow="6 33" ;;
+esac
+read -r grow_width grow_height <<<"$frame_grow"
+
+# wiggle LEFT TOP RIGHT BOTTOM SECONDS: the pointer moves to and fro over
+# that rectangle of the output for that long, as a hand does.
+wiggle() {
+    local left=$1 top=$2 right=$3 bottom=$4 end x y step=0
+    end=$(($(date +%s%N) + $5 * 1000000000))
+    while [ "$(date +%s%N)" -lt "$end" ]; do
+        step=$((step + 1))
+        x=$((left + (step * 37) % (right - left)))
+        y=$((top + (step * 23) % (bottom - top)))
+        DISPLAY=$outer_display xdotool mousemove "$x" "$y"
+        sleep 0.05
+    done
+}
+
+# holds_still WHAT LEFT TOP RIGHT BOTTOM [WIDTH HEIGHT]: over 5 s with the
+# pointer moving over that rectangle, each window commits one geometry (the
+# given content size with Qt's frame, when given) and the size limits are
+# sent a handful of times at most, not at each frame (Qt's protocol log).
+# A window of that size is among those that commit.
+holds_still() {
+    local what=$1 before summary
+    before=$(wc -l <"$work/host.err")
+    wiggle "$2" "$3" "$4" "$5" 5
+    kill -0 "$host_pid" 2>/dev/null || fail "the host ended while the pointer moved over $what"
+    summary=$(tail -n +"$((before + 1))" "$work/host.err" | awk -v want="${6:+$(($6 + grow_width)), $(($7 + grow_height))}" '
+        match($0, /xdg_surface@[0-9]+\.set_window_geometry\([0-9]+, [0-9]+, [0-9]+, [0-9]+\)/) {
+            call = substr($0, RSTART, RLENGTH)
+            id = call; sub(/\..*/, "", id)
+            size = call; sub(/.*\([0-9]+, [0-9]+, /, "", size); sub(/\)/, "", size)
+            if (!((id, size) in seen)) { seen[id, size] = 1; sizes[id] = sizes[id] " " size; count[id]++ }
+            # Another window of the host (the picker under a box) may
+            # commit its own size.
+            committed = committed " " size
+            if (size == want) found = 1
+        }
+        /-> xdg_toplevel@[0-9]+\.set_min_size/ { limits++ }
+        END {
+            bad = 0
+            for (id in count) if (count[id] > 1) { printf "%s took%s; ", id, sizes[id]; bad = 1 }
+            if (want != "" && committed != "" && !found) { printf "geometries%s, not %s; ", committed, want; bad = 1 }
+            if (limits > 4) { printf "%d size limits sent; ", limits; bad = 1 }
+            exit bad
+        }') || fail "$what does not hold still under the moving pointer: $summary"
+}
+
+# wait_toplevels COUNT WHAT: waits until that many toplevels of the host
+# have been configured and a second has passed.
+wait_toplevels() {
+    local _
+    for _ in $(seq 1 300); do
+        [ "$(grep -oE "xdg_toplevel@[0-9]+\.configure\(" "$work/host.err" | sort -u | wc -l)" -ge "$1" ] && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the host ended before $2 showed"
+        sleep 0.1
+    done
+    [ "$(grep -oE "xdg_toplevel@[0-9]+\.configure\(" "$work/host.err" | sort -u | wc -l)" -ge "$1" ] || fail "$2 did not show"
+    sleep 1
+}
+
 # sway_floating PID WIDTH HEIGHT [X_WINDOW]: sway floats the window at that
 # size, not full screen, wholly on its output.
 sway_floating() {
@@ -382,13 +465,16 @@ stand-in-escape | stand-in-close | stand-in-maximise | about-maximise | stand-in
     how=button
     [ "${case_name%-key}" = "$case_name" ] || how=key
     case "$case_name" in
-    *-maximise | *-maximise-key) export WAYLAND_DEBUG=1 ;;
+    stand-in-escape | *-maximise | *-maximise-key) export WAYLAND_DEBUG=1 ;;
     esac
     "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_window 800 "the picker"
     case "$case_name" in
-    stand-in-escape) press Escape ;;
+    stand-in-escape)
+        holds_still "the picker" $((frame_left + 20)) $((frame_top + 5)) $((frame_left + 780)) $((frame_top + 600)) 800 600
+        press Escape
+        ;;
     stand-in-close) click "$close_x" "$close_y" ;;
     stand-in-maximise | stand-in-maximise-key)
         maximise "$how" 800 600 "the picker"
@@ -563,7 +649,10 @@ sway-native | mutter-native | kwin-native)
     "$host" --no-window --texts-after-each-call --key revit.selectcolor.button >"$work/host.log" 2> >(protocol_lines) &
     host_pid=$!
     wait_shown
-    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed"
+    # The picker lies over the output's middle; the pointer crosses its title
+    # bar too, where Qt draws one.
+    holds_still "the picker" 300 190 980 780 800 600
+    told_fixed $((800 + grow_width)) $((600 + grow_height)) || fail "$desktop_name was not told that the picker's size is fixed"
     if [ "$desktop_name" = sway ]; then
         for _ in $(seq 1 20); do
             sway_floating "$host_pid" 800 600 && break
@@ -573,8 +662,7 @@ sway-native | mutter-native | kwin-native)
     fi
     # The window's geometry takes in the frame Qt draws where the compositor
     # draws none (mutter).
-    geometry="800, 600"
-    [ "$desktop_name" = mutter ] && geometry="806, 633"
+    geometry="$((800 + grow_width)), $((600 + grow_height))"
     before=$(wc -l <"$work/host.err")
     # The picker lies over the output's middle.
     desktop_enlarge 500 380
@@ -590,7 +678,7 @@ sway-native | mutter-native | kwin-native)
     back=
     for _ in $(seq 1 50); do
         kill -0 "$host_pid" 2>/dev/null || fail "the host ended after $desktop_name enlarged the picker"
-        if told_fixed 800 600 && grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1 | grep -q ", $geometry)$" &&
+        if told_fixed $((800 + grow_width)) $((600 + grow_height)) && grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1 | grep -q ", $geometry)$" &&
             { [ "$desktop_name" != sway ] || sway_floating "$host_pid" 800 600; }; then
             back=1
             break
@@ -601,13 +689,84 @@ sway-native | mutter-native | kwin-native)
     sleep 2
     requests=$(tail -n +"$before" "$work/host.err" | grep -cE -- "-> xdg_toplevel@[0-9]+\.(unset|set)_(maximized|fullscreen)" || true)
     [ "$requests" -le 10 ] || fail "$requests state requests after one enlargement"
-    told_fixed 800 600 || fail "$desktop_name was not told that the picker's size is fixed after the enlargement"
+    told_fixed $((800 + grow_width)) $((600 + grow_height)) ||
+        fail "$desktop_name was not told that the picker's size is fixed after the enlargement"
     point 500 380
     DISPLAY=$outer_display xdotool key Escape
     wait_host_end "the picker stayed open"
     expect_line "ShowPickerDialog call 1: 1"
     expect_line "record: unchanged"
     grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the host met a protocol error"
+    ;;
+boxes | sway-boxes | mutter-boxes | kwin-boxes)
+    # The about box and the broken-palette message over the widget preview's
+    # picker hold still under the moving pointer; the message, laid out
+    # anew while it shows, has the compositor told its new size.
+    export WAYLAND_DEBUG=1
+    preview=$build/tools/widget-preview/velmar-widget-preview
+    # The boxes lie over the picker, which lies over the output's middle; the
+    # pointer crosses their title bars too.
+    area="300 190 980 780"
+    "$preview" aboutbox >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_toplevels 2 "the about box"
+    if [ "$case_name" = boxes ]; then
+        find_window 800 || fail "the picker is not to be seen under the about box"
+        area="$((frame_left + 20)) $((frame_top + 5)) $((frame_left + 780)) $((frame_top + 600))"
+    fi
+    # shellcheck disable=SC2086
+    holds_still "the about box" $area 680 480
+    told_fixed $((680 + grow_width)) $((480 + grow_height)) || fail "the compositor was not told the about box's size"
+    kill "$host_pid"
+    wait "$host_pid" || true
+    host_pid=
+    # The first log aside: its filter may still write its last lines.
+    mv "$work/host.err" "$work/about.err"
+    "$preview" palettemessage-relayout >"$work/host.log" 2> >(protocol_lines) &
+    host_pid=$!
+    wait_toplevels 2 "the palette message"
+    # shellcheck disable=SC2086
+    holds_still "the palette message" $area
+    for _ in $(seq 1 100); do
+        grep -q "^message box laid out anew: " "$work/host.log" && break
+        kill -0 "$host_pid" 2>/dev/null || fail "the preview ended before the message was laid out anew"
+        sleep 0.1
+    done
+    read -r width height < <(sed -n "s/^message box laid out anew: //p" "$work/host.log")
+    [ -n "${height:-}" ] || fail "the message was not laid out anew"
+    sleep 1
+    told_fixed $((width + grow_width)) $((height + grow_height)) ||
+        fail "the compositor was not told the message's new size $width x $height: $(grep -oE 'set_m(in|ax)_size\([0-9, ]*\)' "$work/host.err" | tail -n 2 | tr '\n' ' ')"
+    grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1 | grep -q ", $((width + grow_width)), $((height + grow_height)))$" ||
+        fail "the message does not take its new size $width x $height: $(grep -o 'set_window_geometry([0-9, ]*)' "$work/host.err" | tail -n 1)"
+    kill "$host_pid"
+    wait "$host_pid" || true
+    host_pid=
+    grep -qiE "protocol error|fatal error" "$work/host.err" && fail "the preview met a protocol error"
+    ;;
+sway-x11-select | mutter-x11-select | kwin-x11-select)
+    # The user clicks the host's window, then "Use this colour" in the
+    # picker: the seeded chip comes back, whatever the compositor's order of
+    # the pointer's entry and the press.
+    DISPLAY=$xwayland_display "$host" --key revit.selectcolor.button >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    picker=$(DISPLAY=$xwayland_display timeout 100 bash "$here/../../scripts/lib/picker-window.sh" "$host_pid") ||
+        fail "no picker on $desktop_name's Xwayland"
+    check_transient
+    sleep 1
+    read -r button_x button_y <<<"${seed[2]}"
+    read -r red green blue <<<"${seed[0]}"
+    click_host_window
+    read -r picker_x picker_y _ < <(x11_place "$picker")
+    DISPLAY=$outer_display xdotool mousemove $((picker_x + button_x)) $((picker_y + button_y)) click 1
+    for _ in $(seq 1 50); do
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$host_pid" 2>/dev/null && fail "the first click on the select-colour button did not select"
+    wait_host_end "the host did not end"
+    expect_line "ShowPickerDialog call 1: 1"
+    expect_line "colour bytes: $red $green $blue 0"
     ;;
 sway-about)
     # The about box over the picker, both floating at their sizes; sway's

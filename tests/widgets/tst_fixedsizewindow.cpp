@@ -10,11 +10,13 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 using Velmar::FixedSizeWindow;
@@ -32,6 +34,7 @@ private slots:
     void asksOnlyAFewTimes_data();
     void asksOnlyAFewTimes();
     void messageBoxKeepsLimitsOpen();
+    void takesItsSizeBackOnlyAFewTimes();
 };
 
 namespace {
@@ -255,6 +258,43 @@ void TestFixedSizeWindow::messageBoxKeepsLimitsOpen()
     box.setText(QStringLiteral("A longer text that the box lays out anew"));
     QTRY_COMPARE(handle->maximumSize(), openMaximum);
     QCOMPARE(handle->minimumSize(), QSize(0, 0));
+}
+
+void TestFixedSizeWindow::takesItsSizeBackOnlyAFewTimes()
+{
+    // A compositor whose configured size the window never fits (limits in
+    // other units than its own) answers each size the window takes back with
+    // its own size again: the window takes its size back a few times, then
+    // leaves it, so that no configure loop runs.
+    Velmar::FixedSizeWindowTesting::sizeHeldByWidget = true;
+    const auto window = shownFixedDialog();
+    QVERIFY(window);
+    QWindow *handle = window->windowHandle();
+    const QSize other(314, 167);
+    int takenBack = 0;
+    struct Insisting : QObject
+    {
+        std::function<void()> taken;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize && static_cast<QResizeEvent *>(event)->size() == QSize(320, 200))
+                taken();
+            return false;
+        }
+    } compositor;
+    compositor.taken = [&] {
+        ++takenBack;
+        QTimer::singleShot(0, handle, [handle, other] { handle->resize(other); });
+    };
+    window->installEventFilter(&compositor);
+    handle->resize(other);
+
+    QTRY_VERIFY(takenBack >= 1);
+    QTest::qWait(1500);
+    const int taken = takenBack;
+    QVERIFY2(taken <= 5, qPrintable(QStringLiteral("the size taken back %1 times in 1.5 s").arg(taken)));
+    QTest::qWait(500);
+    QCOMPARE(takenBack, taken);
 }
 
 QTEST_MAIN(TestFixedSizeWindow)
