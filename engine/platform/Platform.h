@@ -97,6 +97,13 @@ QRect nativeWindowGeometry(quintptr window);
 // that holds that centre.
 void placeOverHostWindow(QWidget *widget, quintptr window);
 
+// Moves a top-level widget that has not shown yet so that it is centred
+// over the window that holds `over`, then as little as needed to lie on the
+// available area of the screen that holds that window's centre (the
+// primary screen's when none does). Where the window system places windows
+// itself (Wayland), the widget's parent is what counts.
+void placeOverWindowOf(QWidget *widget, const QWidget *over);
+
 // For as long as the top-level widget lives: while it is shown the native
 // window takes no pointer input, and when it hides the keyboard focus goes
 // back to the window that had it before it showed (unless the user has

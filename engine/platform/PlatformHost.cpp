@@ -161,6 +161,22 @@ private:
     QPoint m_moved;
 };
 
+// The screens as placement sees them, the primary one first: it takes a
+// window whose centre is on no screen.
+QList<WindowPlacement::Screen> placementScreens()
+{
+    QList<WindowPlacement::Screen> screens;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.append({primary->geometry(), primary->availableGeometry()});
+    const QList<QScreen *> all = QGuiApplication::screens();
+    for (QScreen *screen : all) {
+        if (screen != primary)
+            screens.append({screen->geometry(), screen->availableGeometry()});
+    }
+    return screens;
+}
+
 } // namespace
 
 bool keepModuleLoaded(const QString &modulePath)
@@ -207,24 +223,31 @@ void placeOverHostWindow(QWidget *widget, quintptr window)
             }
         }
     }
-    // The primary screen first: it takes a host window whose centre is on
-    // no screen.
-    QList<WindowPlacement::Screen> screens;
-    QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
-        screens.append({primary->geometry(), primary->availableGeometry()});
-    const QList<QScreen *> all = QGuiApplication::screens();
-    for (QScreen *screen : all) {
-        if (screen != primary)
-            screens.append({screen->geometry(), screen->availableGeometry()});
-    }
-    if (!over.isValid() && primary)
-        over = primary->geometry();
+    const QList<WindowPlacement::Screen> screens = placementScreens();
+    if (!over.isValid() && !screens.isEmpty())
+        over = screens.first().geometry;
     const QSize size = widget->frameGeometry().size().expandedTo(widget->size());
     widget->move(WindowPlacement::topLeftOver(over, size, screens));
     const QRect area = WindowPlacement::areaFor(over, screens);
     if (area.isValid() && QGuiApplication::platformName() == QLatin1String("xcb"))
         new FrameOnArea(widget, area);
+}
+
+void placeOverWindowOf(QWidget *widget, const QWidget *over)
+{
+    if (!widget || !over)
+        return;
+    const QWidget *window = over->window();
+    const QList<WindowPlacement::Screen> screens = placementScreens();
+    // The window's own rectangle, without its frame: the widget's frame is
+    // not known before it shows, and the two centres should meet.
+    const QRect area = window->geometry();
+    const QPoint corner = WindowPlacement::topLeftOver(area, widget->size(), screens);
+    widget->move(corner);
+    // Qt picks a new window's screen from its position only once it shows;
+    // its size and scale must be those of the screen it opens on.
+    if (QScreen *screen = QGuiApplication::screenAt(area.center()))
+        widget->setScreen(screen);
 }
 
 void disableHostWindowWhileShown(QWidget *widget, quintptr window)

@@ -2,6 +2,7 @@
 
 #include "a11y/ControlName.h"
 #include "FixedSizeWindow.h"
+#include "Platform.h"
 #include "a11y/ReturnKey.h"
 #include "settings/Settings.h"
 #include "util/ButtonText.h"
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -47,6 +50,16 @@ public:
 const int margin = 16;
 const int lineGap = 4;
 const QSize boxSize(680, 480);
+// The box paints its own light background: its lines are dark whatever the
+// host's palette says.
+const QColor lineColor(0, 0, 0);
+
+void useLineColor(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::All, QPalette::WindowText, lineColor);
+    label->setPalette(palette);
+}
 
 // One line of the label's text in its own font.
 void fitToText(QLabel *label)
@@ -68,6 +81,21 @@ void fitCaption(QPushButton *button, const QString &text, int width)
     // Else a reader gets the tooltip's markup as the description.
     button->setAccessibleDescription(shown == text ? QString() : text);
     button->resize(width, button->height());
+}
+
+// The widths of two buttons that need `first` and `second` pixels in a row
+// of `room`: each its need while both fit; else the one that needs less
+// keeps its need, up to half the row, and the other takes the rest.
+QPair<int, int> shareRow(int first, int second, int room)
+{
+    if (first + second <= room)
+        return {first, second};
+    const int half = room / 2;
+    if (first <= half)
+        return {first, room - first};
+    if (second <= half)
+        return {room - second, second};
+    return {half, room - half};
 }
 
 } // namespace
@@ -131,6 +159,7 @@ void AboutBox::build()
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setFont(QFont(dialogFont.family(), dialogFont.pointSize() + 2, QFont::Bold, false));
     titleLabel->setText(localized(collection, QStringLiteral("aboutbox.main")));
+    useLineColor(titleLabel);
     fitToText(titleLabel);
 
     noticeLabel = new QLabel(this);
@@ -138,6 +167,7 @@ void AboutBox::build()
     noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     noticeLabel->setFont(dialogFont);
     noticeLabel->setText(localized(collection, QStringLiteral("aboutbox.copyright")));
+    useLineColor(noticeLabel);
     fitToText(noticeLabel);
 
     versionLabel = new QLabel(this);
@@ -151,6 +181,7 @@ void AboutBox::build()
     versionLabel->setText(hostVersion.isEmpty()
                               ? QStringLiteral("%1 %2 (%3bit)").arg(version, engineVersion(), bits)
                               : QStringLiteral("%1 (engine %2) (%3bit)").arg(hostVersion, engineVersion(), bits));
+    useLineColor(versionLabel);
     fitToText(versionLabel);
 
     licenseText = new LicenceText(this);
@@ -173,16 +204,19 @@ void AboutBox::build()
     closeButton->setDefault(true);
     clickOnReturn(closeButton);
     closeButton->adjustSize();
-    const int buttonWidth = qMax(qtLicenseButton->width(), closeButton->width()) + 6;
+    const int qtLicenseNeed = qtLicenseButton->width() + 6;
+    const int closeNeed = closeButton->width() + 6;
+    const int buttonWidth = qMax(qtLicenseNeed, closeNeed);
     qtLicenseButton->resize(buttonWidth, qtLicenseButton->height());
     closeButton->resize(buttonWidth, closeButton->height());
-    // Both share the row under the text column, a margin apart; captions
-    // too long for it are cut to half the row each.
+    // Both share the row under the text column, a margin apart; when they
+    // cannot be as wide as each other, the room goes by need and only what
+    // does not fit is cut.
     const int row = boxSize.width() - (margin + logoLabel->width() + margin) - margin;
     if (2 * buttonWidth + margin > row) {
-        const int half = (row - margin) / 2;
-        fitCaption(qtLicenseButton, qtLicenseCaption, half);
-        fitCaption(closeButton, closeCaption, half);
+        const QPair<int, int> widths = shareRow(qtLicenseNeed, closeNeed, row - margin);
+        fitCaption(qtLicenseButton, qtLicenseCaption, widths.first);
+        fitCaption(closeButton, closeCaption, widths.second);
     }
 
     background = new QWidget(this);
@@ -194,7 +228,11 @@ void AboutBox::build()
 
     setFixedSize(boxSize);
     FixedSizeWindow::keep(this);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // Over the picker, on its screen; a box of its own at the primary
+    // screen's centre, a third of the way down.
+    if (parentWidget()) {
+        Platform::placeOverWindowOf(this, parentWidget());
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move((area.width() - width()) / 2, area.height() / 3);
     }
@@ -245,7 +283,8 @@ void AboutBox::layOut()
 
 void AboutBox::onQtLicenseClicked()
 {
-    QApplication::aboutQt();
+    // Over the box, as every window of the picker opens.
+    QMessageBox::aboutQt(this);
 }
 
 } // namespace Velmar

@@ -33,6 +33,8 @@ const int listHeight = 128;
 const int itemHeight = 28;
 const QColor gradientBottom(204, 204, 204, 255);
 const QColor gradientTop(238, 238, 238, 255);
+// The names on the list's own light gradient, whatever the host's palette.
+const QColor listTextColor(0, 0, 0);
 
 QString listStyleSheet()
 {
@@ -116,6 +118,9 @@ CollectionSelectWidget::CollectionSelectWidget(QWidget *parent)
                                         QStringLiteral("Collections")));
     list->setFrameStyle(QFrame::NoFrame);
     list->setStyleSheet(listStyleSheet());
+    QPalette listPalette = list->palette();
+    listPalette.setColor(QPalette::All, QPalette::Text, listTextColor);
+    list->setPalette(listPalette);
     list->hide();
 
     connect(dropDown, SIGNAL(clicked()), this, SLOT(dropDownButtonClicked()));

@@ -9,12 +9,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/outer-x.sh"
 # (sway, mutter or kwin); sets WAYLAND_DISPLAY (a name in XDG_RUNTIME_DIR,
 # which must exist, mode 0700), outer_display, xwayland_display (with
 # XAUTHORITY where the compositor asks for it), desktop_log and, for sway,
-# SWAYSOCK.
+# SWAYSOCK. With desktop_monitors=2, mutter has two 1280 x 1000 monitors
+# side by side, the primary one on the left.
 desktop_start() {
     local name=$1 folder=$2 _
     desktop_log="$folder/$name.log"
     desktop_name=$name
-    outer_x_start "$folder" || return 1
+    local monitors=${desktop_monitors:-1}
+    outer_x_start "$folder" "$((1280 * monitors + 20))x1020" || return 1
     local socket="velmar-$name-$$" runtime=$XDG_RUNTIME_DIR
     case "$name" in
     sway)
@@ -43,7 +45,7 @@ desktop_start() {
         local environment=(DISPLAY="$outer_display" DBUS_SESSION_BUS_ADDRESS="$bus" HOME="$folder/$name-home"
             XDG_CONFIG_HOME="$folder/$name-home/config" XDG_DATA_DIRS=/usr/local/share:/usr/share)
         if [ "$name" = mutter ]; then
-            env "${environment[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1000 \
+            env "${environment[@]}" MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1000 MUTTER_DEBUG_NUM_DUMMY_MONITORS="$monitors" \
                 mutter --nested --wayland --wayland-display="$socket" >"$desktop_log" 2>&1 &
         else
             # The installed binary carries file capabilities that a

@@ -2,12 +2,12 @@
 # server of its own (its X11 back end): xdotool on that server plays the
 # user, whose pointer and keys reach the compositor's output window.
 
-# outer_x_start FOLDER: starts the X server on a number it takes itself;
-# sets outer_display. Its screen (1300 x 1020) is larger than a 1280 x 1000
-# output at its top left.
+# outer_x_start FOLDER [WIDTHxHEIGHT]: starts the X server on a number it
+# takes itself; sets outer_display. Its screen (1300 x 1020 unless given) is
+# larger than a 1280 x 1000 output at its top left.
 outer_x_start() {
     local displayfile="$1/outer-display"
-    Xvfb -displayfd 3 -screen 0 1300x1020x24 -nolisten tcp 3>"$displayfile" >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1300x1020}x24" -nolisten tcp 3>"$displayfile" >"$1/xvfb.log" 2>&1 &
     outer_xvfb_pid=$!
     local _
     for _ in $(seq 1 300); do

@@ -24,6 +24,8 @@ namespace {
 const QUuid collectionUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7d}"));
 const QString key = QStringLiteral("revit.selectcolor.button");
 const QString text = QStringLiteral("Use this colour");
+// A second collection, so that the picker offers its collection list.
+const QUuid secondUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7e}"));
 // In a scenario: the display of an X server that records who connects.
 const QString recordingDisplay = QStringLiteral("<recording-display>");
 
@@ -50,9 +52,15 @@ void tst_HostKinds::initTestCase()
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     Velmar::Fixtures::CollectionFileBuilder builder(file);
     QVERIFY(builder.isOk());
+    // Fonts of a size the collection list's names can be read in.
+    builder.addGlobalCollection();
+    builder.addTheme(0, QStringLiteral("list.of.preferred.font.faces"), QByteArray("DejaVu Sans,10"));
     builder.addCollection(1, collectionUuid, QStringLiteral("Hosts"), 1);
     builder.enableCollection(1);
     builder.addLocale(1, key, text);
+    builder.addCollection(2, secondUuid, QStringLiteral("Harbour"), 2);
+    builder.enableCollection(2);
+    builder.addLocale(2, key, text);
     QVERIFY(builder.finish());
 }
 
@@ -85,6 +93,15 @@ void tst_HostKinds::hosts_data()
     QTest::newRow("qt, picker closed, host loop goes on")
         << qt << QStringLiteral("picker-closed") << QString()
         << QStringList {QStringLiteral("main picker: 1 record unchanged")} << QStringList();
+
+    // Where the picker paints its own light background, its texts stay dark
+    // under a host's dark palette.
+    QTest::newRow("qt, dark palette, about box and collection list")
+        << qt << QStringLiteral("dark") << QString()
+        << QStringList {QStringLiteral("about title: readable"), QStringLiteral("about notice: readable"),
+                        QStringLiteral("about version: readable"), QStringLiteral("selected Hosts: readable"),
+                        QStringLiteral("list Harbour: readable"), QStringLiteral("main picker: 1 record unchanged")}
+        << QStringList();
 
     // The thread that starts the library keeps it; every other one gets 0.
     // The Python host also tells whether its C locale is still its own.
@@ -307,8 +324,8 @@ void tst_HostKinds::hosts()
              qPrintable(QStringLiteral("%1 connections to the display named later").arg(recorder.acceptedCount())));
     // Every call returns at once but a picker the host or the user closes,
     // which shows for as long as it takes to come up.
-    const QStringList shown = scenario == QLatin1String("picker-closed") ? QStringList {QStringLiteral("main picker")}
-                                                                          : closedByUser;
+    const bool hostCloses = scenario == QLatin1String("picker-closed") || scenario == QLatin1String("dark");
+    const QStringList shown = hostCloses ? QStringList {QStringLiteral("main picker")} : closedByUser;
     const QString slow = process.callsOver(Velmar::Testing::HostCallLimits::returnsAtOnceMs, shown);
     QVERIFY2(slow.isEmpty(), qPrintable(slow));
 

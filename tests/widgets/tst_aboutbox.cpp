@@ -516,6 +516,10 @@ void TestAboutBox::buttonCaptionsAsWritten_data()
     const QString long2 = QStringLiteral("Close this window & go back to the colours of the meadows above town");
     QTest::newRow("long captions share the row") << long1 << long2 << true;
     QTest::newRow("long close caption, short Qt caption") << "Qt" << long2 << true;
+    // Cut only what cannot fit: a short caption leaves its room to the
+    // other one instead of half the row each.
+    QTest::newRow("short Qt caption leaves room for the close caption")
+        << "About the Qt toolkit" << "Close this window and go back to the picker" << false;
 }
 
 // Captions read as written (no "&" taken as a mnemonic) and stay apart,
@@ -551,6 +555,9 @@ void TestAboutBox::buttonCaptionsAsWritten()
         QCOMPARE(plainToolTip(button), caption);
     }
     QVERIFY2(!qt->geometry().intersects(close->geometry()), "the buttons overlap");
+    // A cut caption had the whole row that the other one left it.
+    if (shownCaption(qt) != qtCaption || shownCaption(close) != closeCaption)
+        QCOMPARE(close->x() - qt->geometry().right() - 1, 16);
     if (elided)
         QVERIFY2(shownCaption(close) != closeCaption, "a caption too long for its half was not cut");
 }

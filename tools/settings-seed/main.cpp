@@ -10,8 +10,9 @@
 // codes when the collection appends them), the centre of the host dialog's
 // select-colour button in the picker ("x y"), the centre of the first chip
 // of the middle card and that of My palette's first cell, for the
-// end-to-end tests to click and drag, the centre of the about button, and
-// how many Tab presses lead from the card roller to My palette.
+// end-to-end tests to click and drag, the centre of the about button,
+// how many Tab presses lead from the card roller to My palette, and the
+// centres of the save and the load button.
 
 #include "Engine.h"
 #include "Platform.h"
@@ -115,6 +116,11 @@ int main(int argc, char *argv[])
             break;
     }
     out << tabs << Qt::endl;
+    // The save and load buttons (keys 1 and 2), which open file dialogs.
+    for (ushort key : {ushort(1), ushort(2)}) {
+        const QPoint button = picker->taskButton(key)->geometry().center();
+        out << button.x() << ' ' << button.y() << Qt::endl;
+    }
     delete picker;
     return 0;
 }

@@ -18,12 +18,24 @@
 //                 exec asks for the text and, only when that was refused,
 //                 for the picker, and ends with _exit; once it has ended,
 //                 the main thread opens a picker (a user must close it)
+//   dark          with a dark palette of the host's, a picker whose about
+//                 box and collection list the host opens with their own
+//                 buttons; prints whether each line of text there stands
+//                 out from what lies under it, then closes the picker
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -110,6 +122,163 @@ void forkedChild()
     _exit(0);
 }
 
+// WCAG's relative luminance and contrast ratio.
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int value) {
+        const double s = value / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text in a rectangle of a picture: its most common colour is what
+// lies under the text, the pixel that differs most from that the text.
+void printReadability(const char *what, const QString &name, const QImage &picture, QRect rect)
+{
+    rect &= picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(ground, it.key()));
+    // WCAG's least contrast for text of this size.
+    if (best >= 4.5)
+        std::printf("%s %s: readable\n", what, qPrintable(name));
+    else
+        std::printf("%s %s: contrast %.1f\n", what, qPrintable(name), best);
+    std::fflush(stdout);
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(45, 45, 48);
+    const QColor light(235, 235, 235);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, light);
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, light);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, light);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, light);
+    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+QWidget *childOfClass(QWidget *top, const char *className)
+{
+    if (!top)
+        return nullptr;
+    const QList<QWidget *> all = top->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        if (qstrcmp(widget->metaObject()->className(), className) == 0)
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget *modalOfClass(const char *className)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && qstrcmp(modal->metaObject()->className(), className) == 0 ? modal
+                                                                                                   : nullptr;
+}
+
+// Clicked from the event loop: the click may run a modal loop of its own.
+void clickLater(QWidget *button)
+{
+    if (auto *clickable = qobject_cast<QAbstractButton *>(button))
+        QMetaObject::invokeMethod(clickable, &QAbstractButton::click, Qt::QueuedConnection);
+}
+
+// The about box and the collection list of a picker under a dark host
+// palette, opened with the picker's own buttons, one step per tick.
+void darkPicker()
+{
+    QApplication::setPalette(darkPalette());
+    int step = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        QWidget *picker = modalOfClass("RevitAddOnMainWindow");
+        if (clock.elapsed() > 30000) {
+            std::printf("dark: stuck at step %d\n", step);
+            std::fflush(stdout);
+            tick.stop();
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+            return;
+        }
+        if (step == 0 && picker) {
+            if (QWidget *about = childOfClass(picker, "Velmar::AboutButton")) {
+                clickLater(about);
+                step = 1;
+            }
+        } else if (step == 1) {
+            auto *box = qobject_cast<QDialog *>(modalOfClass("Velmar::AboutBox"));
+            if (!box)
+                return;
+            const QImage picture = box->grab().toImage();
+            const qreal ratio = picture.devicePixelRatio();
+            for (const char *name : {"titleLabel", "noticeLabel", "versionLabel"}) {
+                const auto *label = box->findChild<QLabel *>(QLatin1String(name));
+                const QRect rect = label ? label->geometry() : QRect();
+                printReadability("about", QString::fromLatin1(name).chopped(5),
+                                 picture,
+                                 QRect((rect.topLeft() * ratio), rect.size() * ratio));
+            }
+            box->reject();
+            step = 2;
+        } else if (step == 2 && picker) {
+            if (QWidget *dropDown = childOfClass(picker, "Velmar::DropDownButton")) {
+                clickLater(dropDown);
+                step = 3;
+            }
+        } else if (step == 3 && picker) {
+            auto *list = picker->findChild<QListWidget *>(QStringLiteral("collectionList"));
+            if (!list || !list->isVisible())
+                return;
+            const QImage picture = list->grab().toImage();
+            const qreal ratio = picture.devicePixelRatio();
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem *item = list->item(row);
+                const QRect rect = list->visualItemRect(item).translated(list->viewport()->pos());
+                printReadability(item->isSelected() ? "selected" : "list", item->text(), picture,
+                                 QRect(rect.topLeft() * ratio, rect.size() * ratio));
+            }
+            list->hide();
+            tick.stop();
+            qobject_cast<QDialog *>(picker)->reject();
+        }
+    });
+    tick.start();
+    picker("main");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +328,8 @@ int main(int argc, char **argv)
                 std::printf("child did not end normally\n");
             std::fflush(stdout);
             picker("main");
+        } else if (scenario == "dark") {
+            darkPicker();
         }
         // A quit that came from the library would end the loop before this.
         QTimer::singleShot(200, &application, [&] {
