@@ -172,6 +172,11 @@ bool keepModuleLoaded(const QString &modulePath)
     return dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE) != nullptr;
 }
 
+bool displayConnectionWorks(int timeoutMs)
+{
+    return X11::connectionWorks(timeoutMs);
+}
+
 quintptr findHostWindow()
 {
     return X11::findProcessTopLevelWindow(QCoreApplication::applicationPid());
