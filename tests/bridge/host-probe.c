@@ -252,14 +252,14 @@ static int forkedChildExits(Export showPicker, const char *how)
 static int hostErrors = 0;
 
 static Display *threadDisplay;
-static volatile int errorPhase;
+static int madePhase;
 static int errorsReached[3];
 
 static int hostErrorHandler(Display *display, XErrorEvent *event)
 {
     (void)event;
     if (threadDisplay && display == threadDisplay)
-        ++errorsReached[errorPhase];
+        ++errorsReached[madePhase];
     else
         ++hostErrors;
     return 0;
@@ -324,6 +324,9 @@ static int hostIOErrorHandler(Display *display)
  * before, 1 and 2 during the first and second one. */
 static Display *threadDisplay = NULL;
 static volatile int errorPhase = 0;
+/* The phase of the error being made, for the handler, which runs on the
+ * thread that made it. */
+static int madePhase = 0;
 static volatile int makingErrors = 0;
 static int errorsMade[3];
 static int errorsReached[3];
@@ -333,6 +336,7 @@ static void *makeErrors(void *unused)
     (void)unused;
     while (makingErrors) {
         const int phase = errorPhase;
+        madePhase = phase;
         ++errorsMade[phase];
         /* No such window: BadWindow. */
         XMapWindow(threadDisplay, 0x1);
