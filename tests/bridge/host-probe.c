@@ -48,8 +48,9 @@
  * --server-ends: a host with no X connection of its own; the first picker
  * ("first ShowPickerDialog"; a user must close it), then the host ends the
  * X server whose process id is PID ("X server ended") and asks for the
- * second picker (with "second ShowPickerDialog within 5 s: yes" or "no")
- * and for the text ("GetLocalizedString").
+ * text ("GetLocalizedString"), the second picker (with "second
+ * ShowPickerDialog within 5 s: yes" or "no") and the text once more
+ * ("again GetLocalizedString").
  * --repeat asks for the
  * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
  * afterwards, --retry-with the variable named, and asks for the text once
@@ -463,10 +464,11 @@ static int serverEnds(Export showPicker, Export getText, const char *key, pid_t 
     }
     printf("X server ended\n");
     fflush(stdout);
+    askText(getText, "GetLocalizedString", key);
     const long start = nowMs();
     askPicker(showPicker, "second ShowPickerDialog");
     printf("second ShowPickerDialog within 5 s: %s\n", nowMs() - start <= 5000 ? "yes" : "no");
-    askText(getText, "GetLocalizedString", key);
+    askText(getText, "again GetLocalizedString", key);
     return 0;
 }
 

@@ -214,10 +214,12 @@ void tst_HostKinds::hosts_data()
         << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--server-ends %1").arg(endingServer) << QString()
         << QStringList {QStringLiteral("first ShowPickerDialog: 1"),
                         QStringLiteral("first ShowPickerDialog record: unchanged"), QStringLiteral("X server ended"),
+                        QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text,
                         QStringLiteral("second ShowPickerDialog: 0"),
                         QStringLiteral("second ShowPickerDialog record: unchanged"),
                         QStringLiteral("second ShowPickerDialog within 5 s: yes"),
-                        QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text}
+                        QStringLiteral("again GetLocalizedString: 1"),
+                        QStringLiteral("again GetLocalizedString text: ") + text}
         << QStringList {QStringLiteral("first ShowPickerDialog")};
     QTest::newRow("c, X11 host changes DISPLAY")
         << QStringList {QStringLiteral(HOST_PROBE)}
