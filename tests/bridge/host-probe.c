@@ -9,7 +9,7 @@
  *   host-probe LIBRARY KEY --fork-exit=exit|--fork-exit=failed-exec
  *   host-probe LIBRARY KEY --x11-host [--watch-error-handler | --thread-errors]
  *              [--display-after-start NAME]
- *   host-probe LIBRARY KEY --server-ends PID
+ *   host-probe LIBRARY KEY --server-ends PID|--server-pauses PID
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
  * to fail, or a user closes the picker: a started picker waits for one).
@@ -50,7 +50,9 @@
  * X server whose process id is PID ("X server ended") and asks for the
  * text ("GetLocalizedString"), the second picker (with "second
  * ShowPickerDialog within 5 s: yes" or "no") and the text once more
- * ("again GetLocalizedString").
+ * ("again GetLocalizedString"). --server-pauses stops the server instead
+ * ("X server stopped"), as a server that hangs, and lets it go on ("X
+ * server goes on") before the last text.
  * --repeat asks for the
  * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
  * afterwards, --retry-with the variable named, and asks for the text once
@@ -454,20 +456,28 @@ static int processEnded(pid_t pid, long ms)
     return 0;
 }
 
-/* The X server ends between two pickers; see --server-ends. */
-static int serverEnds(Export showPicker, Export getText, const char *key, pid_t server)
+/* The X server ends, or stops answering, between two pickers; see
+ * --server-ends and --server-pauses. */
+static int serverEnds(Export showPicker, Export getText, const char *key, pid_t server, int pauses)
 {
     askPicker(showPicker, "first ShowPickerDialog");
-    if (kill(server, SIGTERM) != 0 || !processEnded(server, 10000)) {
+    if (pauses) {
+        if (kill(server, SIGSTOP) != 0)
+            return 2;
+        printf("X server stopped\n");
+    } else if (kill(server, SIGTERM) != 0 || !processEnded(server, 10000)) {
         printf("X server still running\n");
         return 0;
+    } else {
+        printf("X server ended\n");
     }
-    printf("X server ended\n");
     fflush(stdout);
     askText(getText, "GetLocalizedString", key);
     const long start = nowMs();
     askPicker(showPicker, "second ShowPickerDialog");
     printf("second ShowPickerDialog within 5 s: %s\n", nowMs() - start <= 5000 ? "yes" : "no");
+    if (pauses && kill(server, SIGCONT) == 0)
+        printf("X server goes on\n");
     askText(getText, "again GetLocalizedString", key);
     return 0;
 }
@@ -484,6 +494,7 @@ int main(int argc, char **argv)
     int watchHandler = 0;
     int makeThreadErrors = 0;
     pid_t endingServer = 0;
+    int serverPauses = 0;
     const char *laterDisplay = NULL;
     const char *retryPlatform = NULL;
     const char *retryVariable = NULL;
@@ -502,6 +513,10 @@ int main(int argc, char **argv)
             makeThreadErrors = 1;
         else if (strcmp(argv[i], "--server-ends") == 0 && i + 1 < argc)
             endingServer = (pid_t)atol(argv[++i]);
+        else if (strcmp(argv[i], "--server-pauses") == 0 && i + 1 < argc) {
+            endingServer = (pid_t)atol(argv[++i]);
+            serverPauses = 1;
+        }
         else if (strcmp(argv[i], "--display-after-start") == 0 && i + 1 < argc)
             laterDisplay = argv[++i];
         else if (strncmp(argv[i], "--fork-exit=", 12) == 0)
@@ -562,7 +577,7 @@ int main(int argc, char **argv)
     if (asX11Host)
         return x11Host(showPicker, getText, key, watchHandler, laterDisplay, makeThreadErrors);
     if (endingServer > 0)
-        return serverEnds(showPicker, getText, key, endingServer);
+        return serverEnds(showPicker, getText, key, endingServer, serverPauses);
     if (picker) {
         unsigned char record[pickerRecordSize];
         unsigned char before[pickerRecordSize];

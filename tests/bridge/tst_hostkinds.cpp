@@ -221,6 +221,19 @@ void tst_HostKinds::hosts_data()
                         QStringLiteral("again GetLocalizedString: 1"),
                         QStringLiteral("again GetLocalizedString text: ") + text}
         << QStringList {QStringLiteral("first ShowPickerDialog")};
+    // One that stops answering is given up on after a bounded wait.
+    QTest::newRow("c, X server stops answering between two pickers")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--server-pauses %1").arg(endingServer)
+        << QString()
+        << QStringList {QStringLiteral("first ShowPickerDialog: 1"),
+                        QStringLiteral("first ShowPickerDialog record: unchanged"), QStringLiteral("X server stopped"),
+                        QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text,
+                        QStringLiteral("second ShowPickerDialog: 0"),
+                        QStringLiteral("second ShowPickerDialog record: unchanged"),
+                        QStringLiteral("second ShowPickerDialog within 5 s: yes"), QStringLiteral("X server goes on"),
+                        QStringLiteral("again GetLocalizedString: 1"),
+                        QStringLiteral("again GetLocalizedString text: ") + text}
+        << QStringList {QStringLiteral("first ShowPickerDialog")};
     QTest::newRow("c, X11 host changes DISPLAY")
         << QStringList {QStringLiteral(HOST_PROBE)}
         << QStringLiteral("--x11-host --display-after-start %1").arg(recordingDisplay) << QString() << x11Host
