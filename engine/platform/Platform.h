@@ -84,10 +84,10 @@ struct GuiPlatform
 GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
 // False when the GUI platform's connection to its display server no longer
-// works: on X11, Qt's connection has broken (the server ended or dropped
-// it), or, for a timeoutMs over 0, the server did not answer a round trip
-// within that many milliseconds. True off X11 and while Qt has no
-// application object.
+// works: on X11 or Wayland, Qt's connection has broken (the server ended or
+// dropped it), or, for a timeoutMs over 0, the server did not answer a round
+// trip within that many milliseconds. True on other platforms and while Qt
+// has no application object.
 bool displayConnectionWorks(int timeoutMs);
 
 // The host's main window: the first viewable top-level window of this

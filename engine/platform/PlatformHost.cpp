@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "PlatformWayland.h"
 #include "PlatformX11.h"
 #include "WindowPlacement.h"
 
@@ -174,7 +175,7 @@ bool keepModuleLoaded(const QString &modulePath)
 
 bool displayConnectionWorks(int timeoutMs)
 {
-    return X11::connectionWorks(timeoutMs);
+    return X11::connectionWorks(timeoutMs) && Wayland::connectionWorks(timeoutMs);
 }
 
 quintptr findHostWindow()
