@@ -56,11 +56,16 @@ private:
 // ran (the record holds the colour and its name only when the user
 // confirmed one); 0 when the start-up failed, there is no record, the call
 // comes from another thread than the library's, the picker is already open
-// or nobody could see it (a platform without a screen).
+// or nobody could see it (a platform without a screen, a display whose
+// server has gone or does not answer).
 CHROMARY_EXPORT int ShowPickerDialog(PickerDialogRecord *record)
 {
     const ThreadScope thread;
     if (!thread.entered() || pickerOpen)
+        return 0;
+    // Before anything drives Qt: on a display that has gone, Qt and Xlib
+    // end the process.
+    if (!HostStartup::displayWorks(true))
         return 0;
     const PickerOpenScope scope;
     HostStartup::deliverPostedEvents();
@@ -102,8 +107,9 @@ CHROMARY_EXPORT int GetLocalizedString(LocalizedStringRecord *record)
     const ThreadScope thread;
     if (!thread.entered())
         return 0;
-    // While the picker is open Qt's own event loop delivers the events.
-    if (!pickerOpen)
+    // While the picker is open Qt's own event loop delivers the events. The
+    // text needs no display: it is answered also once the display has gone.
+    if (!pickerOpen && HostStartup::displayWorks(false))
         HostStartup::deliverPostedEvents();
     if (!record || !HostStartup::ensureInitialized())
         return 0;

@@ -1,5 +1,6 @@
 #include "HostStartup.h"
 
+#include "DisplayProbe.h"
 #include "Engine.h"
 #include "ForkedChildExit.h"
 #include "Platform.h"
@@ -19,6 +20,7 @@ namespace HostStartup {
 namespace {
 
 bool started = false;
+bool displayLost = false;
 
 // Whose the library is. Read from any thread before anything else, so it
 // is the only state here that is not the library thread's own. Ended: the
@@ -87,7 +89,9 @@ void createApplication(const QString &platform)
     {
         // Nor do Xlib's handlers of the whole process change: the X11
         // plug-in sets its own, and the host's errors would go to them.
-        const Velmar::Platform::XlibHandlers hostHandlers;
+        Velmar::Platform::XlibHandlers hostHandlers;
+        if (platform.startsWith(QLatin1String("xcb")))
+            hostHandlers.restoreAsSoonAsQtSetsItsOwn();
         new QApplication(applicationArgc, applicationArgv);
     }
     std::setlocale(LC_ALL, hostLocale.constData());
@@ -179,6 +183,15 @@ bool platformShowsWindows()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+bool displayWorks(bool roundTrip)
+{
+    if (!displayLost) {
+        const int timeoutMs = roundTrip ? Velmar::Platform::DisplayProbe::defaultTimeoutMs : 0;
+        displayLost = !Velmar::Platform::displayConnectionWorks(timeoutMs);
+    }
+    return !displayLost;
 }
 
 void deliverPostedEvents()

@@ -24,6 +24,17 @@ bool ensureInitialized();
 // and minimal do not, and a modal picker there would wait for ever.
 bool platformShowsWindows();
 
+// False once the display connection of Qt's application object has been
+// found broken (its server ended, or dropped it) or silent. On X11 Qt ends
+// the process on the first event it reads from a broken connection, and
+// Xlib on the first request, so from then on nothing may drive Qt's windows
+// or its event handling. (Qt's Wayland plug-in ends it from its own event
+// thread as soon as the compositor hangs up: there only a silent
+// compositor is left to be found.) With roundTrip the server is also asked, within a bounded
+// wait; without it only what is known at once counts. Stays false for the
+// rest of the process: Qt does not connect again.
+bool displayWorks(bool roundTrip);
+
 // Lets Qt deliver the events posted since the last call: the host's own
 // message loop does not.
 void deliverPostedEvents();

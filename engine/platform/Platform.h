@@ -83,6 +83,13 @@ struct GuiPlatform
 // check.
 GuiPlatform usableGuiPlatform(const QString &pluginFolder);
 
+// False when the GUI platform's connection to its display server no longer
+// works: on X11 or Wayland, Qt's connection has broken (the server ended or
+// dropped it), or, for a timeoutMs over 0, the server did not answer a round
+// trip within that many milliseconds. True on other platforms and while Qt
+// has no application object.
+bool displayConnectionWorks(int timeoutMs);
+
 // The host's main window: the first viewable top-level window of this
 // process that is nobody's transient; 0 when there is none or no X11.
 quintptr findHostWindow();

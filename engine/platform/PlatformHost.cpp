@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "PlatformWayland.h"
 #include "PlatformX11.h"
 #include "WindowPlacement.h"
 
@@ -186,6 +187,11 @@ bool keepModuleLoaded(const QString &modulePath)
     // The handle is dropped on purpose: with RTLD_NODELETE the module stays
     // mapped for the rest of the process whatever the host does.
     return dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+}
+
+bool displayConnectionWorks(int timeoutMs)
+{
+    return X11::connectionWorks(timeoutMs) && Wayland::connectionWorks(timeoutMs);
 }
 
 quintptr findHostWindow()

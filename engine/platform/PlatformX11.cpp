@@ -4,12 +4,17 @@
 #include <qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
 
 namespace Velmar {
 namespace Platform {
@@ -259,6 +264,42 @@ bool moveWithFrame(unsigned long window, int dx, int dy)
     const uint32_t position[] = {uint32_t(reference.x + dx), uint32_t(reference.y + dy)};
     return succeeded(connection, xcb_configure_window_checked(connection, xcb_window_t(window),
                                                               XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position));
+}
+
+bool connectionWorks(int timeoutMs)
+{
+    auto *application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = application ? application->connection() : nullptr;
+    if (!connection)
+        return true;
+    if (xcb_connection_has_error(connection))
+        return false;
+    pollfd socket {xcb_get_file_descriptor(connection), 0, 0};
+    if (::poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return false;
+    if (timeoutMs <= 0)
+        return true;
+    // Qt's event thread may be the one that reads the answer: it is
+    // awaited in xcb's queue, never on the socket.
+    const unsigned int sequence = xcb_get_input_focus(connection).sequence;
+    xcb_flush(connection);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!xcb_connection_has_error(connection)) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            const bool answered = reply || error;
+            std::free(reply);
+            std::free(error);
+            return answered && !xcb_connection_has_error(connection);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            xcb_discard_reply(connection, sequence);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void *openDisplay(const char *name)

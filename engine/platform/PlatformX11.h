@@ -38,6 +38,13 @@ bool frameGeometry(unsigned long window, Rectangle *inner, Rectangle *frame);
 // for static gravity). false when the window cannot be queried.
 bool moveWithFrame(unsigned long window, int dx, int dy);
 
+// True when Qt's connection still works: it has not broken, the server
+// has not hung up on it, and, for a timeoutMs over 0, the server answers a
+// round trip within that many milliseconds. True when Qt is not on X11.
+// The hang-up is seen without a byte read or written: a write to a socket
+// whose server has gone would raise SIGPIPE in the host.
+bool connectionWorks(int timeoutMs);
+
 // A connection of our own to the named display (an xcb connection), or
 // null when no X server lets us in; closed with closeDisplay. Only for the
 // start-up check, before Qt has its own.

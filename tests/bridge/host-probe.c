@@ -9,8 +9,9 @@
  *   host-probe LIBRARY KEY --fork
  *   host-probe LIBRARY KEY [--atexit-line]
  *              --fork-exit=exit|failed-exec|renamed-bus-thread|before-picker
- *   host-probe LIBRARY KEY --x11-host [--watch-error-handler]
+ *   host-probe LIBRARY KEY --x11-host [--watch-error-handler | --thread-errors]
  *              [--display-after-start NAME]
+ *   host-probe LIBRARY KEY --server-ends PID|--server-pauses PID
  *
  * --picker calls ShowPickerDialog first (only where the start-up is meant
  * to fail, or a user closes the picker: a started picker waits for one).
@@ -46,7 +47,23 @@
  * host's handler is still in place ("error handler after: the host's") and
  * whether an error of the host's own connection reaches it. --display-after-
  * start sets DISPLAY to NAME once the library has started, as a host does
- * for a child of its own.
+ * for a child of its own. --thread-errors: the host sets its own I/O error
+ * handler too and asks for no text first, so the first picker starts the
+ * library; from before it to after the second one, a host thread makes X
+ * errors on a connection of its own, one at a time. Afterwards, for each
+ * picker, how many of them missed the host's handler (for the first one
+ * with "info: ", as Qt's start-up takes its time), and how many times
+ * anybody set Xlib's default error or I/O error handler in place of the
+ * host's ("default error handler set: N times"; the host's own definitions
+ * of the two setters see every call, Qt's and the library's included).
+ * --server-ends: a host with no X connection of its own; the first picker
+ * ("first ShowPickerDialog"; a user must close it), then the host ends the
+ * X server whose process id is PID ("X server ended") and asks for the
+ * text ("GetLocalizedString"), the second picker (with "second
+ * ShowPickerDialog within 5 s: yes" or "no") and the text once more
+ * ("again GetLocalizedString"). --server-pauses stops the server instead
+ * ("X server stopped"), as a server that hangs, and lets it go on ("X
+ * server goes on") before the last text.
  * --repeat asks for the
  * text N more times ("again"). --retry-with-platform sets QT_QPA_PLATFORM
  * afterwards, --retry-with the variable named, and asks for the text once
@@ -66,6 +83,7 @@
  * through its calls.
  */
 
+#define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
@@ -321,11 +339,17 @@ static int forkedChildExits(Export showPicker, Export getText, const char *key, 
 
 static int hostErrors = 0;
 
+static Display *threadDisplay;
+static int madePhase;
+static int errorsReached[3];
+
 static int hostErrorHandler(Display *display, XErrorEvent *event)
 {
-    (void)display;
     (void)event;
-    ++hostErrors;
+    if (threadDisplay && display == threadDisplay)
+        ++errorsReached[madePhase];
+    else
+        ++hostErrors;
     return 0;
 }
 
@@ -346,9 +370,114 @@ static void *watchErrorHandler(void *unused)
     return NULL;
 }
 
-static int x11Host(Export showPicker, Export getText, const char *key, int watchHandler, const char *laterDisplay)
+/* The host's own definitions of Xlib's two handler setters: every call in
+ * the process comes here, the library's and Qt's included, and is passed
+ * on to Xlib's. Once armed, they count the times Xlib's default handler was
+ * set: an X error in such a moment ends the process. */
+static int countingDefaults = 0;
+static XErrorHandler defaultError = NULL;
+static XIOErrorHandler defaultIOError = NULL;
+static volatile int defaultErrorSet = 0;
+static volatile int defaultIOErrorSet = 0;
+
+XErrorHandler XSetErrorHandler(XErrorHandler handler)
 {
-    XSetErrorHandler(hostErrorHandler);
+    static XErrorHandler (*xlibs)(XErrorHandler) = NULL;
+    if (!xlibs)
+        xlibs = (XErrorHandler(*)(XErrorHandler))dlsym(RTLD_NEXT, "XSetErrorHandler");
+    if (countingDefaults && (!handler || handler == defaultError))
+        __sync_fetch_and_add(&defaultErrorSet, 1);
+    return xlibs(handler);
+}
+
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler)
+{
+    static XIOErrorHandler (*xlibs)(XIOErrorHandler) = NULL;
+    if (!xlibs)
+        xlibs = (XIOErrorHandler(*)(XIOErrorHandler))dlsym(RTLD_NEXT, "XSetIOErrorHandler");
+    if (countingDefaults && (!handler || handler == defaultIOError))
+        __sync_fetch_and_add(&defaultIOErrorSet, 1);
+    return xlibs(handler);
+}
+
+static int hostIOErrorHandler(Display *display)
+{
+    (void)display;
+    printf("host's I/O error handler called\n");
+    fflush(stdout);
+    _exit(3);
+}
+
+/* The errors a host thread makes on its own connection, by picker: 0
+ * before, 1 and 2 during the first and second one. */
+static Display *threadDisplay = NULL;
+static volatile int errorPhase = 0;
+/* The phase of the error being made, for the handler, which runs on the
+ * thread that made it. */
+static int madePhase = 0;
+static volatile int makingErrors = 0;
+static int errorsMade[3];
+static int errorsReached[3];
+
+static void *makeErrors(void *unused)
+{
+    (void)unused;
+    while (makingErrors) {
+        const int phase = errorPhase;
+        madePhase = phase;
+        ++errorsMade[phase];
+        /* No such window: BadWindow. */
+        XMapWindow(threadDisplay, 0x1);
+        XSync(threadDisplay, False);
+        const struct timespec pause = {0, 200 * 1000};
+        nanosleep(&pause, NULL);
+    }
+    return NULL;
+}
+
+static void printMissed(const char *prefix, const char *label, int phase)
+{
+    printf("%s%s: %d of the host thread's %d errors missed its handler\n", prefix, label,
+           errorsMade[phase] - errorsReached[phase], errorsMade[phase]);
+}
+
+/* Two pickers while a host thread makes X errors; see --thread-errors. */
+static int threadErrors(Export showPicker)
+{
+    threadDisplay = XOpenDisplay(NULL);
+    if (!threadDisplay)
+        return 2;
+    defaultIOError = XSetIOErrorHandler(hostIOErrorHandler);
+    countingDefaults = 1;
+    pthread_t maker;
+    makingErrors = 1;
+    if (pthread_create(&maker, NULL, makeErrors, NULL) != 0)
+        return 2;
+    errorPhase = 1;
+    askPicker(showPicker, "first ShowPickerDialog");
+    errorPhase = 2;
+    askPicker(showPicker, "second ShowPickerDialog");
+    makingErrors = 0;
+    pthread_join(maker, NULL);
+    countingDefaults = 0;
+    printMissed("info: ", "first ShowPickerDialog", 1);
+    printMissed("info: ", "second ShowPickerDialog", 2);
+    if (errorsMade[2] > 0)
+        printf("second ShowPickerDialog: the host thread's errors that missed its handler: %d\n",
+               errorsMade[2] - errorsReached[2]);
+    else
+        printf("second ShowPickerDialog: the host thread made no error\n");
+    printf("default error handler set: %d times\n", defaultErrorSet);
+    printf("default I/O error handler set: %d times\n", defaultIOErrorSet);
+    fflush(stdout);
+    XCloseDisplay(threadDisplay);
+    return 0;
+}
+
+static int x11Host(Export showPicker, Export getText, const char *key, int watchHandler, const char *laterDisplay,
+                   int makeThreadErrors)
+{
+    defaultError = XSetErrorHandler(hostErrorHandler);
     Display *display = XOpenDisplay(NULL);
     if (!display)
         return 2;
@@ -359,6 +488,12 @@ static int x11Host(Export showPicker, Export getText, const char *key, int watch
     XMapWindow(display, window);
     XSync(display, False);
 
+    if (makeThreadErrors) {
+        const int result = threadErrors(showPicker);
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        return result;
+    }
     askText(getText, "GetLocalizedString", key);
     if (laterDisplay)
         setenv("DISPLAY", laterDisplay, 1);
@@ -385,6 +520,53 @@ static int x11Host(Export showPicker, Export getText, const char *key, int watch
     return 0;
 }
 
+/* True once the process is gone or a zombie, within ms. */
+static int processEnded(pid_t pid, long ms)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    const long start = nowMs();
+    do {
+        FILE *stat = fopen(path, "r");
+        if (!stat)
+            return 1;
+        char state = 0;
+        const int read = fscanf(stat, "%*d (%*[^)]) %c", &state);
+        fclose(stat);
+        if (read == 1 && (state == 'Z' || state == 'X'))
+            return 1;
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    } while (nowMs() - start < ms);
+    return 0;
+}
+
+/* The X server ends, or stops answering, between two pickers; see
+ * --server-ends and --server-pauses. */
+static int serverEnds(Export showPicker, Export getText, const char *key, pid_t server, int pauses)
+{
+    askPicker(showPicker, "first ShowPickerDialog");
+    if (pauses) {
+        if (kill(server, SIGSTOP) != 0)
+            return 2;
+        printf("X server stopped\n");
+    } else if (kill(server, SIGTERM) != 0 || !processEnded(server, 10000)) {
+        printf("X server still running\n");
+        return 0;
+    } else {
+        printf("X server ended\n");
+    }
+    fflush(stdout);
+    askText(getText, "GetLocalizedString", key);
+    const long start = nowMs();
+    askPicker(showPicker, "second ShowPickerDialog");
+    printf("second ShowPickerDialog within 5 s: %s\n", nowMs() - start <= 5000 ? "yes" : "no");
+    if (pauses && kill(server, SIGCONT) == 0)
+        printf("X server goes on\n");
+    askText(getText, "again GetLocalizedString", key);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3)
@@ -395,6 +577,9 @@ int main(int argc, char **argv)
     const char *forkExit = NULL;
     int asX11Host = 0;
     int watchHandler = 0;
+    int makeThreadErrors = 0;
+    pid_t endingServer = 0;
+    int serverPauses = 0;
     const char *laterDisplay = NULL;
     const char *retryPlatform = NULL;
     const char *retryVariable = NULL;
@@ -411,6 +596,14 @@ int main(int argc, char **argv)
             asX11Host = 1;
         else if (strcmp(argv[i], "--watch-error-handler") == 0)
             watchHandler = 1;
+        else if (strcmp(argv[i], "--thread-errors") == 0)
+            makeThreadErrors = 1;
+        else if (strcmp(argv[i], "--server-ends") == 0 && i + 1 < argc)
+            endingServer = (pid_t)atol(argv[++i]);
+        else if (strcmp(argv[i], "--server-pauses") == 0 && i + 1 < argc) {
+            endingServer = (pid_t)atol(argv[++i]);
+            serverPauses = 1;
+        }
         else if (strcmp(argv[i], "--display-after-start") == 0 && i + 1 < argc)
             laterDisplay = argv[++i];
         else if (strncmp(argv[i], "--fork-exit=", 12) == 0)
@@ -484,7 +677,9 @@ int main(int argc, char **argv)
     if (forkExit)
         return forkedChildExits(showPicker, getText, key, forkExit);
     if (asX11Host)
-        return x11Host(showPicker, getText, key, watchHandler, laterDisplay);
+        return x11Host(showPicker, getText, key, watchHandler, laterDisplay, makeThreadErrors);
+    if (endingServer > 0)
+        return serverEnds(showPicker, getText, key, endingServer, serverPauses);
     if (picker) {
         unsigned char record[pickerRecordSize];
         unsigned char before[pickerRecordSize];

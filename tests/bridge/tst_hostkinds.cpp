@@ -10,6 +10,7 @@
 #include "FakeDisplayServer.h"
 #include "HostCallLimits.h"
 #include "HostProcess.h"
+#include "VirtualXServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +30,9 @@ const QString text = QStringLiteral("Use this colour");
 const QUuid secondUuid(QStringLiteral("{6a2f9c1e-4b7d-4e8a-9c3f-2d1e0b9a8c7e}"));
 // In a scenario: the display of an X server that records who connects.
 const QString recordingDisplay = QStringLiteral("<recording-display>");
+// In a scenario: the process id of an X server of the case's own, on which
+// the host and its user play, and which the host ends.
+const QString endingServer = QStringLiteral("<ending-server>");
 
 } // namespace
 
@@ -230,6 +235,48 @@ void tst_HostKinds::hosts_data()
                            QStringLiteral("error handler after: the host's"),
                            QStringLiteral("host's own error reached its handler: yes")}
         << twoPickers;
+    // From the second picker on, once the library has started, every X error
+    // of a host thread reaches the host's handler; and nobody ever sets
+    // Xlib's default handler, which ends the process on the first error.
+    // How many miss it while Qt's X11 plug-in starts (the first picker) is
+    // only told.
+    QTest::newRow("c, X11 host thread's errors")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--x11-host --thread-errors") << QString()
+        << QStringList {QStringLiteral("first ShowPickerDialog: 1"),
+                        QStringLiteral("first ShowPickerDialog record: unchanged"),
+                        QStringLiteral("second ShowPickerDialog: 1"),
+                        QStringLiteral("second ShowPickerDialog record: unchanged"),
+                        QStringLiteral("second ShowPickerDialog: the host thread's errors that missed its handler: 0"),
+                        QStringLiteral("default error handler set: 0 times"),
+                        QStringLiteral("default I/O error handler set: 0 times")}
+        << twoPickers;
+    // A host whose X server goes between two pickers (an Xwayland restarted,
+    // a display closed) lives on: the next picker is refused at once, the
+    // texts are still answered, and the host ends with its own status.
+    QTest::newRow("c, X server ends between two pickers")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--server-ends %1").arg(endingServer) << QString()
+        << QStringList {QStringLiteral("first ShowPickerDialog: 1"),
+                        QStringLiteral("first ShowPickerDialog record: unchanged"), QStringLiteral("X server ended"),
+                        QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text,
+                        QStringLiteral("second ShowPickerDialog: 0"),
+                        QStringLiteral("second ShowPickerDialog record: unchanged"),
+                        QStringLiteral("second ShowPickerDialog within 5 s: yes"),
+                        QStringLiteral("again GetLocalizedString: 1"),
+                        QStringLiteral("again GetLocalizedString text: ") + text}
+        << QStringList {QStringLiteral("first ShowPickerDialog")};
+    // One that stops answering is given up on after a bounded wait.
+    QTest::newRow("c, X server stops answering between two pickers")
+        << QStringList {QStringLiteral(HOST_PROBE)} << QStringLiteral("--server-pauses %1").arg(endingServer)
+        << QString()
+        << QStringList {QStringLiteral("first ShowPickerDialog: 1"),
+                        QStringLiteral("first ShowPickerDialog record: unchanged"), QStringLiteral("X server stopped"),
+                        QStringLiteral("GetLocalizedString: 1"), QStringLiteral("GetLocalizedString text: ") + text,
+                        QStringLiteral("second ShowPickerDialog: 0"),
+                        QStringLiteral("second ShowPickerDialog record: unchanged"),
+                        QStringLiteral("second ShowPickerDialog within 5 s: yes"), QStringLiteral("X server goes on"),
+                        QStringLiteral("again GetLocalizedString: 1"),
+                        QStringLiteral("again GetLocalizedString text: ") + text}
+        << QStringList {QStringLiteral("first ShowPickerDialog")};
     QTest::newRow("c, X11 host changes DISPLAY")
         << QStringList {QStringLiteral(HOST_PROBE)}
         << QStringLiteral("--x11-host --display-after-start %1").arg(recordingDisplay) << QString() << x11Host
@@ -278,15 +325,25 @@ void tst_HostKinds::hosts()
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ASAN_RUNTIME));
 #endif
 
-    // The user plays on the suite's display and leaves with the host.
+    // The user plays on the host's display and leaves with the host.
     QProcess user;
     user.setProcessChannelMode(QProcess::ForwardedChannels);
+    QStringList options = scenario.split(QLatin1Char(' '));
+    std::unique_ptr<Velmar::Testing::VirtualXServer> ownServer;
+    if (scenario.contains(endingServer)) {
+        ownServer = std::make_unique<Velmar::Testing::VirtualXServer>();
+        QVERIFY2(ownServer->processId() > 0, "Xvfb did not start");
+        environment.insert(QStringLiteral("DISPLAY"), ownServer->display());
+        QProcessEnvironment userEnvironment = QProcessEnvironment::systemEnvironment();
+        userEnvironment.insert(QStringLiteral("DISPLAY"), ownServer->display());
+        user.setProcessEnvironment(userEnvironment);
+        options.replaceInStrings(endingServer, QString::number(ownServer->processId()));
+    }
     const QString userLog = config.filePath(QStringLiteral("user.log"));
     const auto startUser = [&](qint64 pid) {
         if (!closedByUser.isEmpty())
             user.start(QStringLiteral("bash"), {QStringLiteral(PICKER_USER), QString::number(pid), userLog});
     };
-    QStringList options = scenario.split(QLatin1Char(' '));
     if (scenario.contains(recordingDisplay)) {
         // A session bus, as a desktop names one: without it, D-Bus would
         // start dbus-launch, which connects to DISPLAY on its own.
@@ -302,13 +359,16 @@ void tst_HostKinds::hosts()
     if (user.state() != QProcess::NotRunning && !user.waitForFinished(5000))
         user.kill();
     QStringList output = process.output();
-    // Up to the C library; the case must hold either way.
+    // Up to the C library, or to the machine's load; the case must hold
+    // either way.
     const QString handedOn = QStringLiteral("thread id handed on: ");
-    for (const QString &line : output.filter(handedOn))
-        qInfo("%s", qPrintable(line));
-    output.erase(std::remove_if(output.begin(), output.end(),
-                                [&](const QString &line) { return line.startsWith(handedOn); }),
-                 output.end());
+    const QString told = QStringLiteral("info: ");
+    const auto onlyTold = [&](const QString &line) { return line.startsWith(handedOn) || line.startsWith(told); };
+    for (const QString &line : output) {
+        if (onlyTold(line))
+            qInfo("%s", qPrintable(line));
+    }
+    output.erase(std::remove_if(output.begin(), output.end(), onlyTold), output.end());
 
     QVERIFY2(process.ended(), qPrintable(process.failure()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -28,6 +28,9 @@ public:
     // ":N"; empty when Xvfb is missing or did not start.
     QString display() const { return m_display; }
 
+    // The server's process id; 0 when it did not start.
+    qint64 processId() const { return m_display.isEmpty() ? 0 : m_process.processId(); }
+
     // True once the server process has ended, waiting up to ms for it.
     bool waitForEnd(int ms);
 

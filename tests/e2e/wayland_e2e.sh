@@ -62,6 +62,11 @@
 #   the leave and adds it after the enter, so the press reaches the X server
 #   at the displaced place (the screen's corner here) and no X window under
 #   the real pointer gets it. One pointer move on the picker first avoids it.
+# compositor-pauses: the C host's picker, closed with Escape; then the host
+#   stops weston, as a compositor that hangs, and asks for the text and a
+#   second picker: the picker is refused within 5 s (it would wait on the
+#   stopped compositor), the texts are answered, and the host lets weston go
+#   on and ends with status 0.
 # sway-about: the about box over the native picker on sway, floating at its
 #   size; sway's full screen on it is undone; Escape closes both.
 set -euo pipefail
@@ -86,6 +91,8 @@ host_pid=
 stop_all() {
     set +e
     [ -n "$host_pid" ] && kill -9 "$host_pid" 2>/dev/null
+    # A compositor a case stopped ends only once it goes on.
+    [ -n "${weston_pid:-}" ] && kill -CONT "$weston_pid" 2>/dev/null
     weston_session_stop
     desktop_stop
     [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"
@@ -549,6 +556,33 @@ python-host)
     expect_line "main picker: 1 record unchanged"
     grep -qE "^main text: 1 .+" "$work/host.log" || fail "the host got no text after the picker"
     expect_line "host locale: kept"
+    ;;
+compositor-pauses)
+    "$build/tests/bridge/velmar-host-probe" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
+        --server-pauses "$weston_pid" >"$work/host.log" 2>"$work/host.err" &
+    host_pid=$!
+    wait_window 800 "the first picker"
+    press Escape
+    for _ in $(seq 1 200); do
+        kill -0 "$host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$host_pid" 2>/dev/null; then
+        # The second picker waits on the stopped compositor: the user gets
+        # it once the compositor goes on.
+        kill -CONT "$weston_pid"
+        wait_window 800 "the second picker"
+        press Escape
+        wait_host_end "the second picker stayed open"
+        fail "the second picker opened while the compositor did not answer"
+    fi
+    wait_host_end "the host did not end"
+    for line in "first ShowPickerDialog: 1" "X server stopped" "GetLocalizedString: 1" \
+        "second ShowPickerDialog: 0" "second ShowPickerDialog record: unchanged" \
+        "second ShowPickerDialog within 5 s: yes" "X server goes on" "again GetLocalizedString: 1"; do
+        expect_line "$line"
+    done
+    [ -s "$work/host.err" ] && fail "the host wrote on its standard error: $(head -c 500 "$work/host.err")"
     ;;
 handed-socket)
     handover "$build/tests/bridge/velmar-host-probe" "$build/addon/libchromary_revit.so" revit.selectcolor.button \
