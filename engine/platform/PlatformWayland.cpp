@@ -142,7 +142,7 @@ bool roundTrip(const Client &wl, wl_display *display, int fd, int timeoutMs)
 
 bool connectionWorks(int timeoutMs)
 {
-    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()) || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return true;
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
     auto *display = static_cast<wl_display *>(

@@ -52,11 +52,19 @@ bool succeeded(xcb_connection_t *connection, xcb_void_cookie_t cookie)
     return error == nullptr;
 }
 
-// Qt's own connection; null off X11.
+// Qt's own connection, broken or not; null off X11.
+xcb_connection_t *qtConnectionAsIs()
+{
+    // A host may have a core application only: qGuiApp would be a wrong cast.
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *application = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return application ? application->connection() : nullptr;
+}
+
+// Qt's own connection; null off X11 or once broken.
 xcb_connection_t *qtConnection()
 {
-    auto *application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = application ? application->connection() : nullptr;
+    xcb_connection_t *connection = qtConnectionAsIs();
     return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
 }
 
@@ -268,8 +276,7 @@ bool moveWithFrame(unsigned long window, int dx, int dy)
 
 bool connectionWorks(int timeoutMs)
 {
-    auto *application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = application ? application->connection() : nullptr;
+    xcb_connection_t *connection = qtConnectionAsIs();
     if (!connection)
         return true;
     if (xcb_connection_has_error(connection))
