@@ -35,3 +35,28 @@ e2e_sample_collections() {
     mv -T "$fresh/SQLite" "$kept" 2>/dev/null || [ -d "$kept" ]
     rm -rf "$fresh"
 }
+
+# e2e_run_inside BUILD_DIR NAME SCRIPT [REPORT]: runs "SCRIPT BUILD_DIR
+# --inside" on a virtual X server, in a case folder of its own ($work) and
+# in a process group of its own, ended at the close with everything it
+# started. On failure REPORT (a function, if given) prints what the case
+# saw, then the host's stderr and the case's name. Exits with its status.
+e2e_run_inside() {
+    local build=$1 name=$2 script=$3 report=${4:-}
+    e2e_case_folder "$build" "velmar-$name"
+    export work
+    # Not a group leader, so setsid makes the group without forking: its
+    # id is the background job's.
+    setsid -w xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$build" --inside &
+    group=$!
+    trap 'kill -TERM -- -$group 2>/dev/null || true; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
+    local status=0
+    wait "$group" || status=$?
+    if [ "$status" -ne 0 ]; then
+        [ -z "$report" ] || "$report"
+        echo "--- host stderr" >&2
+        cat "$work/host.err" >&2 2>/dev/null || true
+        echo "FAIL: e2e $name (status $status)" >&2
+    fi
+    exit "$status"
+}

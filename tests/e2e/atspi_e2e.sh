@@ -11,21 +11,7 @@ build=$1
 
 if [ "${2:-}" != --inside ]; then
     source "$(dirname "$0")/../../scripts/lib/e2e-case.sh"
-    e2e_case_folder "$build" velmar-atspi
-    export work
-    # Not a group leader, so setsid makes the group without forking: its
-    # id is the background job's.
-    setsid -w xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" --inside &
-    group=$!
-    trap 'kill -TERM -- -$group 2>/dev/null || true; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
-    status=0
-    wait "$group" || status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "--- host stderr" >&2
-        cat "$work/host.err" >&2 2>/dev/null || true
-        echo "FAIL: e2e atspi (status $status)" >&2
-    fi
-    exit "$status"
+    e2e_run_inside "$build" atspi "$0"
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)

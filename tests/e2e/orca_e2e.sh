@@ -12,21 +12,11 @@ build=$1
 
 if [ "${2:-}" != --inside ]; then
     source "$(dirname "$0")/../../scripts/lib/e2e-case.sh"
-    e2e_case_folder "$build" velmar-orca
-    export work
-    setsid -w xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" --inside &
-    group=$!
-    trap 'kill -TERM -- -$group 2>/dev/null || true; [ -n "${E2E_KEEP:-}" ] || rm -rf "$work"' EXIT
-    status=0
-    wait "$group" || status=$?
-    if [ "$status" -ne 0 ]; then
+    orca_said() {
         echo "--- what Orca said" >&2
         grep -h "SPEECH OUTPUT" "$work/orca.debug" >&2 2>/dev/null || true
-        echo "--- host stderr" >&2
-        cat "$work/host.err" >&2 2>/dev/null || true
-        echo "FAIL: e2e orca (status $status)" >&2
-    fi
-    exit "$status"
+    }
+    e2e_run_inside "$build" orca "$0" orca_said
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
